@@ -1,0 +1,4 @@
+// dwzplayer: plays a game data file.
+int main(int argc, char** argv) {
+    return 0;
+}

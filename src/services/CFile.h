@@ -1,0 +1,116 @@
+#pragma once
+// The reader of every binary record: the mapped data file, a data object or
+// raw bytes. Little-endian primitives, 16.16 and 32.32 fixed point, colours,
+// strings in 8-bit (Windows-1252) or 16-bit (UTF-16LE) mode.
+//
+// Reading past the end never touches memory outside the bytes: the missing
+// bytes read as zeros and the reader is marked overrun (isOverrun()), which
+// stays set until clearOverrun(). Loaders check it and refuse the data.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CFontInfo;
+
+// A read-only file mapping; the reader that owns it unmaps it.
+class CMappedFile {
+public:
+    static std::unique_ptr<CMappedFile> open(const std::string& path);
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+    const uint8_t* bytes() const { return bytes_; }
+    uint64_t length() const { return length_; }
+
+private:
+    CMappedFile() = default;
+    const uint8_t* bytes_ = nullptr;
+    uint64_t length_ = 0;
+};
+
+using CData = std::vector<uint8_t>;
+
+class CFile {
+public:
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // A file that cannot be opened gives a reader with no bytes.
+    static std::unique_ptr<CFile> initWithMemoryMappedFile(const std::string& path);
+    static std::unique_ptr<CFile> initWithPath(const std::string& path);
+    static std::unique_ptr<CFile> initWithNSData(std::shared_ptr<const CData> data);
+    // The caller keeps the data alive while the reader is used.
+    static std::unique_ptr<CFile> initWithNSDataNoRelease(const CData& data);
+    // The caller keeps the bytes alive while the reader is used.
+    static std::unique_ptr<CFile> initWithBytes(const uint8_t* bytes, uint64_t length);
+
+    void setUnicode(bool unicode) { bUnicode = unicode; }
+    bool isUnicode() const { return bUnicode; }
+    uint64_t getFilePointer() const { return pointer; }
+    void seek(uint64_t pos) { pointer = pos; }
+    void setFilePointer(uint64_t pos) { pointer = pos; }
+    void skipBytes(int64_t n) { pointer = static_cast<uint64_t>(static_cast<int64_t>(pointer) + n); }
+    void skipBack(int64_t n) { skipBytes(-n); }
+    void skipStringOfLength(int64_t n) { skipBytes(bUnicode ? 2 * n : n); }
+    void adjustTo8() { pointer = (pointer + 7) & ~static_cast<uint64_t>(7); }
+    bool IsEOF() const { return pointer >= maxLength; }
+    uint64_t length() const { return maxLength; }
+    // Bytes left from the position (0 at or past the end).
+    uint64_t remaining() const { return pointer < maxLength ? maxLength - pointer : 0; }
+
+    bool isOverrun() const { return overrun; }
+    void clearOverrun() { overrun = false; }
+
+    int readUnsignedByte();
+    uint8_t readAByte() { return static_cast<uint8_t>(readUnsignedByte()); }
+    int8_t readAChar() { return static_cast<int8_t>(readUnsignedByte()); }
+    int16_t readAShort();
+    uint16_t readAUnichar();
+    int32_t readAInt();
+    int32_t readAColor();
+    float readAFloat();
+    double readADouble();
+
+    void readACharBuffer(uint8_t* dest, uint64_t n);
+    void readAUnicharBuffer(char16_t* dest, uint64_t n);
+    // Readers over raw bytes have no data object: nullopt.
+    std::optional<CData> readNSData(uint64_t n);
+    std::optional<CData> getSubData(uint64_t n);
+
+    std::u16string readAString();
+    std::u16string readAStringWithSize(int64_t n);
+    void skipAString();
+    std::u16string readAStringEOL();
+
+    std::unique_ptr<CFontInfo> readLogFont();
+    std::unique_ptr<CFontInfo> readLogFont16();
+
+    // The bytes themselves (for inflating records in place).
+    const uint8_t* bytes() const { return base; }
+
+private:
+    // Copies n bytes from the position into dest (zeros past the end).
+    void copyOut(uint8_t* dest, uint64_t n);
+
+    std::shared_ptr<const CData> data;
+    std::unique_ptr<CMappedFile> mapping;
+    const uint8_t* base = nullptr;
+    uint64_t pointer = 0;
+    uint64_t maxLength = 0;
+    bool bUnicode = false;
+    bool useData = false;
+    bool overrun = false;
+};
+
+class CChunk {
+public:
+    int16_t chID = 0;
+    int16_t chFlags = 0;
+    int32_t chSize = 0;
+
+    int16_t readHeader(CFile& file);
+    void skipChunk(CFile& file) { file.skipBytes(chSize); }
+};
