@@ -1,0 +1,206 @@
+#pragma once
+// The application object: one per running application (a sub-application
+// has its own). It owns the data file's reader and the application model
+// read from it.
+//
+// load() refuses a file that is not a data file of this version, and a
+// damaged one (truncated, sizes past its end, frames without their header):
+// it answers false and the application must not be started.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "events/CValue.h"
+#include "services/CFile.h"
+
+class CEmbeddedFile;
+class CExtLoader;
+class CSoundPlayer;
+class CALPlayer;
+class CRunView;
+class CRenderer;
+
+struct CScreenRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+class CRunApp {
+public:
+    CRunApp();
+    ~CRunApp();
+    CRunApp(const CRunApp&) = delete;
+    CRunApp& operator=(const CRunApp&) = delete;
+
+    // The current application.
+    static CRunApp* getRunApp();
+    static void setRunApp(CRunApp* app);
+
+    // The screen's size in pixels and its scale, as the host reports them
+    // (a fixed size without a display; tests set their own).
+    static void setScreenSizePixels(int width, int height, double scale = 1.0);
+    int screenWidth() const;
+    int screenHeight() const;
+    // The screen's size in points.
+    int windowWidth() const;
+    int windowHeight() const;
+
+    // Opens the data file, mapped into memory. The file is read by load().
+    void initWithPath(const std::string& path);
+    // Reads through a reader that the caller keeps alive.
+    void initWithFile(CFile* reader);
+    // A sub-application: reads through its parent's reader.
+    void initAsSubApp(CRunApp* parent);
+    void clear();
+
+    bool load();
+    void loadAppHeader();
+    void loadAppHeader2();
+    void loadGlobalValues();
+    void loadGlobalStrings();
+    void loadFrameHandles(int32_t size);
+    int HCellToNCell(int handle) const;
+
+    void setView(CRunView* view);
+    void setParentView(CRunView* view, int frame, int options, int width, int height);
+
+    // Paths of the authoring machine made relative; see the files service.
+    std::u16string getRelativePath(const std::u16string& name) const;
+    static std::u16string getParent(const std::u16string& path);
+
+    // The path of the data file (empty for a sub-application or a reader).
+    std::string dataFilePath;
+
+    // The reader: owned by a top-level application, borrowed otherwise.
+    std::unique_ptr<CFile> ownedFile;
+    CFile* file = nullptr;
+    bool bUnicode = false;
+
+    // Application header.
+    int16_t gaFlags = 0;
+    int16_t gaNewFlags = 0;
+    int16_t gaMode = 0;
+    int16_t gaOtherFlags = 0;
+    int gaCxWin = 0;
+    int gaCyWin = 0;
+    int32_t gaScoreInit = 0;
+    int32_t gaLivesInit = 0;
+    int32_t gaBorderColour = 0;
+    int32_t gaNbFrames = 0;
+    int32_t gaFrameRate = 0;
+
+    // Application header 2.
+    int32_t hdr2Options = 0;
+    int orientation = 0;
+    int actualOrientation = 0;
+    int viewMode = 0;
+    bool bStatusBar = false;
+
+    // Initial globals.
+    std::vector<int32_t> globalValuesInit;
+    std::vector<uint8_t> globalValuesInitTypes;
+    int nGlobalValuesInit = 0;
+    std::vector<std::u16string> globalStringsInit;
+    int nGlobalStringsInit = 0;
+
+    // Frames.
+    std::vector<uint64_t> frameOffsets;
+    std::vector<std::u16string> framePasswords;
+    int frameMaxIndex = 0;
+    std::vector<int16_t> frameHandleToIndex;
+    int16_t frameMaxHandle = 0;
+    bool bHeaderLoaded = false;
+
+    std::optional<std::u16string> appName;
+    std::optional<std::u16string> appEditorPathname;
+    std::optional<std::u16string> appTargetPathname;
+    int32_t codePage = 0;
+
+    std::unique_ptr<CSoundPlayer> soundPlayer;
+    std::unique_ptr<CALPlayer> ALPlayer;
+    bool enable_ext_sounds = false;
+    std::unique_ptr<CExtLoader> extLoader;
+    std::vector<std::unique_ptr<CEmbeddedFile>> embeddedFiles;
+    CScreenRect screenRect;
+
+    // Sub-application set-up.
+    CRunApp* parentApp = nullptr;
+    int parentOptions = 0;
+    int parentWidth = 0;
+    int parentHeight = 0;
+    int startFrame = 0;
+
+    CRunView* runView = nullptr;
+    CRenderer* renderer = nullptr;
+
+    // Run state that loading sets to its initial value.
+    bool quit = false;
+    int appRunFlags = 0;
+    int displayType = 0;
+    double scScale = 1.0, scScaleX = 1.0, scScaleY = 1.0;
+    int scXSpot = 0, scYSpot = 0, scXDest = 0, scYDest = 0;
+
+    // ---- Application globals (CRunAppGlobals.cpp) ----
+    // Global values and strings are indexed 0 to 1000; other indexes read as
+    // tempGValue or "" and are never written. A sub-application shares its
+    // parent's globals, lives or scores by its parentOptions (0x1, 0x2, 0x4).
+    void initGlobal();
+    std::array<int32_t, 4>& getLives();
+    std::array<int32_t, 4>& getScores();
+    // Nil only before initGlobal.
+    std::vector<std::unique_ptr<CValue>>* getGlobalValues();
+    std::vector<std::u16string>* getGlobalStrings();
+    int getNGlobalValues() const;
+    int getNGlobalStrings() const;
+    std::vector<std::unique_ptr<CValue>>* checkGlobalValue(int index);
+    // The stored value itself: changing it changes the global.
+    CValue* getGlobalValueAt(int index);
+    void setGlobalValueAt(int index, const CValue& value);
+    std::vector<std::u16string>* checkGlobalString(int index);
+    std::u16string getGlobalStringAt(int index);
+    void setGlobalStringAt(int index, const std::u16string& string);
+
+    std::array<int32_t, 4> lives{};
+    std::array<int32_t, 4> scores{};
+    std::array<std::u16string, 4> playerNames;
+    bool bLivesExternal = false;
+    bool bScoresExternal = false;
+    std::unique_ptr<std::vector<std::unique_ptr<CValue>>> gValues;
+    std::unique_ptr<std::vector<std::u16string>> gStrings;
+    std::unique_ptr<CValue> tempGValue;
+
+    // ---- Application files and paths (CRunAppFiles.cpp) ----
+    // File names come from games: after getRelativePath, a name that is
+    // absolute, empty, holds a NUL or climbs out of its folder with ".." is
+    // refused (an empty path, nullopt or false).
+    // The path in the documents folder, its folders created; empty if refused.
+    std::string getPathForWriting(const std::u16string& name);
+    // From documents, caches, the bundle, then the embedded files.
+    std::optional<CData> loadResourceData(const std::u16string& name);
+    bool resourceFileExists(const std::u16string& name);
+    // UTF-8, else the Windows code pages in order; carriage returns removed.
+    static std::optional<std::u16string> stringGuessingEncoding(const CData& data);
+    // The folders; a sub-application uses its parent's unless set. Defaults:
+    // $XDG_DATA_HOME (~/.local/share) and $XDG_CACHE_HOME (~/.cache), each
+    // with a folder named after the application.
+    void setDocumentsFolder(const std::string& path) { documentsFolder = path; }
+    void setCachesFolder(const std::string& path) { cachesFolder = path; }
+    std::string getDocumentsFolder() const;
+    std::string getCachesFolder() const;
+    // The data file's folder, then the program's assets/ folder.
+    std::vector<std::string> getBundleFolders() const;
+    // The relative name as a path below a folder, or nullopt when unsafe.
+    static std::optional<std::string> safeRelativePath(const std::u16string& relative);
+
+    std::string documentsFolder;
+    std::string cachesFolder;
+
+private:
+    bool loadChunks();
+    bool loadFrameChunk(uint64_t dataStart, int32_t size);
+    void fitWindowToScreen();
+    void resolveOrientation();
+    std::u16string readAuthoringPath();
+};

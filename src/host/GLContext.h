@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL ES 2.0 context and the drawable it shows: a window (SDL2) for
+// play, or an off-screen EGL surfaceless context for tests and CI.
+// Nothing outside src/host includes SDL or EGL; the renderer sees only this.
+#include <memory>
+#include <string>
+
+class GLContext {
+public:
+    virtual ~GLContext() = default;
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    // Makes the context current on this thread; false when that fails.
+    virtual bool makeCurrent() = 0;
+    // True when the drawable is the default framebuffer (a window). A headless
+    // context has none: its user draws into a framebuffer object of its own.
+    virtual bool hasDefaultFramebuffer() const = 0;
+    // The drawable's size in pixels.
+    virtual int drawableWidth() const = 0;
+    virtual int drawableHeight() const = 0;
+    // Asks for a drawable of that size; a window keeps the size it has.
+    virtual void setDrawableSize(int width, int height) = 0;
+    // Shows what was drawn: a swap for a window, nothing headless.
+    virtual void present() = 0;
+    // Delivers the window's pending events; answers false once the user closed
+    // the window. Headless: always true.
+    virtual bool pollEvents() = 0;
+
+protected:
+    GLContext() = default;
+};
+
+// A current GLES 2 context on EGL's surfaceless platform (Mesa), with a
+// drawable of the given size. Null, with *error set, when EGL offers none.
+std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::string* error);
+
+// A window with a current GLES 2 context (depth 24, stencil 8). Null, with
+// *error set, when there is no display or the context cannot be made.
+std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int width, int height, std::string* error);

@@ -1,0 +1,89 @@
+#include <SDL.h>
+
+#include "host/GLContext.h"
+
+namespace {
+
+class WindowGLContext : public GLContext {
+public:
+    WindowGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    ~WindowGLContext() override {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool makeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    bool hasDefaultFramebuffer() const override { return true; }
+    int drawableWidth() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return w;
+    }
+    int drawableHeight() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return h;
+    }
+    void setDrawableSize(int, int) override {}
+    void present() override { SDL_GL_SwapWindow(window_); }
+    bool pollEvents() override {
+        SDL_Event event;
+        bool open = true;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) open = false;
+        }
+        return open;
+    }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+
+}  // namespace
+
+std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int width, int height, std::string* error) {
+    auto fail = [&](const std::string& text) -> std::unique_ptr<GLContext> {
+        if (error) *error = text + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("No display available");
+    // SDL falls back to drivers that show nothing when no display exists;
+    // those count as no display unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = std::string("No display available (no video device; SDL chose '") + driver + "')";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) {
+        auto r = fail("Cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        auto r = fail("Cannot create a GLES 2 context");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    auto result = std::make_unique<WindowGLContext>(window, context);
+    if (!result->makeCurrent()) return fail("Cannot make the GLES 2 context current");
+    return result;
+}

@@ -1,0 +1,250 @@
+#include "application/CRunApp.h"
+
+#include <gtest/gtest.h>
+
+#include "application/CEmbeddedFile.h"
+#include "dwzwriter/DwzWriter.h"
+#include "extensions/CExtLoader.h"
+#include "platform/CSoundPlayer.h"
+#include "services/Log.h"
+
+namespace {
+
+// Loads bytes as an application; the log lines are collected.
+struct Loaded {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<CFile> reader;
+    CRunApp app;
+    std::vector<std::string> log;
+    bool ok = false;
+
+    explicit Loaded(std::vector<uint8_t> b) : bytes(std::move(b)) {
+        reader = CFile::initWithBytes(bytes.data(), bytes.size());
+        app.initWithFile(reader.get());
+        auto old = setLogSink([this](const std::string& l) { log.push_back(l); });
+        ok = app.load();
+        setLogSink(old);
+    }
+};
+
+TEST(CRunApp, HeaderMagicAndVersion) {
+    struct Case {
+        std::string magic;
+        uint16_t version;
+        bool ok;
+        bool logged;
+        bool unicode;
+    } cases[] = {
+        {"VOKE", 0x0302, true, false, false}, {"VOKU", 0x0302, true, false, true},
+        {"VOKX", 0x0302, false, true, false}, {"VIKE", 0x0302, false, true, false},
+        {"VOKE", 0x0301, false, false, false},
+    };
+    for (const auto& c : cases) {
+        dwzw::Application a;
+        a.magic = c.magic;
+        a.version = c.version;
+        a.unicode = c.unicode;
+        Loaded l(a.write());
+        EXPECT_EQ(l.ok, c.ok) << c.magic << " " << c.version;
+        EXPECT_EQ(!l.log.empty(), c.logged) << c.magic;
+        if (c.logged) {
+            EXPECT_EQ(l.log[0], "Invalid DWZ file format");
+        }
+        if (c.ok) {
+            EXPECT_EQ(l.app.bUnicode, c.unicode);
+        }
+    }
+}
+
+TEST(CRunApp, ReadsHeadersGlobalsAndFramesInBothModes) {
+    for (bool unicode : {false, true}) {
+        dwzw::Application a;
+        a.unicode = unicode;
+        a.header.gaFlags = 0x400;
+        a.header.gaNewFlags = 0x4;
+        a.header.gaCxWin = 320;
+        a.header.gaCyWin = 240;
+        a.header.livesInit = 3;
+        a.header.frameRate = 50;
+        a.header.borderColour = 0x302010;
+        a.header2 = dwzw::AppHeader2{0x40, 0, 0};
+        a.name = "Gamé";
+        a.globalValues = {7, -2};
+        a.globalStrings = {"one", "two"};
+        a.codePage = 1252;
+        a.editorPath = "C:\\Tools\\Editor\\editor.exe";
+        a.frames.resize(3);
+        a.frames[1].password = "secret";
+        a.frameHandles = std::vector<int16_t>{2, -1, 0, 1};
+        a.chunks.push_back({0x1234, 0, {1, 2, 3}});  // unknown: skipped
+        Loaded l(a.write());
+        ASSERT_TRUE(l.ok) << unicode;
+        const CRunApp& app = l.app;
+        EXPECT_EQ(app.gaFlags, 0x400);
+        EXPECT_EQ(app.gaNewFlags, 0x4);
+        EXPECT_EQ(app.gaCxWin, 320);
+        EXPECT_EQ(~app.gaLivesInit, 3);
+        EXPECT_EQ(app.gaFrameRate, 50);
+        EXPECT_EQ(app.gaBorderColour, 0x302010);
+        EXPECT_TRUE(app.bStatusBar);
+        EXPECT_EQ(*app.appName, u"Gamé");
+        EXPECT_EQ(app.globalValuesInit, (std::vector<int32_t>{7, -2}));
+        EXPECT_EQ(app.globalStringsInit, (std::vector<std::u16string>{u"one", u"two"}));
+        EXPECT_EQ(app.codePage, 1252);
+        EXPECT_EQ(*app.appEditorPathname, u"C:/TOOLS/EDITOR");
+        EXPECT_EQ(app.frameMaxIndex, 3);
+        EXPECT_EQ(app.framePasswords[0], u"");
+        EXPECT_EQ(app.framePasswords[1], u"secret");
+        EXPECT_LT(app.frameOffsets[0], app.frameOffsets[1]);
+        EXPECT_TRUE(app.soundPlayer->bMultipleSounds);
+        EXPECT_EQ(app.screenRect.width, app.windowWidth());
+        struct { int handle, index; } handles[] = {{0, 2}, {1, -1}, {2, 0}, {3, 1}, {4, -1}, {-1, -1}, {-5, -1}};
+        for (auto h : handles) EXPECT_EQ(app.HCellToNCell(h.handle), h.index) << h.handle;
+    }
+}
+
+TEST(CRunApp, ChunkLoopEdges) {
+    // A zero-sized unknown chunk is only a header; an end chunk with data still ends the loop.
+    dwzw::Application a;
+    a.frames.resize(1);
+    a.chunks.push_back({0x1111, 0, {}});
+    a.trailingChunks.push_back({0x7F7F, 0, {9, 9, 9, 9}});
+    auto bytes = a.write();
+    bytes.resize(bytes.size() - 8);  // drop the writer's own end marker
+    Loaded l(bytes);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(l.app.frameMaxIndex, 1);
+}
+
+TEST(CRunApp, DamagedFilesAreRefused) {
+    dwzw::Application a;
+    a.frames.resize(2);
+    a.globalStrings = {"x"};
+    auto good = a.write();
+
+    std::vector<std::vector<uint8_t>> bad;
+    bad.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 40));  // truncated
+    bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 8));    // no end chunk
+    {
+        dwzw::ByteWriter w;  // a chunk whose size runs past the end
+        w.raw(good.data(), 16);
+        w.chunkHeader(0x2224, 0, 1000);
+        w.str("x");
+        bad.push_back(w.bytes());
+    }
+    {
+        dwzw::ByteWriter w;  // a chunk with a negative size
+        w.raw(good.data(), 16);
+        w.chunkHeader(0x2224, 0, -16);
+        w.endMarker();
+        bad.push_back(w.bytes());
+    }
+    bad.push_back({});
+    for (size_t i = 0; i < bad.size(); i++) {
+        Loaded l(bad[i]);
+        EXPECT_FALSE(l.ok) << "case " << i;
+        EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << "case " << i;
+    }
+}
+
+TEST(CRunApp, FramesOutsideTheTablesAreSkipped) {
+    // More frame chunks than the header announces, and a frame before the header.
+    dwzw::Application a;
+    a.frames.resize(3);
+    a.header.nbFrames = 1;
+    Loaded l(a.write());
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.app.frameMaxIndex, 1);
+
+    dwzw::ByteWriter w;
+    auto good = a.write();
+    w.raw(good.data(), 16);
+    size_t p = w.beginChunk(0x3333);
+    w.endMarker();
+    w.endChunk(p);
+    w.chunk(0x2223, dwzw::appHeaderBytes(dwzw::AppHeader{}, 1));
+    w.endMarker();
+    Loaded early(w.bytes());
+    ASSERT_TRUE(early.ok);
+    EXPECT_EQ(early.app.frameMaxIndex, 0);
+}
+
+TEST(CRunApp, WindowFitting) {
+    struct Case {
+        int viewMode, cx, cy, sw, sh, ex, ey;
+    } cases[] = {
+        {3, 480, 320, 1136, 640, 567, 320}, {4, 480, 320, 1136, 640, 480, 270},
+        {1, 480, 320, 1136, 640, 1136, 640}, {0, 480, 320, 1136, 640, 480, 320},
+        {3, 320, 480, 1136, 640, 851, 480},
+    };
+    for (const auto& c : cases) {
+        CRunApp::setScreenSizePixels(c.sw, c.sh);
+        dwzw::Application a;
+        a.header.gaCxWin = static_cast<int16_t>(c.cx);
+        a.header.gaCyWin = static_cast<int16_t>(c.cy);
+        a.header2 = dwzw::AppHeader2{0, 1, static_cast<int16_t>(c.viewMode)};
+        Loaded l(a.write());
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(l.app.gaCxWin, c.ex) << "viewMode " << c.viewMode;
+        EXPECT_EQ(l.app.gaCyWin, c.ey) << "viewMode " << c.viewMode;
+    }
+    CRunApp::setScreenSizePixels(1280, 720);
+}
+
+TEST(CRunApp, SubApplicationSharesReaderAndClampsSize) {
+    dwzw::Application a;
+    a.header.gaCxWin = 480;
+    a.header.gaCyWin = 320;
+    a.frames.resize(1);
+    Loaded parent(a.write());
+    ASSERT_TRUE(parent.ok);
+    CRunApp child;
+    child.initAsSubApp(&parent.app);
+    ASSERT_TRUE(child.load());
+    EXPECT_EQ(child.file, parent.app.file);
+    EXPECT_EQ(child.soundPlayer->parentPlayer, parent.app.soundPlayer.get());
+    child.setParentView(nullptr, 0, 0, 1000, 1000);
+    EXPECT_EQ(child.gaCxWin, 480);
+    EXPECT_EQ(child.gaCyWin, 320);
+    EXPECT_EQ(child.parentWidth, 480);
+}
+
+TEST(CRunApp, EmbeddedFilesAndExtensions) {
+    for (bool unicode : {false, true}) {
+        dwzw::Application a;
+        a.unicode = unicode;
+        a.editorPath = "C:\\Games\\Editor.exe";
+        a.embeddedFiles.push_back({"C:\\Games\\data\\level.txt", {'h', 'i'}});
+        dwzw::ByteWriter ext(unicode);
+        ext.i16(3);
+        ext.i16(4);
+        auto record = [&](int16_t handle, const std::string& name) {
+            dwzw::ByteWriter r(unicode);
+            r.i16(0);
+            r.i16(handle);
+            r.zeros(12);
+            r.str(name);
+            r.str("");
+            r.patchI16(0, static_cast<int16_t>(-static_cast<int>(r.size())));
+            ext.raw(r.bytes());
+        };
+        record(0, "Layer.mfx");
+        record(1, "MULTIPLETOUCH");
+        record(2, "Layer2");
+        a.chunks.push_back({0x2234, 0, ext.bytes()});
+        Loaded l(a.write());
+        ASSERT_TRUE(l.ok);
+        ASSERT_EQ(l.app.embeddedFiles.size(), 1u);
+        EXPECT_EQ(l.app.embeddedFiles[0]->path, u"data/level.txt");
+        EXPECT_EQ(*l.app.embeddedFiles[0]->open(), (CData{'h', 'i'}));
+        ASSERT_TRUE(l.app.extLoader);
+        EXPECT_NE(l.app.extLoader->extensionForType(32), nullptr);
+        EXPECT_EQ(l.app.extLoader->getNumberOfConditions(32), 12);
+        EXPECT_EQ(l.app.extLoader->getNumberOfConditions(33), 11);
+        EXPECT_EQ(l.app.extLoader->extensionForType(34), nullptr);
+        EXPECT_EQ(l.app.extLoader->extensionForType(31), nullptr);
+        EXPECT_EQ(l.app.extLoader->getNumberOfConditions(36), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "host/GLContext.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/GLTestContext.h"
+
+namespace {
+
+class GLContextTest : public GLTest {};
+
+TEST_F(GLContextTest, HeadlessContextIsCurrentGles2WithoutDefaultFramebuffer) {
+    EXPECT_FALSE(context->hasDefaultFramebuffer());
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES", 0), 0u) << version;
+    context->setDrawableSize(64, 32);
+    EXPECT_EQ(context->drawableWidth(), 64);
+    EXPECT_EQ(context->drawableHeight(), 32);
+    context->present();  // nothing to show
+    EXPECT_TRUE(context->pollEvents());
+}
+
+TEST_F(GLContextTest, HeadlessContextRendersIntoAFramebufferObject) {
+    GLuint fbo = 0, rb = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8_OES */, 4, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glClearColor(1, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char px[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_NEAR(px[1], 128, 1);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 255);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &rb);
+}
+
+TEST(WindowGLContext, NoDisplayIsAClearError) {
+    // Without any display server, the window context refuses with a message.
+    std::string saved[3];
+    const char* names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (int i = 0; i < 3; i++) {
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+        unsetenv(names[i]);
+    }
+    std::string error;
+    auto window = createWindowGLContext("test", 64, 64, &error);
+    for (int i = 0; i < 3; i++) {
+        if (!saved[i].empty()) setenv(names[i], saved[i].c_str(), 1);
+    }
+    EXPECT_EQ(window, nullptr);
+    EXPECT_NE(error.find("No display available"), std::string::npos) << error;
+}
+
+// Only the host layer may include SDL or EGL headers.
+TEST(HostBoundary, NoSdlOrEglIncludesOutsideHost) {
+    namespace fs = std::filesystem;
+    auto includesHostHeader = [](const std::string& line) {
+        size_t hash = line.find_first_not_of(" \t");
+        if (hash == std::string::npos || line[hash] != '#') return false;
+        size_t inc = line.find("include", hash);
+        if (inc == std::string::npos) return false;
+        size_t open = line.find_first_of("<\"", inc);
+        if (open == std::string::npos) return false;
+        std::string name = line.substr(open + 1);
+        return name.rfind("SDL", 0) == 0 || name.rfind("EGL/", 0) == 0;
+    };
+    fs::path src = fs::path(DWZ_SOURCE_DIR) / "src";
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        fs::path rel = fs::relative(entry.path(), src);
+        if (*rel.begin() == "host") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            n++;
+            EXPECT_FALSE(includesHostHeader(line)) << rel.string() << ":" << n << ": " << line;
+        }
+    }
+}
+
+}  // namespace
