@@ -227,6 +227,15 @@ bool CRunApp::loadChunks() {
             case CHUNK_FRAME:
                 if (!loadFrameChunk(p, chk.chSize)) return false;
                 break;
+            case CHUNK_OIBANK:
+            case CHUNK_OIBANK2:
+                break;
+            case CHUNK_IMAGES:
+                break;
+            case CHUNK_FONTS:
+                break;
+            case CHUNK_SOUNDS:
+                break;
             default:
                 break;
         }

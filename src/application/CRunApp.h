@@ -6,12 +6,14 @@
 // load() refuses a file that is not a data file of this version, and a
 // damaged one (truncated, sizes past its end, frames without their header):
 // it answers false and the application must not be started.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "events/CValue.h"
 #include "services/CFile.h"
 
 class CEmbeddedFile;
@@ -139,6 +141,61 @@ public:
     int displayType = 0;
     double scScale = 1.0, scScaleX = 1.0, scScaleY = 1.0;
     int scXSpot = 0, scYSpot = 0, scXDest = 0, scYDest = 0;
+
+    // ---- Application globals (CRunAppGlobals.cpp) ----
+    // Global values and strings are indexed 0 to 1000; other indexes read as
+    // tempGValue or "" and are never written. A sub-application shares its
+    // parent's globals, lives or scores by its parentOptions (0x1, 0x2, 0x4).
+    void initGlobal();
+    std::array<int32_t, 4>& getLives();
+    std::array<int32_t, 4>& getScores();
+    // Nil only before initGlobal.
+    std::vector<std::unique_ptr<CValue>>* getGlobalValues();
+    std::vector<std::u16string>* getGlobalStrings();
+    int getNGlobalValues() const;
+    int getNGlobalStrings() const;
+    std::vector<std::unique_ptr<CValue>>* checkGlobalValue(int index);
+    // The stored value itself: changing it changes the global.
+    CValue* getGlobalValueAt(int index);
+    void setGlobalValueAt(int index, const CValue& value);
+    std::vector<std::u16string>* checkGlobalString(int index);
+    std::u16string getGlobalStringAt(int index);
+    void setGlobalStringAt(int index, const std::u16string& string);
+
+    std::array<int32_t, 4> lives{};
+    std::array<int32_t, 4> scores{};
+    std::array<std::u16string, 4> playerNames;
+    bool bLivesExternal = false;
+    bool bScoresExternal = false;
+    std::unique_ptr<std::vector<std::unique_ptr<CValue>>> gValues;
+    std::unique_ptr<std::vector<std::u16string>> gStrings;
+    std::unique_ptr<CValue> tempGValue;
+
+    // ---- Application files and paths (CRunAppFiles.cpp) ----
+    // File names come from games: after getRelativePath, a name that is
+    // absolute, empty, holds a NUL or climbs out of its folder with ".." is
+    // refused (an empty path, nullopt or false).
+    // The path in the documents folder, its folders created; empty if refused.
+    std::string getPathForWriting(const std::u16string& name);
+    // From documents, caches, the bundle, then the embedded files.
+    std::optional<CData> loadResourceData(const std::u16string& name);
+    bool resourceFileExists(const std::u16string& name);
+    // UTF-8, else the Windows code pages in order; carriage returns removed.
+    static std::optional<std::u16string> stringGuessingEncoding(const CData& data);
+    // The folders; a sub-application uses its parent's unless set. Defaults:
+    // $XDG_DATA_HOME (~/.local/share) and $XDG_CACHE_HOME (~/.cache), each
+    // with a folder named after the application.
+    void setDocumentsFolder(const std::string& path) { documentsFolder = path; }
+    void setCachesFolder(const std::string& path) { cachesFolder = path; }
+    std::string getDocumentsFolder() const;
+    std::string getCachesFolder() const;
+    // The data file's folder, then the program's assets/ folder.
+    std::vector<std::string> getBundleFolders() const;
+    // The relative name as a path below a folder, or nullopt when unsafe.
+    static std::optional<std::string> safeRelativePath(const std::u16string& relative);
+
+    std::string documentsFolder;
+    std::string cachesFolder;
 
 private:
     bool loadChunks();

@@ -1,0 +1,199 @@
+#include "services/CIni.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "application/CRunApp.h"
+#include "services/Log.h"
+#include "services/Strings.h"
+
+namespace {
+
+std::map<std::string, std::shared_ptr<CIni>>& registry() {
+    static std::map<std::string, std::shared_ptr<CIni>> files;
+    return files;
+}
+
+// The characters that end a line when a file is read.
+bool isNewline(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string trim(const std::u16string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) b++;
+    while (e > b && isBlank(s[e - 1])) e--;
+    return s.substr(b, e - b);
+}
+
+// A group or key name survives a write and a read only without these.
+bool isWritableName(const std::u16string& name) {
+    for (char16_t c : name)
+        if (c == u'=' || isNewline(c)) return false;
+    return true;
+}
+
+std::string writablePath(const std::u16string& fileName) {
+    CRunApp* app = CRunApp::getRunApp();
+    return app ? app->getPathForWriting(fileName) : std::string();
+}
+
+// Writes beside the target, then renames over it: the old file stays whole
+// until the new one is complete. Answers an error text, empty on success.
+std::string writeFileAtomically(const std::string& path, const std::string& bytes) {
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return std::string(strerror(errno)) + " (" + path + ")";
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    int err = done == bytes.size() ? 0 : (errno ? errno : EIO);
+    // mkstemp makes the file private; an INI file is an ordinary document.
+    if (!err && fchmod(fd, 0644) != 0) err = errno;
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
+    if (err) {
+        unlink(name.data());
+        return std::string(strerror(err)) + " (" + path + ")";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+CIni::CIni(const std::u16string& fileName) : currentFileName(fileName) {
+    groups[u""];
+    CRunApp* app = CRunApp::getRunApp();
+    if (!app || !app->resourceFileExists(fileName)) return;
+    std::optional<CData> data = app->loadResourceData(fileName);
+    if (!data || data->empty()) return;
+    std::optional<std::u16string> text = CRunApp::stringGuessingEncoding(*data);
+    if (text) parseText(*text);
+}
+
+void CIni::parseText(const std::u16string& text) {
+    std::u16string current;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !isNewline(text[end])) end++;
+        std::u16string line;
+        line.reserve(end - start);
+        for (size_t i = start; i < end; i++)
+            if (text[i] != u'\r') line.push_back(text[i]);
+        start = end + 1;
+
+        if (trim(line).empty()) continue;
+        size_t eq = line.find(u'=');
+        if (eq != std::u16string::npos) {
+            groups[current][toLower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
+        } else if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            current = toLower(line.substr(1, line.size() - 2));
+            groups[current];
+        } else {
+            Log("Invalid INI data: '%s'", toUtf8(line).c_str());
+        }
+    }
+}
+
+std::u16string CIni::writtenText() const {
+    std::u16string out;
+    out.reserve(512);
+    for (const auto& [name, keys] : groups) {
+        out += u"\n[" + name + u"]\n";
+        for (const auto& [key, value] : keys) out += key + u" = " + value + u"\n";
+    }
+    return out;
+}
+
+std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName) {
+    std::string path = writablePath(fileName);
+    if (path.empty()) return std::make_shared<CIni>(fileName);
+    auto& files = registry();
+    auto it = files.find(path);
+    if (it != files.end()) return it->second;
+    auto ini = std::make_shared<CIni>(fileName);
+    files[path] = ini;
+    return ini;
+}
+
+void CIni::closeIni(const std::shared_ptr<CIni>& ini) {
+    if (!ini) return;
+    ini->saveIni();
+    std::string path = writablePath(ini->currentFileName);
+    auto& files = registry();
+    auto it = files.find(path);
+    // A file closed twice must not unregister a newer file of the same path.
+    if (it != files.end() && it->second == ini) files.erase(it);
+}
+
+void CIni::saveAllOpenINIfiles() {
+    for (auto& [path, ini] : registry()) ini->saveIni();
+}
+
+void CIni::clearRegistryForTests() { registry().clear(); }
+
+bool CIni::saveIni() {
+    if (!hasUnsavedChanges) return true;
+    std::string path = writablePath(currentFileName);
+    if (path.empty()) {
+        Log("INI file write error: %s", ("no writable path for " + toUtf8(currentFileName)).c_str());
+        return false;
+    }
+    std::string error = writeFileAtomically(path, toUtf8(writtenText()));
+    if (!error.empty()) {
+        Log("INI file write error: %s", error.c_str());
+        return false;
+    }
+    hasUnsavedChanges = false;
+    return true;
+}
+
+std::u16string CIni::getValueFromGroup(const std::u16string& group, const std::u16string& key,
+                                       const std::optional<std::u16string>& defaultValue) const {
+    auto g = groups.find(toLower(group));
+    if (g != groups.end()) {
+        auto k = g->second.find(toLower(key));
+        if (k != g->second.end()) return k->second;
+    }
+    return defaultValue ? *defaultValue : std::u16string();
+}
+
+void CIni::writeValueToGroup(const std::u16string& group, const std::u16string& key, const std::u16string& value) {
+    // Such names would read back as other lines: refuse them rather than
+    // corrupt the file.
+    if (!isWritableName(group) || !isWritableName(key)) return;
+    std::u16string v = value;
+    for (auto& c : v)
+        if (isNewline(c)) c = u' ';
+    Group& g = groups[toLower(group)];
+    std::u16string k = toLower(key);
+    auto it = g.find(k);
+    if (it != g.end() && it->second == v) return;
+    g[k] = v;
+    hasUnsavedChanges = true;
+}
+
+void CIni::deleteItemFromGroup(const std::u16string& group, const std::u16string& key) {
+    auto g = groups.find(toLower(group));
+    if (g == groups.end()) return;
+    g->second.erase(toLower(key));
+    hasUnsavedChanges = true;
+}
+
+void CIni::deleteGroup(const std::u16string& group) {
+    groups.erase(toLower(group));
+    hasUnsavedChanges = true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One INI file held in memory: groups of keys with string values. Group and
+// key names are case-insensitive (kept lower-cased); values keep their case.
+// A registry shares one CIni per writable path among all its users.
+//
+// Files are read from the application's resource places and written to its
+// documents folder. A missing or undecodable file reads as an empty INI;
+// invalid lines are logged and skipped. A save writes a temporary file beside
+// the target and renames it, so a failed save leaves the old file whole.
+// Names that cannot be written without breaking the file (a newline or "="
+// in a group or key) are refused; newlines in values are written as spaces.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CIni {
+public:
+    using Group = std::map<std::u16string, std::u16string>;
+
+    // initWithFilename: reads the file through the current application when
+    // it exists.
+    explicit CIni(const std::u16string& fileName);
+    CIni(const CIni&) = delete;
+    CIni& operator=(const CIni&) = delete;
+
+    // The registered file for the name's writable path, made on first use.
+    // A name that has no writable path gives an unregistered file that never
+    // saves.
+    static std::shared_ptr<CIni> getINIforFile(const std::u16string& fileName);
+    // Saves the file and unregisters it (only when it is still the file
+    // registered under its path).
+    static void closeIni(const std::shared_ptr<CIni>& ini);
+    static void saveAllOpenINIfiles();
+    // Test support: drops every registered file without saving.
+    static void clearRegistryForTests();
+
+    // Writes the file when it has unsaved changes; on failure logs and keeps
+    // the changes pending. Answers whether the file is saved.
+    bool saveIni();
+
+    // The stored value, else the default, else "".
+    std::u16string getValueFromGroup(const std::u16string& group, const std::u16string& key,
+                                     const std::optional<std::u16string>& defaultValue) const;
+    void writeValueToGroup(const std::u16string& group, const std::u16string& key, const std::u16string& value);
+    void deleteItemFromGroup(const std::u16string& group, const std::u16string& key);
+    void deleteGroup(const std::u16string& group);
+
+    // Interprets the text of a file, line by line, into the groups.
+    void parseText(const std::u16string& text);
+    // The whole file as it is written.
+    std::u16string writtenText() const;
+
+    std::map<std::u16string, Group> groups;
+    std::u16string currentFileName;
+    bool hasUnsavedChanges = false;
+};
