@@ -426,10 +426,9 @@ std::u16string CRunApp::getRelativePath(const std::u16string& name) const {
     if (name.size() < 2 || (r[1] != u':' && r.rfind(u"//", 0) != 0)) return r;
     std::u16string u = toUpper(r);
     for (const auto* prefix : {&appEditorPathname, &appTargetPathname}) {
-        if (*prefix && u.rfind(**prefix, 0) == 0) {
-            size_t cut = (*prefix)->size() + 1;
-            return cut <= r.size() ? r.substr(cut) : std::u16string();
-        }
+        // The prefix is a folder: it must end at a separator.
+        const size_t len = *prefix ? (*prefix)->size() : 0;
+        if (*prefix && u.size() > len && u[len] == u'/' && u.rfind(**prefix, 0) == 0) return r.substr(len + 1);
     }
     size_t slash = r.rfind(u'/');
     return slash == std::u16string::npos ? r : r.substr(slash + 1);

@@ -70,6 +70,7 @@ TEST_F(CRunAppFilesTest, RelativePathsAndParents) {
         {u"D:\\Other\\file.txt", u"file.txt"},
         {u"saves\\game.sav", u"saves/game.sav"},
         {u"//server/share/x.txt", u"x.txt"},
+        {u"C:\\Work\\GameX\\a.txt", u"a.txt"},  // a longer folder name is not the prefix
         {u"a", u"a"},
         {u"", u""},
     };
