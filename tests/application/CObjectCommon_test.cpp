@@ -68,8 +68,8 @@ TEST(CObjectCommon, HeaderAndEveryKindOfSubRecordRoundTrip) {
         anims.anims[1]->dirs[0] = AnimDirDef{0, 50, 0, 0, {11, 12}};
         d.animations = anims;
         d.extension = ExtensionDataDef{3, 0x1234, 99, {1, 2, 3, 4, 5, 6, 7, 8}, std::nullopt};
-        d.fadeIn = TransitionDef{"fade.ext", 1, 500, 1, 0x0000FF, {}};
-        d.fadeOut = TransitionDef{"wipe", 2, 0, 0, 0, {}};
+        d.fadeIn = Transition{1, 500, 1, 0x0000FF, "fade.ext", {}};
+        d.fadeOut = Transition{2, 0, 0, 0, "wipe", {}};
         d.texts = TextsDef{100, 40, {TextDef{2, 0x101, 0x00FF00, "Hello"}, TextDef{-1, 0, 0, "\xE2\x82\xAC"}}};
         Loaded l = loadCommon(d, 3, unicode);
         CObjectCommon* oc = l.common();
@@ -377,7 +377,7 @@ TEST(CObjectCommon, ImpossibleSubRecordsAreDropped) {
     d.strings = std::vector<std::string>{"s"};
     d.texts = TextsDef{1, 1, {TextDef{0, 0, 0, "t"}}};
     d.extension = ExtensionDataDef{1, 2, 3, {9, 9, 9, 9}, std::nullopt};
-    d.fadeIn = TransitionDef{};
+    d.fadeIn = Transition{};
     const std::vector<uint8_t> good = objectCommonBytes(d, false);
     auto offsetOf = [&](size_t field) { return static_cast<size_t>(good[field] | (good[field + 1] << 8)); };
     struct Case {

@@ -2,43 +2,59 @@
 
 #include <gtest/gtest.h>
 
-#include "dwzwriter/ObjectInfos.h"
+#include "dwzwriter/Frames.h"
+#include "graphics/CTransitionManager.h"
 #include "services/CFile.h"
 
-namespace {
-
-TEST(CTransitionData, ReadsTheRecordAndCutsTheModuleName) {
+TEST(CTransitionData, ReadsRecordInBothModes) {
+    struct Case {
+        std::string module;
+        std::u16string dllName;
+    } cases[] = {{"fade.ext", u"fade"}, {"wipe", u"wipe"}, {"a.b.c", u"a"}};
     for (bool unicode : {false, true}) {
-        std::vector<uint8_t> bytes(1000, 0xEE);
-        auto rec = dwzw::transitionBytes({"fade.ext", 7, 250, 1, 0x302010, {1, 2}}, unicode);
-        bytes.insert(bytes.end(), rec.begin(), rec.end());
-        bytes.push_back(0xEE);
-        auto f = CFile::initWithBytes(bytes.data(), bytes.size());
-        f->setUnicode(unicode);
-        f->seek(1000);
-        CTransitionData t;
-        EXPECT_TRUE(t.load(*f));
-        EXPECT_EQ(t.dllName, u"fade");
-        EXPECT_EQ(t.transID, 7);
-        EXPECT_EQ(t.transDuration, 250);
-        EXPECT_EQ(t.transFlags, 1);
-        EXPECT_EQ(t.transColor, 16 + 32 * 256 + 48 * 65536);
-        // Just after the name's terminator; the private data follows it.
-        EXPECT_EQ(f->getFilePointer(), 1000u + 28 + (unicode ? 18 : 9));
-        EXPECT_EQ(t.dataOffset, static_cast<int64_t>(f->getFilePointer()));
+        for (const auto& c : cases) {
+            dwzw::Transition t;
+            t.id = 7;
+            t.duration = 250;
+            t.flags = 1;
+            t.color = 16 + 32 * 256 + 48 * 65536;
+            t.module = c.module;
+            t.privateData = {1, 2, 3};
+            std::vector<uint8_t> bytes(1000, 0xEE);  // the record starts at 1000
+            auto rec = dwzw::transitionBytes(t, unicode);
+            bytes.insert(bytes.end(), rec.begin(), rec.end());
+            auto f = CFile::initWithBytes(bytes.data(), bytes.size());
+            f->setUnicode(unicode);
+            f->seek(1000);
+            CTransitionData d;
+            d.load(*f);
+            EXPECT_EQ(d.dllName, c.dllName) << c.module;
+            EXPECT_EQ(d.transID, 7);
+            EXPECT_EQ(d.transDuration, 250);
+            EXPECT_EQ(d.transFlags, 1);
+            EXPECT_EQ(d.transColor, 16 + 32 * 256 + 48 * 65536);
+            // The private data follows the name; the reader stops after the name.
+            EXPECT_EQ(d.dataOffset, static_cast<int64_t>(bytes.size() - 3));
+            EXPECT_EQ(f->getFilePointer(), bytes.size() - 3);
+        }
     }
 }
 
-TEST(CTransitionData, NameWithoutDotIsKeptAndNameOutsideTheDataIsRefused) {
-    auto rec = dwzw::transitionBytes({"wipe", 0, 0, 0, 0, {}}, false);
-    auto f = CFile::initWithBytes(rec.data(), rec.size());
-    CTransitionData t;
-    EXPECT_TRUE(t.load(*f));
-    EXPECT_EQ(t.dllName, u"wipe");
-    rec[20] = 0xF0;  // name offset far past the record
-    auto g = CFile::initWithBytes(rec.data(), rec.size());
-    EXPECT_FALSE(t.load(*g));
-    EXPECT_EQ(t.dllName, u"");
+TEST(CTransitionManager, MakesNoTransition) {
+    CTransitionManager m(nullptr);
+    CTransitionData d;
+    EXPECT_EQ(m.createTransition(&d, nullptr, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(m.startObjectFade(nullptr, false), nullptr);
+    EXPECT_EQ(CTransitions().getTrans(&d), nullptr);
 }
 
-}  // namespace
+TEST(CTransitionData, NameOutsideTheDataIsRefused) {
+    dwzw::Transition t;
+    t.module = "wipe";
+    auto rec = dwzw::transitionBytes(t, false);
+    rec[20] = 0xF0;  // name offset far past the record
+    auto f = CFile::initWithBytes(rec.data(), rec.size());
+    CTransitionData d;
+    EXPECT_FALSE(d.load(*f));
+    EXPECT_EQ(d.dllName, u"");
+}

@@ -165,21 +165,6 @@ std::vector<uint8_t> animHeaderBytes(const AnimHeaderDef& a) {
     return w.bytes();
 }
 
-std::vector<uint8_t> transitionBytes(const TransitionDef& t, bool unicode) {
-    ByteWriter w(unicode);
-    w.i32(0);
-    w.i32(t.id);
-    w.i32(t.duration);
-    w.i32(t.flags);
-    w.color(t.color);
-    w.i32(28);
-    w.i32(0);  // data offset, patched below
-    w.str(t.module);
-    w.patchI32(24, static_cast<int32_t>(w.size()));
-    w.raw(t.data);
-    w.patchI32(0, static_cast<int32_t>(w.size()));
-    return w.bytes();
-}
 
 namespace {
 

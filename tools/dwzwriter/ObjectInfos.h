@@ -2,7 +2,7 @@
 // Builders of the object-info bank: object infos with their definitions
 // (backdrops, quick backdrops and the common definition with movements,
 // animations, values, strings, texts, counters, sub-applications, extension
-// data and fades). Strings follow the mode given to the builders.
+// data and fades, written with the frames' Transition). Strings follow the mode given to the builders.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Frames.h"
 
 namespace dwzw {
 
@@ -126,14 +127,6 @@ struct ExtensionDataDef {
     std::optional<int32_t> sizeOverride;  // malformed files
 };
 
-struct TransitionDef {
-    std::string module = "fade.ext";
-    int32_t id = 0;
-    int32_t duration = 0;
-    int32_t flags = 0;
-    uint32_t color = 0;
-    std::vector<uint8_t> data;
-};
 
 // The common definition of every kind but the two backdrops. The values'
 // flags word is written when flags2 has 0x80 and there are values.
@@ -151,7 +144,7 @@ struct ObjectCommonDef {
     std::optional<AnimHeaderDef> animations;
     std::optional<CounterRangeDef> counterRange;
     std::optional<ExtensionDataDef> extension;
-    std::optional<TransitionDef> fadeIn, fadeOut;
+    std::optional<Transition> fadeIn, fadeOut;
     // Kind data: written when set, whatever the kind.
     std::optional<CountersDef> counters;
     std::optional<TextsDef> texts;
@@ -198,7 +191,6 @@ struct ObjectInfo {
 
 std::vector<uint8_t> animHeaderBytes(const AnimHeaderDef& a);
 std::vector<uint8_t> movementListBytes(const std::vector<MovementDef>& m, bool unicode);
-std::vector<uint8_t> transitionBytes(const TransitionDef& t, bool unicode);
 std::vector<uint8_t> objectCommonBytes(const ObjectCommonDef& oc, bool unicode);
 std::vector<uint8_t> definitionBytes(const ObjectInfo& oi, bool unicode);
 // The sub-chunks of one object info, its end chunk included.

@@ -1,0 +1,213 @@
+#pragma once
+// The OpenGL ES 2.0 renderer of a run view: its context and screen
+// framebuffer, the current drawing-target state with a stack of saved states,
+// the shared unit-quad buffer, the "default" and "gradient" programs, caches
+// of the GL state it sets (a call whose value is already set is skipped), and
+// the bookkeeping that frees the textures of images no longer drawn.
+//
+// Coordinates are ints in pixels of the current target, origin top-left, y
+// downward. The transform is all zeros until renderer_set_current_layer is
+// called (with nullptr for none), and the projection until the first
+// renderer_resize_from_layer: nothing is visible before both.
+//
+// Code that makes GL calls of its own calls renderer_reset_state_cache after.
+// A renderer whose context could not be made current ignores every call.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/Array.h"
+#include "services/CRect.h"
+#include "services/CVector.h"
+
+class GLContext;
+class CShader;
+class CTexture;
+class CRunApp;
+
+// What the renderer reads of a frame layer (CLayer implements it).
+class RenderLayer {
+public:
+    virtual ~RenderLayer() = default;
+    virtual Mat3f getTransformMatrix() = 0;
+    // The part of the layer shown in the window (tiled patterns are cut to it).
+    virtual CRect getVisibleRect() const = 0;
+};
+
+struct Viewport {
+    Vec2i position;
+    Vec2i size;
+};
+
+struct RenderingState {
+    Viewport viewport;
+    Vec2i targetSize;  // storage size: backing size, or a target's power-of-two size
+    uint32_t framebuffer = 0;
+    Vec2f targetSizeF;  // logical size: backing size, or a target's image size
+    Mat3f transform;
+    Mat3f projection;
+};
+
+// How many GL calls of each kind went out (tests prove the caches with it).
+struct RendererStats {
+    uint64_t drawCalls = 0;
+    uint64_t viewportCalls = 0;
+    uint64_t blendEnableCalls = 0;
+    uint64_t blendEquationCalls = 0;
+    uint64_t blendFunctionCalls = 0;
+    uint64_t textureBinds = 0;
+    uint64_t useProgramCalls = 0;
+    uint64_t inkEffectSends = 0;
+    uint64_t blendColorSends = 0;
+    uint64_t textureMatrixSends = 0;
+};
+
+class CRenderer {
+public:
+    CRenderer() = default;
+    // Frees its GL objects and lets go of the textures it tracks.
+    ~CRenderer();
+    CRenderer(const CRenderer&) = delete;
+    CRenderer& operator=(const CRenderer&) = delete;
+
+    GLContext* context = nullptr;  // not owned
+    bool contextReady = false;
+    int backingWidth = 0;
+    int backingHeight = 0;
+    RenderingState currentState;
+    Array<RenderingState> stateStack;
+    uint32_t quadBuffer = 0;
+    int maxTextureSize = 0;
+    int originX = 0;
+    int originY = 0;
+    Vec2f viewportOrigin;
+    std::vector<CTexture*> usedTextures;  // bank images whose textures drawing made
+    uint32_t screenFramebuffer = 0;
+    uint32_t colorRenderbuffer = 0;
+    uint32_t depthStencilRenderbuffer = 0;
+    Vec2f applicationSize;
+    std::vector<CTexture*> pruneList;  // chosen at the last collection; not owned
+    int cachedBoundTexture = -1;
+    int cachedBlendEquationRGB = -1;
+    int cachedBlendEquationAlpha = -1;
+    int cachedBlendSource = -1;
+    int cachedBlendDestination = -1;
+    bool blendingEnabled = false;
+    bool scissorEnabled = false;
+    RenderLayer* currentLayer = nullptr;  // not owned
+    Viewport cachedViewport;
+    std::unique_ptr<CShader> defaultShader;
+    std::unique_ptr<CShader> gradientShader;
+    CShader* currentShader = nullptr;
+    RendererStats stats;
+};
+
+// Context, framebuffer and state.
+// Builds the renderer for the context's drawable with the application's size.
+std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicationWidth, float applicationHeight);
+CRenderer* renderer_get_current();
+// (Re)allocates the screen colour storage at the drawable's size; false (and
+// the log line) when the framebuffer is incomplete.
+bool renderer_resize_from_layer(CRenderer* renderer, GLContext* layer);
+void renderer_bind_main_framebuffer(CRenderer* renderer);
+void renderer_reset_viewport(CRenderer* renderer);
+void renderer_set_viewport(CRenderer* renderer, int x, int y, int w, int h);
+void renderer_reset_state_cache(CRenderer* renderer);
+void renderer_push_state(CRenderer* renderer);
+void renderer_push_translated(CRenderer* renderer, float dx, float dy);
+// Popping an empty stack stops the program.
+void renderer_pop_state(CRenderer* renderer);
+void renderer_set_current_layer(CRenderer* renderer, RenderLayer* layer);
+void renderer_set_origin(CRenderer* renderer, int x, int y);
+void renderer_set_blending(CRenderer* renderer, bool on);
+void renderer_set_blend_equation(CRenderer* renderer, uint32_t mode);
+void renderer_set_blend_equation_separate(CRenderer* renderer, uint32_t rgbMode, uint32_t alphaMode);
+void renderer_set_blend_function(CRenderer* renderer, uint32_t source, uint32_t destination);
+// The scissor box: (x, y, w, h) with y downward, cut to the current target.
+void renderer_set_clip_rect(CRenderer* renderer, int x, int y, int w, int h);
+void renderer_reset_clip(CRenderer* renderer);
+// Clears to the application's background colour (data-file layout).
+void renderer_clear_background(CRenderer* renderer, const CRunApp* app);
+// Clears the colour buffer to a data-file colour (red in bits 0-7), opaque.
+void renderer_clear_color(CRenderer* renderer, int32_t color);
+void renderer_present(CRenderer* renderer);
+void renderer_flush(CRenderer* renderer);
+void renderer_rebind_current_shader(CRenderer* renderer);
+
+// Texture bookkeeping.
+void renderer_delete_texture(CRenderer* renderer, CTexture* image, bool clean);
+void renderer_delete_all_textures(CRenderer* renderer);
+void renderer_collect_unused_textures(CRenderer* renderer);
+void renderer_prune_one_texture(CRenderer* renderer);
+void renderer_clear_prune_list(CRenderer* renderer);
+// A texture being destroyed leaves the used set and the prune list.
+void renderer_forget_texture(CRenderer* renderer, CTexture* texture);
+// Keep the current renderer's bound-texture cache true after a direct bind
+// or delete of a texture.
+void renderer_texture_bound(int textureId);
+void renderer_texture_deleted(int textureId);
+
+// Drawing (ink word and parameter as stored with the objects).
+void renderer_render_image(CRenderer* renderer, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,
+                           int32_t inkEffectParam);
+void renderer_render_image_transformed(CRenderer* renderer, CTexture* image, int hotSpotX, int hotSpotY, int x, int y,
+                                       int w, int h, float angle, float scaleX, float scaleY, int32_t inkEffect,
+                                       int32_t inkEffectParam);
+void renderer_render_pattern(CRenderer* renderer, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,
+                             int32_t inkEffectParam);
+// flipFlags: bits 0-7 mirror horizontally, bits 8-15 vertically. A tile that
+// scales to less than one pixel draws nothing.
+void renderer_render_pattern_tiled(CRenderer* renderer, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,
+                                   int32_t inkEffectParam, float scaleX, float scaleY, int flipFlags);
+// Writes the drawn alpha into the four colours.
+void renderer_render_gradient(CRenderer* renderer, GradientColors& colors, int x, int y, int w, int h,
+                              int32_t inkEffect, int32_t inkEffectParam);
+void renderer_render_flipped_region(CRenderer* renderer, CTexture* image, int x, int y, int w, int h, int sourceX,
+                                    int sourceY, int sourceW, int sourceH, int32_t inkEffect, int32_t inkEffectParam);
+void renderer_render_flipped_image(CRenderer* renderer, CTexture* image);
+
+// Pure parts of the drawing, exposed for tests.
+struct DecodedInk {
+    int effect = 0;
+    ColorRGBA color;  // blend colour: tint and alpha
+};
+DecodedInk renderer_decode_ink(int32_t inkEffect, int32_t inkEffectParam);
+// The alpha a gradient draws with.
+float renderer_gradient_alpha(int32_t inkEffect, int32_t inkEffectParam);
+
+// Where the tiles of a tiled pattern go: columns from x0 stepping tileWidth
+// while below right, rows likewise; the last column is partialWidth wide when
+// that is above 0 (same for rows). Empty when nothing is drawn.
+struct TileLayout {
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int x0 = 0;
+    int y0 = 0;
+    int right = 0;
+    int bottom = 0;
+    int partialWidth = 0;
+    int partialHeight = 0;
+    bool empty = true;
+};
+TileLayout renderer_tile_layout(int x, int y, int w, int h, int imageWidth, int imageHeight, float scaleX, float scaleY,
+                                const CRect& visible);
+
+struct TileQuad {
+    int x, y, w, h;
+    bool partialColumn, partialRow;
+};
+// Calls f(TileQuad) for each tile of the layout, rows top to bottom.
+template <typename F>
+void renderer_for_each_tile(const TileLayout& layout, F&& f) {
+    if (layout.empty) return;
+    // 64-bit steps: the last step may pass INT_MAX.
+    for (int64_t y = layout.y0; y < layout.bottom; y += layout.tileHeight) {
+        bool partialRow = layout.partialHeight > 0 && y == int64_t{layout.bottom} - layout.partialHeight;
+        int h = partialRow ? layout.partialHeight : layout.tileHeight;
+        for (int64_t x = layout.x0; x < layout.right; x += layout.tileWidth) {
+            bool partialColumn = layout.partialWidth > 0 && x == int64_t{layout.right} - layout.partialWidth;
+            f(TileQuad{static_cast<int>(x), static_cast<int>(y), partialColumn ? layout.partialWidth : layout.tileWidth,
+                       h, partialColumn, partialRow});
+        }
+    }
+}
