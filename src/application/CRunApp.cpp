@@ -1,7 +1,9 @@
 #include "application/CRunApp.h"
 
 #include "application/CEmbeddedFile.h"
+#include "application/CSoundBank.h"
 #include "extensions/CExtLoader.h"
+#include "graphics/CTransitionManager.h"
 #include "platform/CALPlayer.h"
 #include "platform/CSoundPlayer.h"
 #include "services/Log.h"
@@ -93,6 +95,8 @@ void CRunApp::clear() {
     appEditorPathname.reset();
     appTargetPathname.reset();
     codePage = 0;
+    soundBank.reset();
+    transitionManager.reset();
     soundPlayer.reset();
     ALPlayer.reset();
     enable_ext_sounds = false;
@@ -149,6 +153,7 @@ bool CRunApp::load() {
     f.skipBytes(4);
 
     // The object-info list and the banks are created here as their classes land.
+    soundBank = std::make_unique<CSoundBank>(this);
     enable_ext_sounds = false;  // no optional sound extension class exists
     if (parentApp != nullptr && parentApp->soundPlayer) {
         soundPlayer = std::make_unique<CSoundPlayer>(this, parentApp->soundPlayer.get());
@@ -235,6 +240,7 @@ bool CRunApp::loadChunks() {
             case CHUNK_FONTS:
                 break;
             case CHUNK_SOUNDS:
+                if (!soundBank->preLoad(chk.chSize)) return false;
                 break;
             default:
                 break;
@@ -380,6 +386,11 @@ void CRunApp::fitWindowToScreen() {
         default:
             break;
     }
+}
+
+CTransitionManager* CRunApp::getTransitionManager() {
+    if (!transitionManager) transitionManager = CTransitionManager::initWithApp(this);
+    return transitionManager.get();
 }
 
 void CRunApp::setView(CRunView* view) {

@@ -19,6 +19,8 @@
 class CEmbeddedFile;
 class CExtLoader;
 class CSoundPlayer;
+class CSoundBank;
+class CTransitionManager;
 class CALPlayer;
 class CRunView;
 class CRenderer;
@@ -118,6 +120,7 @@ public:
     std::optional<std::u16string> appTargetPathname;
     int32_t codePage = 0;
 
+    std::unique_ptr<CSoundBank> soundBank;
     std::unique_ptr<CSoundPlayer> soundPlayer;
     std::unique_ptr<CALPlayer> ALPlayer;
     bool enable_ext_sounds = false;
@@ -131,6 +134,10 @@ public:
     int parentWidth = 0;
     int parentHeight = 0;
     int startFrame = 0;
+
+    // Made on first request; makes no transition.
+    CTransitionManager* getTransitionManager();
+    std::unique_ptr<CTransitionManager> transitionManager;
 
     CRunView* runView = nullptr;
     CRenderer* renderer = nullptr;

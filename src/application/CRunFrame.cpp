@@ -1,0 +1,168 @@
+#include "application/CRunFrame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "application/CRunApp.h"
+#include "application/CSoundBank.h"
+#include "graphics/CTransitionManager.h"
+#include "services/CFile.h"
+
+namespace {
+constexpr int16_t CHUNK_FRAMEHEADER = 0x3334;
+constexpr int16_t CHUNK_FRAMENAME = 0x3335;
+constexpr int16_t CHUNK_FRAMEITEMINSTANCES = 0x3338;
+constexpr int16_t CHUNK_FRAMEFADEIN = 0x333B;
+constexpr int16_t CHUNK_FRAMEFADEOUT = 0x333C;
+constexpr int16_t CHUNK_FRAMEEVENTS = 0x333D;
+constexpr int16_t CHUNK_FRAMELAYERS = 0x3341;
+constexpr int16_t CHUNK_FRAMEVIRTUALRECT = 0x3342;
+constexpr int16_t CHUNK_FRAMERANDOMSEED = 0x3344;
+constexpr int16_t CHUNK_MVTTIMERBASE = 0x3347;
+constexpr int16_t CHUNK_FRAMEJOYSTICK = 0x334A;
+constexpr int16_t CHUNK_LAST = 0x7F7F;
+
+constexpr int LEFLAG_RESIZEATSTART = 0x100;
+}  // namespace
+
+CRunFrame::CRunFrame(CRunApp* app) : app(app) {}
+
+CRunFrame::~CRunFrame() = default;
+
+std::u16string CRunFrame::description() const { return frameName ? *frameName : std::u16string(); }
+
+void CRunFrame::loadHeader() {
+    CFile& f = *app->file;
+    leWidth = f.readAInt();
+    leHeight = f.readAInt();
+    leBackground = f.readAColor();
+    leFlags = f.readAInt();
+}
+
+bool CRunFrame::loadFullFrame(int index) {
+    if (app == nullptr || app->file == nullptr || index < 0 || index >= app->frameMaxIndex ||
+        static_cast<size_t>(index) >= app->frameOffsets.size())
+        return false;
+    CFile& f = *app->file;
+    f.clearOverrun();
+    f.seek(app->frameOffsets[static_cast<size_t>(index)]);
+    LOList = std::make_unique<CLOList>(app);
+    m_wRandomSeed = -1;
+    if (!readSubChunks()) return false;
+    // The sounds the frame's events mark are loaded with those marked since
+    // the previous frame (sounds kept playing across the change).
+    if (app->soundBank) app->soundBank->load();
+    return true;
+}
+
+// The frame's sub-chunks, until the end chunk. False for a damaged frame.
+bool CRunFrame::readSubChunks() {
+    CFile& f = *app->file;
+    CChunk chk;
+    while (true) {
+        if (f.remaining() < 8) return false;
+        chk.readHeader(f);
+        if (chk.chSize == 0) {
+            if (chk.chID == CHUNK_LAST) return true;
+            continue;
+        }
+        if (chk.chSize < 0 || static_cast<uint64_t>(chk.chSize) > f.remaining()) return false;
+        uint64_t p = f.getFilePointer();
+        uint64_t end = p + static_cast<uint64_t>(chk.chSize);
+        switch (chk.chID) {
+            case CHUNK_FRAMEHEADER:
+                loadHeader();
+                setUpWindow();
+                break;
+            case CHUNK_FRAMENAME:
+                frameName = f.readAString();
+                break;
+            case CHUNK_FRAMEITEMINSTANCES:
+                if (!LOList->load(f, chk.chSize, [](int16_t) { return 2; })) return false;
+                break;
+            case CHUNK_FRAMEFADEIN:
+                fadeIn = std::make_unique<CTransitionData>();
+                fadeIn->load(f);
+                break;
+            case CHUNK_FRAMEFADEOUT:
+                fadeOut = std::make_unique<CTransitionData>();
+                fadeOut->load(f);
+                break;
+            case CHUNK_FRAMEEVENTS:
+                eventsOffset = p;
+                eventsSize = chk.chSize;
+                maxObjects = peekMaxObjects(end);
+                break;
+            case CHUNK_FRAMEVIRTUALRECT:
+                leVirtualRect = crect_read(f);
+                adjustVirtualRect();
+                break;
+            case CHUNK_FRAMERANDOMSEED:
+                m_wRandomSeed = f.readAShort();
+                break;
+            case CHUNK_MVTTIMERBASE:
+                m_dwMvtTimerBase = f.readAInt();
+                break;
+            case CHUNK_FRAMEJOYSTICK:
+                joystick = f.readAShort();
+                iPhoneOptions = f.readAShort();
+                break;
+            default:
+                break;
+        }
+        if (f.isOverrun()) return false;
+        f.seek(end);
+        if (chk.chID == CHUNK_LAST) return true;
+    }
+}
+
+// The run view fills the application's window: its size is the window's.
+void CRunFrame::setUpWindow() {
+    headerWidth = leWidth;
+    headerHeight = leHeight;
+    if (leFlags & LEFLAG_RESIZEATSTART) {
+        leWidth = static_cast<int>(app->screenRect.width);
+        leHeight = static_cast<int>(app->screenRect.height);
+        leVirtualRect = crect_make(0, 0, leWidth, leHeight);
+        leEditWinWidth = leWidth;
+        leEditWinHeight = leHeight;
+    } else {
+        leEditWinWidth = std::min(app->gaCxWin, leWidth);
+        leEditWinHeight = std::min(app->gaCyWin, leHeight);
+    }
+    originalWinWidth = leEditWinWidth;
+    originalWinHeight = leEditWinHeight;
+}
+
+void CRunFrame::adjustVirtualRect() {
+    if (!(leFlags & LEFLAG_RESIZEATSTART)) return;
+    int w = leVirtualRect.right - leVirtualRect.left;
+    int h = leVirtualRect.bottom - leVirtualRect.top;
+    if (w == headerWidth || w < leWidth) leVirtualRect.right = leVirtualRect.left + leWidth;
+    if (h == headerHeight || h < leHeight) leVirtualRect.bottom = leVirtualRect.top + leHeight;
+}
+
+// The object-table size from the event chunk's header block ("ER>>"), as the
+// event program reads it: at least 300; 500 when the chunk has no header.
+int16_t CRunFrame::peekMaxObjects(uint64_t end) {
+    CFile& f = *app->file;
+    while (f.getFilePointer() + 4 <= end) {
+        uint8_t tag[4];
+        f.readACharBuffer(tag, 4);
+        if (std::memcmp(tag, "<<ER", 4) == 0) break;
+        if (std::memcmp(tag, "ER>>", 4) == 0) {
+            if (f.getFilePointer() + 2 > end) break;
+            int16_t n = f.readAShort();
+            return n <= 300 ? int16_t{300} : n;
+        }
+        if (std::memcmp(tag, "ERes", 4) == 0) {
+            f.skipBytes(4);
+        } else if (std::memcmp(tag, "ERev", 4) == 0) {
+            if (f.getFilePointer() + 4 > end) break;
+            int32_t n = f.readAInt();
+            if (n < 0 || static_cast<uint64_t>(n) > end - f.getFilePointer()) break;
+            f.skipBytes(n);
+        }
+    }
+    return 500;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The definition of the frame being played: size, colours, flags, layers,
+// level objects, fades, virtual rectangle, seed and options, read from the
+// frame's chunk by loadFullFrame(), which then brings the application's banks
+// to what the frame needs.
+//
+// loadFullFrame() refuses (answers false, loads no bank) a frame index that
+// load() did not record and a frame whose sub-chunks are damaged (sizes past
+// the end of the file, counts that do not fit their sub-chunk).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "application/CLOList.h"
+#include "graphics/CTransitionData.h"
+#include "services/CRect.h"
+
+class CRunApp;
+class CTrans;
+
+class CRunFrame {
+public:
+    explicit CRunFrame(CRunApp* app);
+    ~CRunFrame();
+    CRunFrame(const CRunFrame&) = delete;
+    CRunFrame& operator=(const CRunFrame&) = delete;
+
+    bool loadFullFrame(int index);
+    // Reads the 16-byte frame header at the reader's position.
+    void loadHeader();
+    // The frame name, "" when there is none.
+    std::u16string description() const;
+
+    CRunApp* app;
+
+    // Frame header.
+    int leWidth = 0;
+    int leHeight = 0;
+    int leBackground = 0;
+    int leFlags = 0;
+    CRect leVirtualRect;
+    int leEditWinWidth = 0;
+    int leEditWinHeight = 0;
+    int originalWinWidth = 0;
+    int originalWinHeight = 0;
+
+    std::optional<std::u16string> frameName;
+    std::unique_ptr<CLOList> LOList;
+    int16_t maxObjects = 0;
+    std::unique_ptr<CTransitionData> fadeIn;
+    std::unique_ptr<CTransitionData> fadeOut;
+    int16_t joystick = 0;
+    int16_t iPhoneOptions = 0;
+    int16_t m_wRandomSeed = -1;
+    int32_t m_dwMvtTimerBase = 0;
+
+    // The frame's event chunk, kept for the event program: the position of
+    // its data in the application's reader and its size; size 0 when the
+    // frame has none (its event program is then empty).
+    uint64_t eventsOffset = 0;
+    int32_t eventsSize = 0;
+
+    // Run-time state kept by the frame runtime.
+    int leX = 0;
+    int leY = 0;
+    int leLastScrlX = 0;
+    int leLastScrlY = 0;
+    int startLeX = 0;
+    int startLeY = 0;
+    bool fade = false;
+    int fadeTimerDelta = 0;
+    int fadeVblDelta = 0;
+    std::unique_ptr<CTrans> pTrans;
+    int levelQuit = 0;
+    int rhOK = 0;
+    int dwColMaskBits = 0;
+
+private:
+    bool readSubChunks();
+    void setUpWindow();
+    void adjustVirtualRect();
+    int16_t peekMaxObjects(uint64_t end);
+
+    // The header's size, kept for the virtual rectangle of a frame that takes
+    // the run view's size.
+    int headerWidth = 0;
+    int headerHeight = 0;
+};

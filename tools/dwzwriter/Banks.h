@@ -1,0 +1,32 @@
+#pragma once
+// Builders of the image, font and sound bank chunks (Application::
+// trailingChunks). Image and font banks take whole records (each beginning
+// with its handle), as the record builders make them.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dwzwriter/DwzWriter.h"
+
+namespace dwzw {
+
+// nHandles -1: the largest handle + 1.
+RawChunk imageBank(const std::vector<std::vector<uint8_t>>& records, int16_t nHandles = -1);
+RawChunk fontBank(const std::vector<std::vector<uint8_t>>& records);
+
+// A small 16-bit PCM WAV file: a sine of the given frequency (0: silence).
+std::vector<uint8_t> makeWav(int sampleRate, int channels, int frames, double frequency = 440.0);
+
+struct Sound {
+    Sound(int16_t handle = 0, std::string name = "sound", int32_t duration = -1, std::vector<uint8_t> data = {})
+        : handle(handle), name(std::move(name)), duration(duration), data(std::move(data)) {}
+    int16_t handle = 0;
+    std::string name = "sound";
+    int32_t duration = -1;      // -1: taken from the WAV's length
+    std::vector<uint8_t> data;  // empty: a 0.1 s WAV
+};
+std::vector<uint8_t> soundRecord(const Sound& s, bool unicode);
+RawChunk soundBank(const std::vector<Sound>& sounds, bool unicode, int16_t nHandles = -1);
+
+}  // namespace dwzw
