@@ -230,10 +230,12 @@ void CImage::texImage() {
     size_t dstPitch = static_cast<size_t>(textureWidth) * static_cast<size_t>(bpp);
     std::vector<uint8_t> padded(dstPitch * static_cast<size_t>(textureHeight), 0);
     if (complete) {
-        for (int y = 0; y < height; y++)
+        // An image grown past its texture since the size was computed shows its top-left part.
+        size_t rowBytes = std::min(static_cast<size_t>(lineWidth), dstPitch);
+        int rows = std::min(height, textureHeight);
+        for (int y = 0; y < rows; y++)
             std::memcpy(padded.data() + static_cast<size_t>(y) * dstPitch,
-                        data.get() + static_cast<size_t>(y) * static_cast<size_t>(bLineWidth),
-                        static_cast<size_t>(lineWidth));
+                        data.get() + static_cast<size_t>(y) * static_cast<size_t>(bLineWidth), rowBytes);
     }
     glTexImage2D(GL_TEXTURE_2D, 0, openGLmode, textureWidth, textureHeight, 0, openGLmode, openGLformat, padded.data());
 }
