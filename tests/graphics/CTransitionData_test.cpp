@@ -47,3 +47,14 @@ TEST(CTransitionManager, MakesNoTransition) {
     EXPECT_EQ(m.startObjectFade(nullptr, false), nullptr);
     EXPECT_EQ(CTransitions().getTrans(&d), nullptr);
 }
+
+TEST(CTransitionData, NameOutsideTheDataIsRefused) {
+    dwzw::Transition t;
+    t.module = "wipe";
+    auto rec = dwzw::transitionBytes(t, false);
+    rec[20] = 0xF0;  // name offset far past the record
+    auto f = CFile::initWithBytes(rec.data(), rec.size());
+    CTransitionData d;
+    EXPECT_FALSE(d.load(*f));
+    EXPECT_EQ(d.dllName, u"");
+}
