@@ -1,6 +1,8 @@
 #include "application/CRunApp.h"
 
 #include "application/CEmbeddedFile.h"
+#include "application/CFontBank.h"
+#include "application/CImageBank.h"
 #include "application/CSoundBank.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CTransitionManager.h"
@@ -96,6 +98,8 @@ void CRunApp::clear() {
     appTargetPathname.reset();
     codePage = 0;
     soundBank.reset();
+    fontBank.reset();
+    imageBank.reset();
     transitionManager.reset();
     soundPlayer.reset();
     ALPlayer.reset();
@@ -153,6 +157,8 @@ bool CRunApp::load() {
     f.skipBytes(4);
 
     // The object-info list and the banks are created here as their classes land.
+    imageBank = std::make_unique<CImageBank>(this);
+    fontBank = std::make_unique<CFontBank>(this);
     soundBank = std::make_unique<CSoundBank>(this);
     enable_ext_sounds = false;  // no optional sound extension class exists
     if (parentApp != nullptr && parentApp->soundPlayer) {
@@ -236,8 +242,10 @@ bool CRunApp::loadChunks() {
             case CHUNK_OIBANK2:
                 break;
             case CHUNK_IMAGES:
+                if (!imageBank->preLoad(chk.chSize)) return false;
                 break;
             case CHUNK_FONTS:
+                if (!fontBank->preLoad(chk.chSize)) return false;
                 break;
             case CHUNK_SOUNDS:
                 if (!soundBank->preLoad(chk.chSize)) return false;
@@ -376,12 +384,16 @@ void CRunApp::fitWindowToScreen() {
             gaCyWin = h;
             break;
         case 3:
-            if (r < a) gaCxWin = static_cast<int>(gaCyWin * ad);
-            else gaCyWin = static_cast<int>(gaCxWin / ad);
+            if (r < a)
+                gaCxWin = static_cast<int>(gaCyWin * ad);
+            else
+                gaCyWin = static_cast<int>(gaCxWin / ad);
             break;
         case 4:
-            if (r < a) gaCyWin = static_cast<int>(gaCxWin / ad);
-            else gaCxWin = static_cast<int>(gaCyWin * ad);
+            if (r < a)
+                gaCyWin = static_cast<int>(gaCxWin / ad);
+            else
+                gaCxWin = static_cast<int>(gaCyWin * ad);
             break;
         default:
             break;
@@ -393,9 +405,7 @@ CTransitionManager* CRunApp::getTransitionManager() {
     return transitionManager.get();
 }
 
-void CRunApp::setView(CRunView* view) {
-    runView = view;
-}
+void CRunApp::setView(CRunView* view) { runView = view; }
 
 void CRunApp::setParentView(CRunView* view, int frame, int options, int width, int height) {
     parentOptions = options;

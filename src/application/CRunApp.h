@@ -19,6 +19,8 @@
 class CEmbeddedFile;
 class CExtLoader;
 class CSoundPlayer;
+class CImageBank;
+class CFontBank;
 class CSoundBank;
 class CTransitionManager;
 class CALPlayer;
@@ -120,6 +122,8 @@ public:
     std::optional<std::u16string> appTargetPathname;
     int32_t codePage = 0;
 
+    std::unique_ptr<CImageBank> imageBank;
+    std::unique_ptr<CFontBank> fontBank;
     std::unique_ptr<CSoundBank> soundBank;
     std::unique_ptr<CSoundPlayer> soundPlayer;
     std::unique_ptr<CALPlayer> ALPlayer;
