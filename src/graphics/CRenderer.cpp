@@ -89,6 +89,8 @@ std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicat
 
     glEnable(GL_BLEND);
     r->blendingEnabled = true;
+    // The flag says off: make GL agree whatever the context went through.
+    glDisable(GL_SCISSOR_TEST);
     r->scissorEnabled = false;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &r->maxTextureSize);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "application/CRunApp.h"
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 
@@ -236,6 +237,13 @@ TEST_F(RendererTest, CurrentLayerTransformsAndCutsTiles) {
 TEST_F(RendererTest, ClearBackgroundTakesADataFileColour) {
     renderer_clear_color(renderer.get(), 0x00FF8000);  // red 0, green 0x80, blue 0xFF
     EXPECT_TRUE(near(pixel(3, 3), {0, 128, 255, 255}, 1));
+}
+
+TEST_F(RendererTest, WithoutAFrameTheBackgroundIsTheBorderColour) {
+    CRunApp app;
+    app.gaBorderColour = 0x000080FF;  // red 0xFF, green 0x80
+    renderer_clear_background(renderer.get(), &app);
+    EXPECT_TRUE(near(pixel(3, 3), {255, 128, 0, 255}, 1));
 }
 
 TEST_F(RendererTest, ResizeGivesTheBackingSizeAndItsProjection) {
