@@ -3,6 +3,7 @@
 #include "application/CEmbeddedFile.h"
 #include "application/CFontBank.h"
 #include "application/CImageBank.h"
+#include "application/COIList.h"
 #include "application/CSoundBank.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CTransitionManager.h"
@@ -100,6 +101,7 @@ void CRunApp::clear() {
     soundBank.reset();
     fontBank.reset();
     imageBank.reset();
+    OIList.reset();
     transitionManager.reset();
     soundPlayer.reset();
     ALPlayer.reset();
@@ -157,6 +159,7 @@ bool CRunApp::load() {
     f.skipBytes(4);
 
     // The object-info list and the banks are created here as their classes land.
+    OIList = std::make_unique<COIList>();
     imageBank = std::make_unique<CImageBank>(this);
     fontBank = std::make_unique<CFontBank>(this);
     soundBank = std::make_unique<CSoundBank>(this);
@@ -240,6 +243,7 @@ bool CRunApp::loadChunks() {
                 break;
             case CHUNK_OIBANK:
             case CHUNK_OIBANK2:
+                if (!OIList->preLoad(f, chk.chSize)) return false;
                 break;
             case CHUNK_IMAGES:
                 if (!imageBank->preLoad(chk.chSize)) return false;

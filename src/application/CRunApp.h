@@ -19,6 +19,7 @@
 class CEmbeddedFile;
 class CExtLoader;
 class CSoundPlayer;
+class COIList;
 class CImageBank;
 class CFontBank;
 class CSoundBank;
@@ -122,6 +123,7 @@ public:
     std::optional<std::u16string> appTargetPathname;
     int32_t codePage = 0;
 
+    std::unique_ptr<COIList> OIList;
     std::unique_ptr<CImageBank> imageBank;
     std::unique_ptr<CFontBank> fontBank;
     std::unique_ptr<CSoundBank> soundBank;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "application/CFontBank.h"
+#include "application/CImageBank.h"
+#include "application/COIList.h"
+#include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
 #include "graphics/CTransitionManager.h"
@@ -49,9 +53,32 @@ bool CRunFrame::loadFullFrame(int index) {
     LOList = std::make_unique<CLOList>(app);
     m_wRandomSeed = -1;
     if (!readSubChunks()) return false;
+
+    COIList* ois = app->OIList.get();
+    CImageBank* images = app->imageBank.get();
+    CFontBank* fonts = app->fontBank.get();
+    if (ois) {
+        ois->resetToLoad();
+        for (int i = 0; i < LOList->nIndex; i++) ois->setToLoad(LOList->getLOFromIndex(i)->loOiHandle);
+    }
+    if (images) images->resetToLoad();
+    if (fonts) fonts->resetToLoad();
+    if (ois) {
+        ois->load(f);
+        ois->enumElements(images, fonts);
+    }
+    if (images) images->load();
+    if (fonts) fonts->load();
     // The sounds the frame's events mark are loaded with those marked since
     // the previous frame (sounds kept playing across the change).
     if (app->soundBank) app->soundBank->load();
+    if (ois) {
+        ois->resetOICurrent();
+        for (int i = 0; i < LOList->nIndex; i++) {
+            CLO* lo = LOList->getLOFromIndex(i);
+            if (lo->loType > 1) ois->setOICurrent(lo->loOiHandle);
+        }
+    }
     return true;
 }
 
@@ -78,7 +105,11 @@ bool CRunFrame::readSubChunks() {
                 frameName = f.readAString();
                 break;
             case CHUNK_FRAMEITEMINSTANCES:
-                if (!LOList->load(f, chk.chSize, [](int16_t) { return 2; })) return false;
+                if (!LOList->load(f, chk.chSize, [this](int16_t h) {
+                        COI* oi = app->OIList ? app->OIList->getOIFromHandle(h) : nullptr;
+                        return oi ? int{oi->oiType} : -1;
+                    }))
+                    return false;
                 break;
             case CHUNK_FRAMEFADEIN:
                 fadeIn = std::make_unique<CTransitionData>();
@@ -165,4 +196,24 @@ int16_t CRunFrame::peekMaxObjects(uint64_t end) {
         }
     }
     return 500;
+}
+
+int CRunFrame::getMaskBits() const {
+    int bits = 0;
+    if (!LOList || !app->OIList) return 0;
+    for (int i = 0; i < LOList->nIndex; i++) {
+        CLO* lo = LOList->getLOFromIndex(i);
+        if (lo->loLayer > 0) break;
+        COI* oi = app->OIList->getOIFromHandle(lo->loOiHandle);
+        if (oi == nullptr || !oi->oiOC) continue;
+        int obstacle = -1;
+        if (oi->oiType <= 1) {
+            obstacle = oi->oiOC->ocObstacleType;
+        } else if (auto* oc = dynamic_cast<CObjectCommon*>(oi->oiOC.get()); oc && (oc->ocOEFlags & 0x2)) {
+            obstacle = (oc->ocFlags2 >> 4) & 3;
+        }
+        if (obstacle == 1) bits |= 1;
+        if (obstacle == 2) bits |= 2;
+    }
+    return bits;
 }

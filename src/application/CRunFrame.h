@@ -29,6 +29,8 @@ public:
     bool loadFullFrame(int index);
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
+    // Background collision planes the frame needs: 1 obstacles, 2 platforms.
+    int getMaskBits() const;
     // The frame name, "" when there is none.
     std::u16string description() const;
 

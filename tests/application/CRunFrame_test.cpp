@@ -2,13 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include "application/CFontBank.h"
+#include "application/CImageBank.h"
+#include "application/COIList.h"
+#include "application/CSoundBank.h"
 #include "application/LoadedApp.h"
+#include "dwzwriter/Banks.h"
+#include "dwzwriter/Fonts.h"
 #include "dwzwriter/Frames.h"
+#include "dwzwriter/Images.h"
+#include "dwzwriter/ObjectInfos.h"
+#include "graphics/CFont.h"
+#include "graphics/CImage.h"
 
 namespace {
+dwzw::ObjectInfo active(int16_t handle, std::vector<int16_t> images = {}) {
+    dwzw::ObjectInfo oi;
+    oi.handle = handle;
+    oi.type = 2;
+    oi.common = dwzw::ObjectCommonDef{};
+    if (!images.empty()) {
+        dwzw::AnimDirDef dir;
+        dir.frames = std::move(images);
+        dwzw::AnimDef anim;
+        anim.dirs[0] = dir;
+        oi.common->animations = dwzw::AnimHeaderDef{{anim}};
+    }
+    return oi;
+}
+
+dwzw::ObjectInfo text(int16_t handle, int16_t font) {
+    dwzw::ObjectInfo oi;
+    oi.handle = handle;
+    oi.type = 3;
+    oi.common = dwzw::ObjectCommonDef{};
+    oi.common->texts = dwzw::TextsDef{10, 10, {dwzw::TextDef{font, 0, 0, "t"}}};
+    return oi;
+}
+
+dwzw::ObjectInfo backdrop(int16_t handle, int16_t obstacle, int16_t image) {
+    dwzw::ObjectInfo oi;
+    oi.handle = handle;
+    oi.type = 1;
+    oi.backdrop = dwzw::BackdropDef{obstacle, 0, 4, 4, image};
+    return oi;
+}
+
+std::vector<uint8_t> image(int16_t handle) {
+    dwzw::ImageRecord r;
+    r.handle = handle;
+    r.width = r.height = 4;
+    r.rgba = dwzw::solidRGBA(4, 4, 0xFFFFFFFF);
+    return dwzw::imageRecordBytes(r);
+}
+
 dwzw::Application twoFrames(bool unicode) {
     dwzw::Application a;
     a.unicode = unicode;
+    a.chunks.push_back(dwzw::objectInfoBank({active(0)}, unicode));
     a.header.gaCxWin = 480;
     a.header.gaCyWin = 320;
     dwzw::Frame full;
@@ -119,4 +170,90 @@ TEST(CRunFrame, RefusesBadIndexesAndDamagedFrames) {
     LoadedApp d(a);
     ASSERT_TRUE(d.ok);
     EXPECT_FALSE(CRunFrame(&d.app).loadFullFrame(0));
+}
+
+// Frame A places object infos 0 (images 1, 2), 2 (image 2, font 3) and a
+// backdrop (image 4); frame B places 2, 5 (font 0) and an object info that
+// does not exist. Loading B after A keeps what both use, as the same objects.
+TEST(CRunFrame, SecondFrameKeepsWhatBothFramesUse) {
+    for (bool unicode : {false, true}) {
+        dwzw::Application a;
+        a.unicode = unicode;
+        auto t = text(2, 3);
+        t.common->animations = active(0, {2}).common->animations;
+        a.chunks.push_back(dwzw::objectInfoBank({active(0, {1, 2}), t, text(5, 0), backdrop(7, 1, 4)}, unicode));
+        dwzw::Frame fa, fb;
+        fa.objects = {{0, 0}, {1, 2}, {2, 7}};
+        fb.objects = {{0, 2}, {1, 5}, {2, 99}};
+        a.frames = {fa.build(unicode), fb.build(unicode)};
+        a.trailingChunks.push_back(dwzw::imageBank({image(1), image(2), image(4)}));
+        dwzw::FontRecord f0, f3;
+        f0.handle = 0;
+        f3.handle = 3;
+        a.trailingChunks.push_back(
+            dwzw::fontBank({dwzw::fontRecordBytes(f0, unicode), dwzw::fontRecordBytes(f3, unicode)}));
+        a.trailingChunks.push_back(dwzw::soundBank({{0, "a"}, {1, "b"}}, unicode));
+        LoadedApp l(a);
+        ASSERT_TRUE(l.ok);
+        CRunApp& app = l.app;
+
+        auto A = std::make_unique<CRunFrame>(&app);
+        ASSERT_TRUE(A->loadFullFrame(0));
+        EXPECT_EQ(A->LOList->getLOFromHandle(2)->loType, 1);
+        for (int h : {1, 2, 4}) EXPECT_NE(app.imageBank->getImageFromHandle(h), nullptr) << h;
+        EXPECT_EQ(app.imageBank->getImageFromHandle(2)->useCount, 2);
+        EXPECT_NE(app.fontBank->getFontFromHandle(3), nullptr);
+        EXPECT_EQ(app.fontBank->getFontFromHandle(0), nullptr);
+        CImage* shared = app.imageBank->getImageFromHandle(2);
+        CFont* font3 = app.fontBank->getFontFromHandle(3);
+        COC* def2 = app.OIList->getOIFromHandle(2)->oiOC.get();
+        ASSERT_NE(def2, nullptr);
+        EXPECT_EQ(app.OIList->getFirstOI(), app.OIList->getOIFromHandle(0));
+        EXPECT_EQ(app.OIList->getNextOI(), app.OIList->getOIFromHandle(2));
+        EXPECT_EQ(app.OIList->getNextOI(), nullptr);  // the backdrop is not current
+        EXPECT_EQ(A->getMaskBits(), 1);
+
+        // A sound kept playing is marked between the two loads.
+        app.soundBank->setToLoad(1);
+        auto B = std::make_unique<CRunFrame>(&app);
+        ASSERT_TRUE(B->loadFullFrame(1));
+        EXPECT_EQ(B->LOList->nIndex, 2);  // the level object of object info 99 is left out
+        EXPECT_EQ(B->LOList->getLOFromHandle(2), nullptr);
+        EXPECT_EQ(app.imageBank->getImageFromHandle(2), shared);
+        EXPECT_EQ(app.imageBank->getImageFromHandle(1), nullptr);
+        EXPECT_EQ(app.imageBank->getImageFromHandle(4), nullptr);
+        EXPECT_EQ(app.fontBank->getFontFromHandle(3), font3);
+        EXPECT_NE(app.fontBank->getFontFromHandle(0), nullptr);
+        EXPECT_EQ(app.OIList->getOIFromHandle(2)->oiOC.get(), def2);
+        EXPECT_EQ(app.OIList->getOIFromHandle(0)->oiOC, nullptr);
+        EXPECT_NE(app.soundBank->getSoundFromHandle(1), nullptr);
+        EXPECT_EQ(app.soundBank->getSoundFromHandle(0), nullptr);
+        EXPECT_EQ(B->getMaskBits(), 0);
+    }
+}
+
+TEST(CRunFrame, MaskBitsStopAtTheFirstUpperLayer) {
+    dwzw::Application a;
+    auto platform = active(3);
+    platform.common->oeFlags = 0x2;
+    platform.common->flags2 = 2 << 4;
+    a.chunks.push_back(dwzw::objectInfoBank({backdrop(0, 1, 0), backdrop(1, 2, 0), platform}, false));
+    struct Case {
+        std::vector<dwzw::LevelObject> objects;
+        int bits;
+    } cases[] = {
+        {{{0, 0, 0, 0, 0, -1, 0}, {1, 3, 0, 0, 0, -1, 0}, {2, 1, 0, 0, 0, -1, 1}}, 3},
+        {{{0, 0, 0, 0, 0, -1, 0}, {1, 1, 0, 0, 0, -1, 1}, {2, 3, 0, 0, 0, -1, 0}}, 1},
+        {{{0, 1, 0, 0, 0, -1, 1}, {1, 0, 0, 0, 0, -1, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        dwzw::Frame fr;
+        fr.objects = c.objects;
+        a.frames = {fr.build(false)};
+        LoadedApp l(a);
+        ASSERT_TRUE(l.ok);
+        CRunFrame f(&l.app);
+        ASSERT_TRUE(f.loadFullFrame(0));
+        EXPECT_EQ(f.getMaskBits(), c.bits);
+    }
 }
