@@ -8,6 +8,7 @@
 #include "application/COIList.h"
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
+#include "runtime/CLayer.h"
 #include "application/CSoundBank.h"
 #include "graphics/CTransitionManager.h"
 #include "services/CFile.h"
@@ -83,6 +84,22 @@ bool CRunFrame::loadFullFrame(int index) {
 }
 
 // The frame's sub-chunks, until the end chunk. False for a damaged frame.
+bool CRunFrame::loadLayers(uint64_t end) {
+    CFile& f = *app->file;
+    layers.clear();
+    nLayers = 0;
+    int32_t n = f.readAInt();
+    // A record takes at least its 20 bytes of numbers and a terminator.
+    if (n < 0 || static_cast<uint64_t>(n) * 21 > end - f.getFilePointer()) return false;
+    for (int32_t i = 0; i < n; i++) {
+        auto layer = std::make_unique<CLayer>(this);
+        if (!layer->load(f) || f.getFilePointer() > end) return false;
+        layers.push_back(std::move(layer));
+    }
+    nLayers = n;
+    return true;
+}
+
 bool CRunFrame::readSubChunks() {
     CFile& f = *app->file;
     CChunk chk;
@@ -123,6 +140,9 @@ bool CRunFrame::readSubChunks() {
                 eventsOffset = p;
                 eventsSize = chk.chSize;
                 maxObjects = peekMaxObjects(end);
+                break;
+            case CHUNK_FRAMELAYERS:
+                if (!loadLayers(end)) return false;
                 break;
             case CHUNK_FRAMEVIRTUALRECT:
                 leVirtualRect = crect_read(f);

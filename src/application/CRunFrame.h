@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "application/CLOList.h"
 #include "graphics/CTransitionData.h"
@@ -18,6 +19,7 @@
 
 class CRunApp;
 class CTrans;
+class CLayer;
 
 class CRunFrame {
 public:
@@ -29,6 +31,9 @@ public:
     bool loadFullFrame(int index);
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
+    // Reads the layers sub-chunk (an int count, then the records) ending at
+    // end; false when the count or a record does not fit.
+    bool loadLayers(uint64_t end);
     // Background collision planes the frame needs: 1 obstacles, 2 platforms.
     int getMaskBits() const;
     // The frame name, "" when there is none.
@@ -49,6 +54,8 @@ public:
 
     std::optional<std::u16string> frameName;
     std::unique_ptr<CLOList> LOList;
+    int nLayers = 0;
+    std::vector<std::unique_ptr<CLayer>> layers;
     int16_t maxObjects = 0;
     std::unique_ptr<CTransitionData> fadeIn;
     std::unique_ptr<CTransitionData> fadeOut;
