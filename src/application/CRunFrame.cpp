@@ -84,20 +84,10 @@ bool CRunFrame::loadFullFrame(int index) {
 }
 
 // The frame's sub-chunks, until the end chunk. False for a damaged frame.
-bool CRunFrame::loadLayers(uint64_t end) {
-    CFile& f = *app->file;
-    layers.clear();
-    nLayers = 0;
-    int32_t n = f.readAInt();
-    // A record takes at least its 20 bytes of numbers and a terminator.
-    if (n < 0 || static_cast<uint64_t>(n) * 21 > end - f.getFilePointer()) return false;
-    for (int32_t i = 0; i < n; i++) {
-        auto layer = std::make_unique<CLayer>(this);
-        if (!layer->load(f) || f.getFilePointer() > end) return false;
-        layers.push_back(std::move(layer));
-    }
-    nLayers = n;
-    return true;
+bool CRunFrame::loadLayers(int32_t size) {
+    bool ok = CLayer::loadLayers(*app->file, size, this, layers);
+    nLayers = static_cast<int>(layers.size());
+    return ok;
 }
 
 bool CRunFrame::readSubChunks() {
@@ -142,7 +132,7 @@ bool CRunFrame::readSubChunks() {
                 maxObjects = peekMaxObjects(end);
                 break;
             case CHUNK_FRAMELAYERS:
-                if (!loadLayers(end)) return false;
+                if (!loadLayers(chk.chSize)) return false;
                 break;
             case CHUNK_FRAMEVIRTUALRECT:
                 leVirtualRect = crect_read(f);

@@ -31,9 +31,9 @@ public:
     bool loadFullFrame(int index);
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
-    // Reads the layers sub-chunk (an int count, then the records) ending at
-    // end; false when the count or a record does not fit.
-    bool loadLayers(uint64_t end);
+    // Reads the layers sub-chunk of that size; false when the count or a
+    // record does not fit.
+    bool loadLayers(int32_t size);
     // Background collision planes the frame needs: 1 obstacles, 2 platforms.
     int getMaskBits() const;
     // The frame name, "" when there is none.
