@@ -1,7 +1,12 @@
 #include "application/COC.h"
 
+#include "application/CImageBank.h"
+#include "application/COI.h"
 #include "application/IEnum.h"
+#include "graphics/CImage.h"
+#include "graphics/CRenderer.h"
 #include "services/CFile.h"
+#include "services/CVector.h"
 
 void COCBackground::load(CFile& file, int16_t, COI* coi) {
     pCOI = coi;
@@ -53,4 +58,16 @@ void COCQBackdrop::load(CFile& file, int16_t, COI* coi) {
 
 void COCQBackdrop::enumElements(IEnum* imageEnum, IEnum*) {
     if (ocFillType == 3) enumerateHandle(imageEnum, ocImage);
+}
+
+void COCQBackdrop::spriteDraw(CRenderer* renderer, CSprite*, CImageBank* imageBank, int x, int y) {
+    int32_t ink = pCOI != nullptr ? pCOI->oiInkEffect : 0;
+    int32_t inkParam = pCOI != nullptr ? pCOI->oiInkEffectParam : 0;
+    if (ocFillType == 2) {
+        GradientColors colors = gradient_colors_from_two(ocColor1, ocColor2, ocGradientFlags == 0);
+        renderer_render_gradient(renderer, colors, x, y, ocCx, ocCy, ink, inkParam);
+    } else if (ocFillType == 3 && imageBank != nullptr) {
+        if (CImage* image = imageBank->getImageFromHandle(ocImage))
+            renderer_render_pattern(renderer, image, x, y, ocCx, ocCy, ink, inkParam);
+    }
 }

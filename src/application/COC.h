@@ -7,7 +7,11 @@
 #include <cstdint>
 
 class CFile;
+class CImageBank;
+class CMask;
 class COI;
+class CRenderer;
+class CSprite;
 class IEnum;
 
 class COC {
@@ -23,6 +27,12 @@ public:
     virtual void load(CFile& file, int16_t type, COI* coi) {}
     // Marks the images and fonts the definition uses (either may be null).
     virtual void enumElements(IEnum* imageEnum, IEnum* fontEnum) {}
+
+    // What the sprite manager asks of an owner-drawn sprite's drawable:
+    // nothing in the base; no mask.
+    virtual void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* imageBank, int x, int y) {}
+    virtual void spriteKill(CSprite* sprite) {}
+    virtual CMask* spriteGetMask() { return nullptr; }
 };
 
 class COCBackground : public COC {
@@ -49,4 +59,9 @@ public:
 
     void load(CFile& file, int16_t type, COI* coi) override;
     void enumElements(IEnum* imageEnum, IEnum* fontEnum) override;
+    // Fills the rectangle (x, y, ocCx, ocCy) with the gradient (fill type 2)
+    // or the repeated image (fill type 3) in the object info's ink; the
+    // shape, border and line are not drawn. An image the bank does not hold
+    // draws nothing.
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* imageBank, int x, int y) override;
 };

@@ -4,6 +4,7 @@
 
 #include "application/CObjectCommon.h"
 #include "application/IEnum.h"
+#include "application/LoadedApp.h"
 #include "dwzwriter/ObjectInfos.h"
 #include "services/CFile.h"
 
@@ -167,6 +168,22 @@ TEST(COIList, SecondBankAddsItsObjectInfos) {
     list.load(*f);
     EXPECT_EQ(dynamic_cast<CObjectCommon*>(list.getOIFromHandle(0)->oiOC.get())->ocIdentifier, 1);
     EXPECT_EQ(dynamic_cast<CObjectCommon*>(list.getOIFromHandle(3)->oiOC.get())->ocIdentifier, 4);
+}
+
+TEST(COIList, ApplicationLoadSendsBothBankChunksToOneList) {
+    for (bool unicode : {false, true}) {
+        Application a;
+        a.unicode = unicode;
+        a.chunks.push_back(objectInfoBank({active(0, "A"), active(3, "B")}, unicode, 0x2229));
+        a.chunks.push_back(objectInfoBank({active(1, "C")}, unicode, 0x223F));
+        LoadedApp app(a);
+        ASSERT_TRUE(app.ok);
+        COIList& list = *app.app.OIList;
+        EXPECT_EQ(list.oiMaxIndex, 3);
+        EXPECT_EQ(list.oiMaxHandle, 4);
+        for (int16_t h : {0, 1, 3}) EXPECT_NE(list.getOIFromHandle(h), nullptr) << h;
+        EXPECT_EQ(list.getOIFromHandle(1)->oiName, u"C");
+    }
 }
 
 std::vector<uint8_t> bankOf(std::initializer_list<std::vector<uint8_t>> parts) {
