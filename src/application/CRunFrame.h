@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "application/CLOList.h"
 #include "graphics/CTransitionData.h"
 #include "services/CRect.h"
 
+class CLayer;
 class CRunApp;
 class CTrans;
 
@@ -29,6 +31,9 @@ public:
     bool loadFullFrame(int index);
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
+    // Reads the layers sub-chunk of `size` bytes at the reader's position;
+    // false when its count or a record does not fit.
+    bool loadLayers(int32_t size);
     // Background collision planes the frame needs: 1 obstacles, 2 platforms.
     int getMaskBits() const;
     // The frame name, "" when there is none.
@@ -48,6 +53,8 @@ public:
     int originalWinHeight = 0;
 
     std::optional<std::u16string> frameName;
+    int nLayers = 0;
+    std::vector<std::unique_ptr<CLayer>> layers;
     std::unique_ptr<CLOList> LOList;
     int16_t maxObjects = 0;
     std::unique_ptr<CTransitionData> fadeIn;
