@@ -65,7 +65,8 @@ void CFontBank::setToLoad(int handle) {
         if (!nullFont) nullFont = CFont::createDefaultFont();
         return;
     }
-    if (hasRecord(handle)) useCount[static_cast<size_t>(handle)]++;
+    // The count stays positive however many uses a frame marks.
+    if (hasRecord(handle) && useCount[static_cast<size_t>(handle)] < INT16_MAX) useCount[static_cast<size_t>(handle)]++;
 }
 
 int16_t CFontBank::enumerate(int16_t handle) {

@@ -65,7 +65,8 @@ int CImageBank::slotOf(int handle) const {
 void CImageBank::resetToLoad() { std::fill(useCount.begin(), useCount.end(), 0); }
 
 void CImageBank::setToLoad(int handle) {
-    if (hasRecord(handle)) useCount[static_cast<size_t>(handle)]++;
+    // The count stays positive however many uses a frame marks.
+    if (hasRecord(handle) && useCount[static_cast<size_t>(handle)] < INT16_MAX) useCount[static_cast<size_t>(handle)]++;
 }
 
 int16_t CImageBank::enumerate(int16_t handle) {
@@ -210,7 +211,7 @@ int16_t CImageBank::addImageCompare(CImage* source, int16_t xSpot, int16_t ySpot
             image->width != source->width || image->height != source->height)
             continue;
         if (image->width * image->height > 0 && !samePixels(image, source)) continue;
-        image->useCount++;
+        if (image->useCount < INT16_MAX) image->useCount++;
         return static_cast<int16_t>(image->handle);
     }
     return addImage(source, xSpot, ySpot, xAP, yAP, 1);
@@ -233,7 +234,7 @@ void CImageBank::loadImageList(const int16_t* handles, int count) {
         if (!hasRecord(h)) continue;
         int slot = slotOf(h);
         if (slot >= 0) {
-            images[static_cast<size_t>(slot)]->useCount++;
+            if (images[static_cast<size_t>(slot)]->useCount < INT16_MAX) images[static_cast<size_t>(slot)]->useCount++;
             continue;
         }
         slot = newSlot();

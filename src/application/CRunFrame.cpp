@@ -8,9 +8,9 @@
 #include "application/COIList.h"
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
-#include "runtime/CLayer.h"
 #include "application/CSoundBank.h"
 #include "graphics/CTransitionManager.h"
+#include "runtime/CLayer.h"
 #include "services/CFile.h"
 
 namespace {
@@ -42,6 +42,24 @@ void CRunFrame::loadHeader() {
     leHeight = f.readAInt();
     leBackground = f.readAColor();
     leFlags = f.readAInt();
+}
+
+bool CRunFrame::loadLayers(int32_t size) {
+    CFile& f = *app->file;
+    layers.clear();
+    nLayers = 0;
+    int32_t n = f.readAInt();
+    // A record holds at least its five numbers and the name's terminator.
+    constexpr int32_t smallest = 5 * 4 + 1;
+    if (size < 4 || n < 0 || n > (size - 4) / smallest) return false;
+    layers.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+        auto layer = std::make_unique<CLayer>(this);
+        if (!layer->load(f)) return false;
+        layers.push_back(std::move(layer));
+    }
+    nLayers = n;
+    return true;
 }
 
 bool CRunFrame::loadFullFrame(int index) {
@@ -84,12 +102,6 @@ bool CRunFrame::loadFullFrame(int index) {
 }
 
 // The frame's sub-chunks, until the end chunk. False for a damaged frame.
-bool CRunFrame::loadLayers(int32_t size) {
-    bool ok = CLayer::loadLayers(*app->file, size, this, layers);
-    nLayers = static_cast<int>(layers.size());
-    return ok;
-}
-
 bool CRunFrame::readSubChunks() {
     CFile& f = *app->file;
     CChunk chk;
@@ -126,13 +138,13 @@ bool CRunFrame::readSubChunks() {
                 fadeOut = std::make_unique<CTransitionData>();
                 fadeOut->load(f);
                 break;
+            case CHUNK_FRAMELAYERS:
+                if (!loadLayers(chk.chSize)) return false;
+                break;
             case CHUNK_FRAMEEVENTS:
                 eventsOffset = p;
                 eventsSize = chk.chSize;
                 maxObjects = peekMaxObjects(end);
-                break;
-            case CHUNK_FRAMELAYERS:
-                if (!loadLayers(chk.chSize)) return false;
                 break;
             case CHUNK_FRAMEVIRTUALRECT:
                 leVirtualRect = crect_read(f);

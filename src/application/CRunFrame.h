@@ -17,9 +17,9 @@
 #include "graphics/CTransitionData.h"
 #include "services/CRect.h"
 
+class CLayer;
 class CRunApp;
 class CTrans;
-class CLayer;
 
 class CRunFrame {
 public:
@@ -31,8 +31,8 @@ public:
     bool loadFullFrame(int index);
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
-    // Reads the layers sub-chunk of that size; false when the count or a
-    // record does not fit.
+    // Reads the layers sub-chunk of `size` bytes at the reader's position;
+    // false when its count or a record does not fit.
     bool loadLayers(int32_t size);
     // Background collision planes the frame needs: 1 obstacles, 2 platforms.
     int getMaskBits() const;
@@ -53,9 +53,9 @@ public:
     int originalWinHeight = 0;
 
     std::optional<std::u16string> frameName;
-    std::unique_ptr<CLOList> LOList;
     int nLayers = 0;
     std::vector<std::unique_ptr<CLayer>> layers;
+    std::unique_ptr<CLOList> LOList;
     int16_t maxObjects = 0;
     std::unique_ptr<CTransitionData> fadeIn;
     std::unique_ptr<CTransitionData> fadeOut;

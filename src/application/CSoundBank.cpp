@@ -40,7 +40,8 @@ bool CSoundBank::hasRecord(int handle) const {
 void CSoundBank::resetToLoad() { std::fill(useCount.begin(), useCount.end(), 0); }
 
 void CSoundBank::setToLoad(int handle) {
-    if (hasRecord(handle)) useCount[static_cast<size_t>(handle)]++;
+    // The count stays positive however many uses a frame marks.
+    if (hasRecord(handle) && useCount[static_cast<size_t>(handle)] < INT16_MAX) useCount[static_cast<size_t>(handle)]++;
 }
 
 void CSoundBank::setFlags(int handle, int16_t flags) {

@@ -14,6 +14,7 @@
 #include "dwzwriter/ObjectInfos.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
+#include "runtime/CLayer.h"
 
 namespace {
 dwzw::ObjectInfo active(int16_t handle, std::vector<int16_t> images = {}) {
@@ -69,6 +70,11 @@ dwzw::Application twoFrames(bool unicode) {
     full.flags = 0x8000;
     full.name = "Level Ünö";
     full.objects = {{0, 0, 5, 6}, {3, 0, 7, 8}};
+    dwzw::Layer back;
+    back.name = "Back";
+    back.xCoef = 0.5;
+    back.options = 0x11;
+    full.layers = {back, dwzw::Layer{}};
     full.fadeIn = dwzw::Transition{};
     full.fadeOut = dwzw::Transition{};
     full.fadeOut->duration = 99;
@@ -103,6 +109,11 @@ TEST(CRunFrame, ReadsEverySubChunkAndDefaults) {
         EXPECT_EQ(f.leEditWinHeight, 320);
         EXPECT_EQ(f.originalWinWidth, 480);
         EXPECT_EQ(f.leVirtualRect.right, 2000);
+        ASSERT_EQ(f.nLayers, 2);
+        EXPECT_EQ(f.layers[0]->pName, u"Back");
+        EXPECT_EQ(f.layers[0]->xCoef, 0.5);
+        EXPECT_EQ(f.layers[0]->dwOptions, 0x11);
+        EXPECT_EQ(f.layers[1]->pName, u"Layer 1");
         ASSERT_EQ(f.LOList->nIndex, 2);
         EXPECT_EQ(f.LOList->getLOFromHandle(3)->loX, 7);
         ASSERT_TRUE(f.fadeIn && f.fadeOut);
@@ -167,9 +178,13 @@ TEST(CRunFrame, RefusesBadIndexesAndDamagedFrames) {
     dwzw::Frame fr;
     fr.extra.push_back({0x3338, 0, {0xFF, 0xFF, 0, 0}});  // 65535 level objects in 4 bytes
     a.frames.push_back(fr.build(false));
+    dwzw::Frame fl;
+    fl.extra.push_back({0x3341, 0, {3, 0, 0, 0, 1, 2, 3, 4}});  // 3 layers in 8 bytes
+    a.frames.push_back(fl.build(false));
     LoadedApp d(a);
     ASSERT_TRUE(d.ok);
     EXPECT_FALSE(CRunFrame(&d.app).loadFullFrame(0));
+    EXPECT_FALSE(CRunFrame(&d.app).loadFullFrame(1));
 }
 
 // Frame A places object infos 0 (images 1, 2), 2 (image 2, font 3) and a
