@@ -7,6 +7,7 @@
 #include "application/CSoundBank.h"
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "graphics/CRenderToTexture.h"
 #include "platform/CJoystick.h"
 #include "platform/CSysEvent.h"
 #include "runtime/CRun.h"

@@ -37,6 +37,7 @@ class CPXE;
 class CJoystick;
 class CJoystickAcc;
 class CJoystickGamepad;
+class CRenderToTexture;
 class Clock;
 
 struct CScreenRect {
@@ -277,6 +278,8 @@ public:
     int parentY = 0;
     int mouseClick = 0;
     CExtension* iOSObject = nullptr;
+    // The picture of the last frame that ended (a transition's start).
+    std::unique_ptr<CRenderToTexture> oldFrameImage;
     CMask* firstMask = nullptr;
     CMask* secondMask = nullptr;
     int sxView = 0;

@@ -4,6 +4,7 @@
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTransitionManager.h"
 #include "host/Clock.h"
@@ -168,6 +169,7 @@ bool CRunApp::startTheFrame() {
     run->initRunLoop(hasFadeIn);
     if (!hasFadeIn) {
         appRunningState = SL_FRAMELOOP;
+        oldFrameImage.reset();
     } else if (!loopFrame()) {
         // The pre-run loop already ended the frame.
         appRunningState = SL_ENDFRAME;
@@ -287,6 +289,7 @@ void CRunApp::endApplication() {
     events.reset();
     joystick.reset();
     joystickAcc.reset();
+    oldFrameImage.reset();
 }
 
 void CRunApp::setFrameRate(int rate) {

@@ -3,8 +3,12 @@
 // between frames. Each does what the frame needs of it so far: the frame
 // plays without drawing, pauses by stopping its clock, and carries nothing
 // between frames.
+#include "application/CImageBank.h"
 #include "application/CRunApp.h"
+#include "graphics/CRenderToTexture.h"
+#include "graphics/CRenderer.h"
 #include "runtime/CObject.h"
+#include "runtime/CRCom.h"
 #include "runtime/CRun.h"
 
 void CRun::pause() {
@@ -27,5 +31,25 @@ void CRun::loadGlobalObjectsData() {}
 void CRun::saveGlobalObjectsData() {}
 void CRun::remove_QuickDisplay(CObject*) {}
 void CRun::CreateBodies() {}
-void CRun::saveFrameImage() {}
-void CRun::takeImageInfo(CObject*) {}
+
+void CRun::saveFrameImage() {
+    CRenderer* r = rhApp->renderer;
+    if (r == nullptr) return;
+    rhApp->oldFrameImage.reset();
+    rhApp->oldFrameImage =
+        std::make_unique<CRenderToTexture>(r->currentState.targetSize.x, r->currentState.targetSize.y, rhApp);
+    rhApp->oldFrameImage->bindFrameBuffer();
+    transitionDrawFrame();
+    rhApp->oldFrameImage->unbindFrameBuffer();
+}
+
+void CRun::takeImageInfo(CObject* o) {
+    if (!o->roc || !rhApp->imageBank) return;
+    ImageInfo info =
+        rhApp->imageBank->getImageInfoEx(o->roc->rcImage, o->roc->rcAngle, o->roc->rcScaleX, o->roc->rcScaleY);
+    if (!info.found) return;
+    o->hoImgWidth = info.width;
+    o->hoImgHeight = info.height;
+    o->hoImgXSpot = info.xSpot;
+    o->hoImgYSpot = info.ySpot;
+}

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Records the events the frame runtime raises.
-class RecordingEvents : public CEventProgram {
-public:
-    using CEventProgram::CEventProgram;
-    void handle_GlobalEvents(int32_t code) override { global.push_back({code, rhCurParam}); }
-    bool handle_Event(CObject* object, int32_t code) override {
-        objectEvents.push_back({object->hoNumber, code});
-        return false;
-    }
-    std::vector<std::pair<int32_t, int32_t>> global;
-    std::vector<std::pair<int, int32_t>> objectEvents;
-};
-
 // A frame of one active object info (handle 1, "Ball") and one text (2).
 struct OneFrame {
     PlayedApp p;

@@ -8,7 +8,9 @@
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
+#include "events/CEventProgram.h"
 #include "host/Clock.h"
+#include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
 struct PlayedApp {
@@ -84,3 +86,18 @@ inline dwzw::LevelObject levelObject(int16_t handle, int16_t oi, int x, int y, i
     lo.layer = layer;
     return lo;
 }
+
+// Records the events the frame runtime raises.
+class RecordingEvents : public CEventProgram {
+public:
+    using CEventProgram::CEventProgram;
+    void handle_GlobalEvents(int32_t code) override { global.push_back({code, rhCurParam}); }
+    bool handle_Event(CObject* object, int32_t code) override {
+        objectEvents.push_back({object->hoNumber, code});
+        params.push_back(rhCurParam);
+        return false;
+    }
+    std::vector<std::pair<int32_t, int32_t>> global;
+    std::vector<std::pair<int, int32_t>> objectEvents;
+    std::vector<int32_t> params;  // rhCurParam during each object event
+};
