@@ -27,6 +27,17 @@ class CTransitionManager;
 class CALPlayer;
 class CRunView;
 class CRenderer;
+class CRun;
+class CRunFrame;
+class CEventProgram;
+class CSysEvent;
+class CExtension;
+class CMask;
+class CPXE;
+class CJoystick;
+class CJoystickAcc;
+class CJoystickGamepad;
+class Clock;
 
 struct CScreenRect {
     double x = 0, y = 0, width = 0, height = 0;
@@ -209,6 +220,78 @@ public:
 
     std::string documentsFolder;
     std::string cachesFolder;
+
+    // ---- Play (CRunAppPlay.cpp) ----
+    // The seven play states walked by playApplication(): one call per tick
+    // runs one frame loop, and the call in which a frame ends also starts the
+    // next frame and runs its first loop. A frame that cannot be loaded ends
+    // the application.
+    enum : int {
+        SL_RESTART = 0,
+        SL_STARTFRAME = 1,
+        SL_FRAMEFADEINLOOP = 2,
+        SL_FRAMELOOP = 3,
+        SL_FRAMEFADEOUTLOOP = 4,
+        SL_ENDFRAME = 5,
+        SL_QUIT = 6,
+    };
+    bool startApplication();
+    void createDisplay();
+    // False once the application has ended.
+    bool playApplication(bool bOnlyRestartApp);
+    bool startTheFrame();
+    bool loopFrame();
+    void endFrame();
+    bool startFrameFadeIn();
+    bool loopFrameFadeIn();
+    bool loopFrameFadeOut();
+    bool endFrameFadeIn();
+    bool endFrameFadeOut();
+    bool startFrameFadeOut();
+    void killGlobalData();
+    void endApplication();
+    int newGetCptVBL() const { return VBLCount; }
+    void setFrameRate(int rate);
+    void updateWindowPos();
+    void changeWindowDimensions(int width, int height);
+    void cleanMemory();
+    // The on-screen and accelerometer joysticks, made and released per frame.
+    void createJoystick(bool create, int flags);
+    void createJoystickAcc(bool create);
+    // The clock of the frames: set by the host (a hand-driven clock in tests);
+    // a sub-application uses its parent's; the monotonic clock otherwise.
+    void setClock(Clock* c) { clock = c; }
+    Clock* getClock() const;
+
+    int appRunningState = SL_RESTART;
+    int nextFrame = 0;
+    int currentFrame = -2;
+    std::unique_ptr<CRunFrame> frame;
+    std::unique_ptr<CRun> run;
+    std::unique_ptr<CEventProgram> events;
+    std::vector<std::unique_ptr<CSysEvent>> sysEvents;
+    int VBLCount = 0;
+    // The code (low 16 bits) with which the last frame ended; 0 before.
+    int lastQuitCode = 0;
+    int parentX = 0;
+    int parentY = 0;
+    int mouseClick = 0;
+    CExtension* iOSObject = nullptr;
+    CMask* firstMask = nullptr;
+    CMask* secondMask = nullptr;
+    int sxView = 0;
+    int syView = 0;
+    int xOffset = 0;
+    int yOffset = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    bool bMouseDown = false;
+    CPXE* modalSubapp = nullptr;
+    CPXE* subApp = nullptr;
+    std::unique_ptr<CJoystick> joystick;
+    std::unique_ptr<CJoystickAcc> joystickAcc;
+    std::unique_ptr<CJoystickGamepad> joystickGamepad;
+    Clock* clock = nullptr;
 
 private:
     bool loadChunks();

@@ -1,0 +1,96 @@
+// The frame loop with 10,000 active objects, headless and without drawing:
+// nanoseconds per object per tick, and allocations per tick once the frame
+// runs (there should be none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "application/CRunApp.h"
+#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Frames.h"
+#include "dwzwriter/ObjectInfos.h"
+#include "host/Clock.h"
+#include "runtime/CRun.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation of the program.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+constexpr int kObjects = 10000;
+
+std::vector<uint8_t> manyObjects() {
+    dwzw::Application a;
+    dwzw::ObjectInfo oi;
+    oi.handle = 0;
+    oi.type = 2;
+    oi.name = "Active";
+    dwzw::ObjectCommonDef oc;
+    oc.oeFlags = 0x330;  // movement, animations, values, display part
+    oc.flags2 = 0x8;
+    oi.common = oc;
+    a.chunks.push_back(dwzw::objectInfoBank({oi}, false));
+    dwzw::Frame f;
+    f.width = 4000;
+    f.height = 4000;
+    f.events = dwzw::emptyEventChunk(kObjects + 100);
+    for (int i = 0; i < kObjects; i++) {
+        dwzw::LevelObject lo;
+        lo.handle = static_cast<int16_t>(i);
+        lo.oiHandle = 0;
+        lo.x = (i % 100) * 40;
+        lo.y = (i / 100) * 40;
+        f.objects.push_back(lo);
+    }
+    a.frames.push_back(f.build(false));
+    return a.write();
+}
+
+void BM_FrameLoop10000Objects(benchmark::State& state) {
+    std::vector<uint8_t> bytes = manyObjects();
+    auto reader = CFile::initWithBytes(bytes.data(), bytes.size());
+    auto app = std::make_unique<CRunApp>();
+    app->initWithFile(reader.get());
+    if (!app->load()) {
+        state.SkipWithError("the data file did not load");
+        return;
+    }
+    ManualClock clock(1.0);
+    app->setClock(&clock);
+    app->startApplication();
+    app->playApplication(false);
+    app->playApplication(false);
+    if (!app->run || app->run->rhNObjects != kObjects) {
+        state.SkipWithError("the frame does not hold its objects");
+        return;
+    }
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        clock.advance(1.0 / 60);
+        app->playApplication(false);
+    }
+    long allocations = gAllocations.load() - before;
+    // Seconds per object per tick (shown with its SI prefix: "n" is ns).
+    state.counters["per_object_tick"] =
+        benchmark::Counter(static_cast<double>(kObjects) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocations_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    app->endApplication();
+}
+BENCHMARK(BM_FrameLoop10000Objects)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+}  // namespace

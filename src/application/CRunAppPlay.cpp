@@ -1,0 +1,351 @@
+// The play side of the application object: the play-state machine, the
+// start, loop and end of a frame, the fade hooks and the end of the
+// application.
+#include "application/CRunApp.h"
+#include "application/CRunFrame.h"
+#include "events/CEventProgram.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CTransitionManager.h"
+#include "host/Clock.h"
+#include "host/GLContext.h"
+#include "platform/CJoystick.h"
+#include "platform/CRunView.h"
+#include "platform/CSysEvent.h"
+#include "runtime/CLayer.h"
+#include "runtime/CPXE.h"
+#include "runtime/CRun.h"
+
+namespace {
+// The frame's event chunk goes to the application's event program; a frame
+// without one keeps the events of the frame loaded before.
+void loadFrameEvents(CRunApp& app) {
+    CRunFrame& fr = *app.frame;
+    if (fr.eventsSize <= 0 || app.file == nullptr) return;
+    app.file->seek(fr.eventsOffset);
+    app.file->clearOverrun();
+    if (!app.events->load()) {
+        // A damaged program runs nothing.
+        app.events = std::make_unique<CEventProgram>(&app);
+    }
+}
+
+// Which background collision planes the frame's events and objects need.
+void prepareBackgroundMask(CRunApp& app) {
+    CRunFrame& fr = *app.frame;
+    fr.dwColMaskBits = app.events->getCollisionFlags() | fr.getMaskBits();
+    fr.leFlags |= 0x20;
+}
+}  // namespace
+
+bool CRunApp::startApplication() {
+    run = std::make_unique<CRun>(this);
+    events = std::make_unique<CEventProgram>(this);
+    sysEvents.clear();
+    if (!joystickGamepad) joystickGamepad = std::make_unique<CJoystickGamepad>(this);
+    appRunningState = SL_RESTART;
+    currentFrame = -2;
+    displayType = -1;
+    return true;
+}
+
+Clock* CRunApp::getClock() const {
+    if (clock != nullptr) return clock;
+    if (parentApp != nullptr) return parentApp->getClock();
+    static SteadyClock steady;
+    return &steady;
+}
+
+void CRunApp::createDisplay() {
+    // The run view's bounds; without a surface, the application's window.
+    GLContext* surface = runView != nullptr ? runView->surface : nullptr;
+    sxView = surface != nullptr ? surface->drawableWidth() : gaCxWin;
+    syView = surface != nullptr ? surface->drawableHeight() : gaCyWin;
+    xOffset = 0;
+    yOffset = 0;
+}
+
+bool CRunApp::playApplication(bool bOnlyRestartApp) {
+    updateWindowPos();
+    VBLCount++;
+    bool bLoop = true;
+    while (bLoop) {
+        switch (appRunningState) {
+            case SL_RESTART:
+                initGlobal();
+                nextFrame = startFrame;
+                appRunningState = SL_STARTFRAME;
+                killGlobalData();
+                if (bOnlyRestartApp) bLoop = false;
+                break;
+            case SL_STARTFRAME:
+                startTheFrame();
+                break;
+            case SL_FRAMEFADEINLOOP:
+                if (loopFrameFadeIn()) {
+                    bLoop = false;
+                } else {
+                    endFrameFadeIn();
+                    if (appRunningState == SL_QUIT || appRunningState == SL_RESTART) endFrame();
+                }
+                break;
+            case SL_FRAMELOOP:
+                if (loopFrame()) {
+                    bLoop = false;
+                } else if (startFrameFadeOut()) {
+                    appRunningState = SL_FRAMEFADEOUTLOOP;
+                } else {
+                    endFrame();
+                }
+                break;
+            case SL_FRAMEFADEOUTLOOP:
+                if (loopFrameFadeOut()) {
+                    bLoop = false;
+                } else {
+                    endFrameFadeOut();
+                    if (appRunningState == SL_QUIT || appRunningState == SL_RESTART) endFrame();
+                }
+                break;
+            case SL_ENDFRAME:
+                endFrame();
+                break;
+            default:
+                bLoop = false;
+                break;
+        }
+    }
+    mouseClick = 0;
+    return appRunningState != SL_QUIT;
+}
+
+bool CRunApp::startTheFrame() {
+    iOSObject = nullptr;
+    if (nextFrame != currentFrame) {
+        frame.reset();
+        auto f = std::make_unique<CRunFrame>(this);
+        if (!f->loadFullFrame(nextFrame)) {
+            // A frame that cannot be read cannot be played.
+            currentFrame = -1;
+            appRunningState = SL_QUIT;
+            return false;
+        }
+        frame = std::move(f);
+        currentFrame = nextFrame;
+        loadFrameEvents(*this);
+    }
+    CRunFrame* fr = frame.get();
+    fr->leX = fr->leY = fr->leLastScrlX = fr->leLastScrlY = 0;
+    fr->rhOK = false;
+    fr->levelQuit = 0;
+    fr->leEditWinWidth = std::min(gaCxWin, fr->leWidth);
+    fr->leEditWinHeight = std::min(gaCyWin, fr->leHeight);
+
+    prepareBackgroundMask(*this);
+
+    if (displayType < 0) {
+        if (parentApp != nullptr) {
+            if (parentOptions & 0x10000) {
+                gaCxWin = parentWidth;
+                gaCyWin = parentHeight;
+            } else {
+                if (parentWidth > 0) gaCxWin = parentWidth;
+                if (parentHeight > 0) gaCyWin = parentHeight;
+            }
+            if (parentOptions & 0x10) gaFlags |= 0x10;
+            displayType = 1;
+        }
+        createDisplay();
+    }
+    if (renderer != nullptr) {
+        renderer_reset_state_cache(renderer);
+        renderer_set_viewport(renderer, static_cast<int>(renderer->viewportOrigin.x),
+                              static_cast<int>(renderer->viewportOrigin.y),
+                              static_cast<int>(renderer->currentState.targetSizeF.x),
+                              static_cast<int>(renderer->currentState.targetSizeF.y));
+    }
+    firstMask = secondMask = nullptr;
+
+    bool hasFadeIn = fr->fadeIn != nullptr;
+    run->initRunLoop(hasFadeIn);
+    if (!hasFadeIn) {
+        appRunningState = SL_FRAMELOOP;
+    } else if (!loopFrame()) {
+        // The pre-run loop already ended the frame.
+        appRunningState = SL_ENDFRAME;
+    } else if (!startFrameFadeIn()) {
+        appRunningState = SL_FRAMELOOP;
+    }
+    return false;
+}
+
+bool CRunApp::loopFrame() {
+    if (frame == nullptr || frame->levelQuit != 0) return false;
+    frame->levelQuit = run->doRunLoop();
+    return frame->levelQuit == 0;
+}
+
+void CRunApp::endFrame() {
+    int32_t r = run->killRunLoop(frame ? frame->levelQuit : 0, false);
+    lastQuitCode = static_cast<int16_t>(r & 0xFFFF);
+    if (runView != nullptr) runView->clearPostponedInput();
+    if (gaNewFlags & 0x4) {
+        appRunningState = SL_QUIT;
+        currentFrame = -1;
+        return;
+    }
+    int held = currentFrame;
+    switch (static_cast<int16_t>(r & 0xFFFF)) {
+        case 1:
+            nextFrame = currentFrame + 1;
+            appRunningState = SL_STARTFRAME;
+            break;
+        case 2:
+            nextFrame = std::max(0, currentFrame - 1);
+            appRunningState = SL_STARTFRAME;
+            break;
+        case 3: {
+            appRunningState = SL_STARTFRAME;
+            int p = (r >> 16) & 0xFFFF;
+            if (p & 0x8000) {
+                nextFrame = p & 0x7FFF;
+                if (nextFrame >= gaNbFrames) nextFrame = std::max(0, gaNbFrames - 1);
+            } else if (p < frameMaxHandle && static_cast<size_t>(p) < frameHandleToIndex.size()) {
+                int index = frameHandleToIndex[static_cast<size_t>(p)];
+                nextFrame = index == -1 ? currentFrame + 1 : index;
+            } else {
+                nextFrame = currentFrame + 1;
+            }
+            break;
+        }
+        case 4:
+            appRunningState = SL_RESTART;
+            nextFrame = startFrame;
+            break;
+        default:
+            appRunningState = SL_QUIT;
+            break;
+    }
+    if (appRunningState == SL_STARTFRAME) {
+        if (nextFrame < 0 || nextFrame >= gaNbFrames) {
+            appRunningState = SL_QUIT;
+        } else if (nextFrame == held) {
+            return;  // the held frame is played again without loading
+        }
+    }
+    currentFrame = -1;
+}
+
+// Transitions: the transition manager makes none, so the hooks end at once.
+bool CRunApp::startFrameFadeIn() {
+    run->createRemainingFrameObjects();
+    endFrameFadeIn();
+    return false;
+}
+
+bool CRunApp::loopFrameFadeIn() {
+    if (frame == nullptr || frame->pTrans == nullptr) return false;
+    endFrameFadeIn();
+    return false;
+}
+
+bool CRunApp::loopFrameFadeOut() {
+    if (frame == nullptr || frame->pTrans == nullptr) return false;
+    endFrameFadeOut();
+    return false;
+}
+
+bool CRunApp::endFrameFadeIn() {
+    if (frame != nullptr && frame->pTrans != nullptr) {
+        frame->pTrans.reset();
+        if (appRunningState == SL_FRAMEFADEINLOOP) appRunningState = SL_FRAMELOOP;
+        run->createRemainingFrameObjects();
+    }
+    return true;
+}
+
+bool CRunApp::endFrameFadeOut() {
+    if (frame != nullptr && frame->pTrans != nullptr) {
+        frame->pTrans.reset();
+        if (appRunningState == SL_FRAMEFADEOUTLOOP) appRunningState = SL_ENDFRAME;
+    }
+    return true;
+}
+
+bool CRunApp::startFrameFadeOut() {
+    endFrameFadeOut();
+    return false;
+}
+
+void CRunApp::killGlobalData() {}
+
+void CRunApp::endApplication() {
+    if (parentApp == nullptr && runView != nullptr) runView->endApplication();
+    if (frame != nullptr && frame->rhOK && run) run->killRunLoop(0, false);
+    sysEvents.clear();
+    killGlobalData();
+    run.reset();
+    frame.reset();
+    events.reset();
+    joystick.reset();
+    joystickAcc.reset();
+}
+
+void CRunApp::setFrameRate(int rate) {
+    if (parentApp != nullptr) return;
+    gaFrameRate = rate;
+    if (runView != nullptr) runView->resetFrameRate();
+}
+
+void CRunApp::updateWindowPos() {
+    parentX = 0;
+    parentY = 0;
+    for (CRunApp* app = this; app->parentApp != nullptr && app->subApp != nullptr; app = app->parentApp) {
+        CPXE* pxe = app->subApp;
+        parentX += pxe->hoRect.left;
+        parentY += pxe->hoRect.top;
+        if (app->parentApp->run) {
+            if (CLayer* layer = app->parentApp->run->layerAt(pxe->hoLayer)) {
+                parentX -= layer->xOff;
+                parentY -= layer->yOff;
+            }
+        }
+    }
+}
+
+void CRunApp::changeWindowDimensions(int width, int height) {
+    if (width >= 0) gaCxWin = width;
+    if (height > 0) gaCyWin = height;
+    if (frame != nullptr) {
+        if (width > 0) {
+            frame->leEditWinWidth = width;
+            frame->leVirtualRect.right = width;
+            frame->leWidth = width;
+        }
+        if (height > 0) {
+            frame->leEditWinHeight = height;
+            frame->leVirtualRect.bottom = height;
+            frame->leHeight = height;
+        }
+        if (run && frame->rhOK) run->updateFrameDimensions(width, height);
+    }
+    updateWindowPos();
+}
+
+void CRunApp::cleanMemory() {
+    if (run) run->cleanMemory();
+}
+
+void CRunApp::createJoystick(bool create, int flags) {
+    if (!create) {
+        joystick.reset();
+        return;
+    }
+    if (!joystick) joystick = std::make_unique<CJoystick>(this);
+    joystick->reset(flags);
+}
+
+void CRunApp::createJoystickAcc(bool create) {
+    if (!create)
+        joystickAcc.reset();
+    else if (!joystickAcc)
+        joystickAcc = std::make_unique<CJoystickAcc>(this);
+}

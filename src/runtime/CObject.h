@@ -1,0 +1,159 @@
+#pragma once
+// The base of every object of a running frame: the header that the whole
+// runtime reads and writes, and the parts made from the definition's option
+// flags. Positions are kept in layer coordinates; the accessors speak frame
+// coordinates. An object whose layer index names no layer of the frame is
+// treated as on a plain layer (coefficients 1, no offset).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/IDrawable.h"
+#include "services/CRect.h"
+#include "services/CVector.h"
+
+class CRun;
+class CObjInfo;
+class CObjectCommon;
+class CRCom;
+class CRMvt;
+class CRAni;
+class CRSpr;
+class CRVal;
+class CMask;
+struct CCreateObjectInfo;
+
+// hoOEFlags bits.
+enum : int32_t {
+    OEF_BACKGROUND = 0x2,
+    OEF_BACKSAVE = 0x4,
+    OEF_MOVEMENTS = 0x10,
+    OEF_ANIMATIONS = 0x20,
+    OEF_VALUES = 0x100,
+    OEF_SPRITES = 0x200,
+    OEF_QUICKDISPLAY = 0x1000,
+    OEF_NEVERKILL = 0x2000,
+    OEF_NEVERSLEEP = 0x4000,
+    OEF_MANUALSLEEP = 0x8000,
+    // Any of these gives the object its common record.
+    OEF_HASCOMMON = OEF_MOVEMENTS | OEF_ANIMATIONS | OEF_SPRITES,
+};
+
+// hoFlags bits.
+enum : int16_t {
+    HOF_DESTROYED = 0x1,
+    HOF_TRUEEVENT = 0x2,
+    HOF_REALSPRITE = 0x4,
+    HOF_FADEIN = 0x8,
+    HOF_FADEOUT = 0x10,
+    HOF_OWNERDRAW = 0x20,
+    HOF_HIDDEN = 0x2000,
+};
+
+class CObject : public IDrawable {
+public:
+    CObject();
+    ~CObject() override;
+    CObject(const CObject&) = delete;
+    CObject& operator=(const CObject&) = delete;
+
+    void setScale(float scaleX, float scaleY, bool flag);
+    void setBoundingBoxFromWidth(int width, int height, int xSpot, int ySpot);
+    int32_t fixedValue() const;
+    int getX() const;
+    int getY() const;
+    Vec2i getPosition() const;
+    int getWidth() const { return hoImgWidth; }
+    int getHeight() const { return hoImgHeight; }
+    void setX(int x);
+    void setY(int y);
+    void setWidth(int width);
+    void setHeight(int height);
+    void generateEvent(int n, int param);
+    void pushEvent(int n, int param);
+    void pause();
+    void resume();
+    void redisplay();
+    void redraw();
+    void destroy();
+    void setPosition(int x, int y);
+    void setLayer(int layer);
+    // Null when the fixed value names no live object.
+    CObject* getObjectFromFixed(int32_t fixed) const;
+    bool isOfType(int16_t n) const;
+
+    // What the kinds override.
+    virtual void initObject(CObjectCommon* oc, CCreateObjectInfo* cob) {}
+    virtual void runtimeIsReady() {}
+    virtual void handle() {}
+    virtual void modif() {}
+    virtual void display() {}
+    // True when something else still holds the object.
+    virtual bool kill(bool fast) { return false; }
+    virtual void getZoneInfos() {}
+    virtual void saveBack() {}
+    virtual void restoreBack() {}
+    virtual void killBack() {}
+    virtual void draw(CRenderer* renderer) {}
+    virtual CMask* getCollisionMask(int flags) { return nullptr; }
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override {}
+    void spriteKill(CSprite* sprite) override {}
+    CMask* spriteGetMask() override { return nullptr; }
+    virtual std::string description() const;
+
+    int16_t hoNumber = 0;
+    int16_t hoNextSelected = 0;
+    CRun* hoAdRunHeader = nullptr;
+    int16_t hoHFII = -1;
+    int16_t hoOi = 0;
+    int16_t hoNumPrev = 0;
+    int16_t hoNumNext = 0;
+    int16_t hoType = 0;
+    int16_t hoCreationId = 0;
+    CObjInfo* hoOiList = nullptr;
+    const uint32_t* hoEvents = nullptr;
+    std::unique_ptr<std::vector<int32_t>> hoPrevNoRepeat;
+    std::unique_ptr<std::vector<int32_t>> hoBaseNoRepeat;
+    int32_t hoMark1 = 0;
+    int32_t hoMark2 = 0;
+    const std::u16string* hoMT_NodeName = nullptr;
+    int32_t hoEventNumber = 0;
+    CObjectCommon* hoCommon = nullptr;
+    int32_t hoCalculX = 0;
+    int32_t hoX = 0;
+    int32_t hoCalculY = 0;
+    int32_t hoY = 0;
+    int32_t hoImgXSpot = 0;
+    int32_t hoImgYSpot = 0;
+    int32_t hoImgWidth = 0;
+    int32_t hoImgHeight = 0;
+    CRect hoRect;
+    int32_t hoOEFlags = 0;
+    int16_t hoFlags = 0;
+    uint8_t hoSelectedInOR = 0;
+    int32_t hoOffsetValue = 0;
+    int32_t hoLayer = 0;
+    int16_t hoLimitFlags = 0;
+    int16_t hoNextQuickDisplay = 0;
+    int16_t hoPreviousQuickDisplay = 0;
+    int32_t hoCurrentParam = 0;
+    int32_t hoIdentifier = 0;
+    bool hoCallRoutine = false;
+    std::vector<int32_t> replacedColors;
+    float controlScaleX = 1.0f;
+    float controlScaleY = 1.0f;
+
+    std::unique_ptr<CRCom> roc;
+    std::unique_ptr<CRMvt> rom;
+    std::unique_ptr<CRAni> roa;
+    std::unique_ptr<CRVal> rov;
+    std::unique_ptr<CRSpr> ros;
+};
+
+// The animated object: drawn by the sprite manager from its image.
+class CActive : public CObject {
+public:
+    void handle() override;
+    void modif() override;
+};

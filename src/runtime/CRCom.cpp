@@ -1,0 +1,3 @@
+#include "runtime/CRCom.h"
+
+void CRCom::init() { *this = CRCom(); }

@@ -1,0 +1,22 @@
+#pragma once
+// The movement manager of an object with option flag 0x10 (rom).
+// What the frame runtime calls on it: set-up of the first movement at
+// creation, the position setters and kill. The movements fill it in.
+class CObject;
+class CObjectCommon;
+struct CCreateObjectInfo;
+
+class CRMvt {
+public:
+    void init() {}
+    // Sets up movement number index of the definition (forcedType -1: the
+    // definition's own type).
+    void initMovement(int index, CObject* hoPtr, CObjectCommon* oc, CCreateObjectInfo* cob, int forcedType);
+    void kill(bool fast) {}
+    // The current movement's position setters (frame coordinates already
+    // converted to the layer's).
+    void setXPosition(int x);
+    void setYPosition(int y);
+
+    CObject* hoPtr = nullptr;
+};

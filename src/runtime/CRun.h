@@ -1,0 +1,222 @@
+#pragma once
+// The frame runtime of one application: the run header that holds what a
+// running frame needs (object table, object-info records, clock, input,
+// handling area, quit code, pause state), the frame's set-up and tear-down,
+// one frame loop, and the creation and destruction of objects.
+//
+// One CRun lives as long as its application; its per-frame state is
+// allocated by initRunLoop() and freed by killRunLoop(). Slot numbers,
+// creation numbers and layer indexes passed in are checked: a bad one makes a
+// creation fail (-1) and a kill or a lookup do nothing (null).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/CValue.h"
+
+class CRunApp;
+class CRunFrame;
+class CEventProgram;
+class ObjectSelection;
+class CObject;
+class CObjInfo;
+class CLayer;
+class CPXE;
+
+// A layer's scroll coefficients and offset, as the objects' coordinates use
+// them.
+struct LayerPlacement {
+    double xCoef = 1.0;
+    double yCoef = 1.0;
+    int x = 0;
+    int y = 0;
+};
+
+// rhGameFlags bits.
+enum : uint16_t {
+    GAMEFLAGS_LIMITEDSCROLL = 0x0004,
+    GAMEFLAGS_FIRSTLOOPFADEIN = 0x0010,
+    GAMEFLAGS_INITIALISING = 0x0200,
+};
+
+class CRun {
+public:
+    static constexpr int NRESULTS = 160;
+    static constexpr int16_t NONE = static_cast<int16_t>(0x8000);
+
+    explicit CRun(CRunApp* app);
+    ~CRun();
+    CRun(const CRun&) = delete;
+    CRun& operator=(const CRun&) = delete;
+
+    // Frame lifecycle.
+    int initRunLoop(bool fade);
+    int doRunLoop();
+    int32_t killRunLoop(int quit, bool keepSounds);
+    int allocRunHeader();
+    void freeRunHeader();
+    void initAsmLoop();
+    void f_ObjMem_Init();
+    void y_InitLevel();
+    void y_KillLevel(bool keepSounds);
+    int prepareFrame();
+    int createFrameObjects(bool fade);
+    void createRemainingFrameObjects();
+    void killFrameObjects();
+    void resetFrameLayers(int layer, bool flag);
+    void triggerRuntimeReadyCalls();
+    void updateFrameDimensions(int width, int height);
+    void cleanMemory();
+    void F_ReInitObjects();
+    void f_RemoveObjects();
+    std::string description() const;
+
+    // The frame loop.
+    void f_InitLoop_part1();
+    void f_InitLoop_part2();
+    int f_GameLoop();
+    void modif_ChangedObjects();
+    void getMouseCoords();
+    double getAbsoluteTime() const;
+
+    // Objects.
+    int f_CreateObject(int16_t hfii, int16_t oi, int x, int y, int dir, int flags, int layer, int numCreation);
+    void f_KillObject(int number, bool fast);
+    void destroy_Add(int number);
+    void destroy_List();
+    void killShootPtr(CObject* object);
+    void oi_Insert(CObject* object);
+    void oi_Delete(CObject* object);
+    // The object of a slot; null for a free or out-of-range slot.
+    CObject* objectAt(int number) const;
+    // The live object named by a fixed value, or null.
+    CObject* getObjectFromFixed(int32_t fixed) const;
+    // The layer of an index, null when the frame has no such layer.
+    CLayer* layerAt(int index) const;
+    LayerPlacement layerPlacement(int index) const;
+    // Objects raise no events while the frame is paused or has a transition.
+    bool objectEventsHeld() const;
+    // Takes the object's box and hot spot from its image at its angle and
+    // scale.
+    void takeImageInfo(CObject* object);
+
+    // Temporary values of the expression evaluator.
+    CValue* getTempValue(int n);
+    void cleanTempValues();
+
+    // Services of the run header that the frame calls; each does what its
+    // subsystem needs of it.
+    void pause();
+    void resume();
+    void screen_Update();
+    void transitionDrawFrame();
+    void redrawLevel(int flags);
+    void ohRedrawLevel(bool flag);
+    void loadGlobalObjectsData();
+    void saveGlobalObjectsData();
+    void remove_QuickDisplay(CObject* object);
+    void CreateBodies();
+    // Keeps a picture of the ending frame for a transition.
+    void saveFrameImage();
+
+    // Links.
+    CRunApp* rhApp;
+    CRunFrame* rhFrame = nullptr;
+    CEventProgram* rhEvtProg = nullptr;
+    std::unique_ptr<ObjectSelection> objectSelection;
+    std::unique_ptr<CValue> evaTmp;
+    std::vector<CValue> rh4Results;
+    std::vector<std::unique_ptr<CValue>> rhTempValues;
+    int rhCurTempValue = 0;
+    int rhMaxTempValues = 0;
+    int rhBaseTempValues = 0;
+
+    // Object table.
+    std::vector<std::unique_ptr<CObject>> rhObjectList;
+    int rhMaxObjects = 0;
+    int rhNObjects = 0;
+    std::vector<std::unique_ptr<CObjInfo>> rhOiList;
+    int rhMaxOI = 0;
+    std::vector<uint32_t> rhDestroyList;
+    int16_t rhDestroyPos = 0;
+    uint16_t rh2CreationCount = 0;
+    int rh4ObjectCurCreate = 0;
+    int rh4ObjectAddCreate = 0;
+    uint8_t rhMouseUsed = 0;
+
+    // Frame geometry.
+    int rhLevelSx = 0;
+    int rhLevelSy = 0;
+    int rhWindowX = 0;
+    int rhWindowY = 0;
+    int rh3WindowSx = 0;
+    int rh3WindowSy = 0;
+    int rh3XMinimum = 0;
+    int rh3YMinimum = 0;
+    int rh3XMaximum = 0;
+    int rh3YMaximum = 0;
+    int rh3XMinimumKill = 0;
+    int rh3YMinimumKill = 0;
+    int rh3XMaximumKill = 0;
+    int rh3YMaximumKill = 0;
+    int rh3DisplayX = 0;
+    int rh3DisplayY = 0;
+    int rh3Scrolling = 0;
+    int rh4MouseXCenter = 0;
+    int rh4MouseYCenter = 0;
+
+    // Quit state.
+    int16_t rhQuit = 0;
+    int16_t rhQuitBis = 0;
+    int32_t rhQuitParam = 0;
+
+    // Clock and input.
+    double rhTimerOld = 0;
+    double rhTimer = 0;
+    int rhTimerDelta = 0;
+    int rh4TimeOut = 0;
+    int rhLoopCount = 0;
+    std::array<int, 10> rh4FrameRateArray{};
+    int rh4FrameRatePos = 0;
+    double rh4MvtTimerCoef = 0;
+    uint8_t rhPlayer = 0;
+    uint8_t rh2OldPlayer = 0;
+    uint8_t rh2NewPlayer = 0;
+    uint8_t rh2InputMask = 255;
+    uint8_t rhJoystickMask = 255;
+    uint8_t rh2MouseKeys = 0;
+    int rh2MouseX = 0;
+    int rh2MouseY = 0;
+    int16_t rhNPlayers = 0;
+    int rh4EventCount = 0;
+    int16_t rh3CollisionCount = 0;
+
+    // Pause.
+    int rh2PauseCompteur = 0;
+    double rh2PauseTimer = 0;
+    int rh2PauseVbl = 0;
+    int rhVBLOld = 0;
+    int rh4PauseKey = 0;
+    int rh4EndOfPause = -1;
+
+    // Other run state.
+    uint16_t rh3Graine = 0;
+    int16_t rh4FirstQuickDisplay = NONE;
+    int16_t rh4LastQuickDisplay = NONE;
+    std::array<CPXE*, 5> subApps{};
+    int nSubApps = 0;
+    bool runtimeIsReady = false;
+    bool bBodiesCreated = false;
+    void* rh4Box2DBase = nullptr;
+    bool rh4Box2DSearched = false;
+    bool appActive = false;
+    uint16_t rhGameFlags = 0;
+    int rh4LoadCount = -1;
+    int rh4SaveFrameCount = -2;
+
+private:
+    void setHandlingArea();
+    bool isPhysicsBase(const CObject* object) const;
+};

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "application/CRunFrame.h"
+#include "runtime/PlayFixture.h"
+
+namespace {
+
+struct Transition {
+    const char* name;
+    int frames;
+    std::optional<std::vector<int16_t>> handles;
+    int start;
+    int code;
+    int param;
+    int16_t newFlags;
+    int state;  // after the tick that ends the frame
+    int frame;  // currentFrame then (-1: none held)
+};
+
+void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+
+class PlayStateTransitions : public testing::TestWithParam<Transition> {};
+
+TEST_P(PlayStateTransitions, EndOfFrameChoosesTheNextStateAndFrame) {
+    const Transition& t = GetParam();
+    dwzw::Application a = plainFrames(t.frames);
+    a.frameHandles = t.handles;
+    a.header.gaNewFlags = t.newFlags;
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.app.startFrame = t.start;
+    ASSERT_TRUE(p.tick());
+    ASSERT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
+    ASSERT_EQ(p.app.currentFrame, t.start);
+    CRunFrame* before = p.app.frame.get();
+
+    p.requestQuit(t.code, t.param);
+    bool goesOn = p.tick();
+    EXPECT_EQ(p.app.appRunningState, t.state) << t.name;
+    EXPECT_EQ(goesOn, t.state != CRunApp::SL_QUIT) << t.name;
+    EXPECT_EQ(p.app.currentFrame, t.frame) << t.name;
+    if (t.state == CRunApp::SL_FRAMELOOP) {
+        // The new frame's first loop ran in the same tick.
+        EXPECT_EQ(p.app.run->rhLoopCount, 1) << t.name;
+        // Going back to the held frame plays it again without loading it.
+        if (t.frame == t.start && t.code != 4) {
+            EXPECT_EQ(p.app.frame.get(), before) << t.name;
+        }
+    }
+}
+
+constexpr int RUN = CRunApp::SL_FRAMELOOP;
+constexpr int QUIT = CRunApp::SL_QUIT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayStateTransitions,
+    testing::Values(Transition{"next", 3, {}, 0, 1, 0, 0, RUN, 1},
+                    Transition{"next from last", 3, {}, 2, 1, 0, 0, QUIT, -1},
+                    Transition{"previous", 3, {}, 2, 2, 0, 0, RUN, 1},
+                    Transition{"previous from first", 3, {}, 0, 2, 0, 0, RUN, 0},
+                    Transition{"jump to index", 3, {}, 0, 3, 0x8002, 0, RUN, 2},
+                    Transition{"jump beyond last", 3, {}, 0, 3, 0x8007, 0, RUN, 2},
+                    Transition{"jump by handle", 3, std::vector<int16_t>{2, 0, 1}, 1, 3, 0, 0, RUN, 2},
+                    Transition{"jump to handle without frame", 3, std::vector<int16_t>{0, -1, 2}, 0, 3, 1, 0, RUN, 1},
+                    Transition{"jump past handle table", 3, std::vector<int16_t>{0, 1, 2}, 1, 3, 9, 0, RUN, 2},
+                    Transition{"jump without frame from last", 3, std::vector<int16_t>{0, -1, 2}, 2, 3, 1, 0, QUIT, -1},
+                    Transition{"restart application", 3, {}, 1, 4, 0, 0, RUN, 1},
+                    Transition{"end of application", 3, {}, 0, -2, 0, 0, QUIT, -1},
+                    Transition{"unknown code ends", 3, {}, 0, 7, 0, 0, QUIT, -1},
+                    Transition{"every end of frame ends", 3, {}, 0, 1, 0, 0x4, QUIT, -1}),
+    [](const testing::TestParamInfo<Transition>& i) {
+        std::string s = i.param.name;
+        for (auto& c : s)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return s;
+    });
+
+TEST(PlayApplication, OnlyRestartMovesToStartOfFrameWithoutLoading) {
+    PlayedApp p(plainFrames(2));
+    ASSERT_TRUE(p.loaded);
+    EXPECT_TRUE(p.app.playApplication(true));
+    EXPECT_EQ(p.app.appRunningState, CRunApp::SL_STARTFRAME);
+    EXPECT_EQ(p.app.frame, nullptr);
+    EXPECT_EQ(p.app.VBLCount, 1);
+}
+
+TEST(PlayApplication, NoFrameEndsTheApplication) {
+    PlayedApp p(plainFrames(0));
+    ASSERT_TRUE(p.loaded);
+    EXPECT_FALSE(p.tick());
+    EXPECT_EQ(p.app.appRunningState, CRunApp::SL_QUIT);
+    EXPECT_EQ(p.app.VBLCount, 1);
+}
+
+TEST(PlayApplication, RestartOfApplicationReloadsTheStartFrame) {
+    PlayedApp p(plainFrames(2));
+    ASSERT_TRUE(p.tick());
+    CRunFrame* first = p.app.frame.get();
+    p.requestQuit(4);
+    ASSERT_TRUE(p.tick());
+    EXPECT_EQ(p.app.currentFrame, 0);
+    EXPECT_NE(p.app.frame.get(), first);
+}
+
+TEST(PlayApplication, FrameWithFadeInRunsItsPreRunLoopInTheStartingTick) {
+    dwzw::Application a;
+    dwzw::Frame f;
+    f.fadeIn = dwzw::Transition{};
+    a.frames.push_back(f.build(false));
+    PlayedApp p(a);
+    ASSERT_TRUE(p.tick());
+    EXPECT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
+    EXPECT_EQ(p.app.run->rhLoopCount, 2);
+    EXPECT_EQ(p.app.run->rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN, 0);
+}
+
+TEST(PlayApplication, PauseCodeKeepsTheFrameRunningAndStopsItsClock) {
+    PlayedApp p(plainFrames(1));
+    ASSERT_TRUE(p.tick());
+    p.requestQuit(5);
+    ASSERT_TRUE(p.tick());
+    EXPECT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
+    EXPECT_EQ(p.app.run->rh2PauseCompteur, 1);
+    int loops = p.app.run->rhLoopCount;
+    ASSERT_TRUE(p.tick());
+    EXPECT_EQ(p.app.run->rhLoopCount, loops);
+}
+
+TEST(PlayApplication, RestartInPlaceKeepsTheFrameAndStartsItAgain) {
+    PlayedApp p(plainFrames(1));
+    ASSERT_TRUE(p.tick());
+    ASSERT_TRUE(p.tick());
+    CRunFrame* held = p.app.frame.get();
+    p.app.frame->leX = 40;
+    p.requestQuit(101);
+    ASSERT_TRUE(p.tick());
+    EXPECT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
+    EXPECT_EQ(p.app.frame.get(), held);
+    EXPECT_EQ(p.app.run->rhLoopCount, 0);
+    EXPECT_EQ(p.app.frame->leX, 0);
+    EXPECT_EQ(p.app.frame->levelQuit, 0);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// An application built by the data-file writer, loaded from memory and
+// played on a clock moved by hand: one tick() is one call of the frame clock.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "application/CRunApp.h"
+#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Frames.h"
+#include "host/Clock.h"
+#include "runtime/CRun.h"
+
+struct PlayedApp {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<CFile> reader;
+    ManualClock clock{100.0};
+    CRunApp app;
+    bool loaded = false;
+
+    explicit PlayedApp(const dwzw::Application& a) : bytes(a.write()) {
+        reader = CFile::initWithBytes(bytes.data(), bytes.size());
+        app.initWithFile(reader.get());
+        loaded = app.load();
+        app.setClock(&clock);
+        if (loaded) app.startApplication();
+    }
+    ~PlayedApp() {
+        if (loaded) app.endApplication();
+    }
+
+    // One tick of 1/60 s; false once the application has ended.
+    bool tick() {
+        clock.advance(1.0 / 60.0);
+        return app.playApplication(false);
+    }
+    // The quit code the events would ask for during the next loop.
+    void requestQuit(int code, int param = 0) {
+        app.run->rhQuit = static_cast<int16_t>(code);
+        app.run->rhQuitParam = param;
+    }
+};
+
+// An application of n plain frames.
+inline dwzw::Application plainFrames(int n) {
+    dwzw::Application a;
+    for (int i = 0; i < n; i++) {
+        dwzw::Frame f;
+        a.frames.push_back(f.build(false));
+    }
+    return a;
+}
+
+#include "dwzwriter/ObjectInfos.h"
+
+// An object info of a frame-object kind with a common definition.
+inline dwzw::ObjectInfo objectInfo(int16_t handle, int16_t type, const std::string& name, int32_t oeFlags = 0x230,
+                                   int16_t flags2 = 0x8) {
+    dwzw::ObjectInfo oi;
+    oi.handle = handle;
+    oi.type = type;
+    oi.name = name;
+    dwzw::ObjectCommonDef oc;
+    oc.oeFlags = oeFlags;
+    oc.flags2 = flags2;
+    oi.common = oc;
+    return oi;
+}
+
+// An application of one frame holding these object infos and level objects.
+inline dwzw::Application objectApp(const std::vector<dwzw::ObjectInfo>& ois, const dwzw::Frame& frame) {
+    dwzw::Application a;
+    a.chunks.push_back(dwzw::objectInfoBank(ois, false));
+    a.frames.push_back(frame.build(false));
+    return a;
+}
+
+inline dwzw::LevelObject levelObject(int16_t handle, int16_t oi, int x, int y, int16_t layer = 0) {
+    dwzw::LevelObject lo;
+    lo.handle = handle;
+    lo.oiHandle = oi;
+    lo.x = x;
+    lo.y = y;
+    lo.layer = layer;
+    return lo;
+}

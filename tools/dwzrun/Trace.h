@@ -1,0 +1,8 @@
+#pragma once
+// One line of the runner's trace: the application's play state, frame, last
+// quit code, global values and every object of the running frame.
+#include <nlohmann/json.hpp>
+
+class CRunApp;
+
+nlohmann::json traceLine(int tick, CRunApp& app);
