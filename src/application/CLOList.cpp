@@ -15,9 +15,9 @@ bool CLOList::load(CFile& file, int32_t size, const TypeOfOI& typeOf) {
         lo->load(file);
         int type = typeOf ? typeOf(lo->loOiHandle) : -1;
         // A level object that places no existing object info cannot be
-        // created or drawn: it is left out.
-        if (type < 0) continue;
-        lo->loType = static_cast<int16_t>(type);
+        // created or drawn; it keeps its place (layers index the list) with
+        // the kind -1, which every pass skips.
+        lo->loType = static_cast<int16_t>(type < 0 ? -1 : type);
         if (lo->loHandle > maxHandle) maxHandle = lo->loHandle;
         list.push_back(std::move(lo));
     }

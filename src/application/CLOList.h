@@ -20,8 +20,8 @@ public:
 
     // Reads the level-object chunk at the reader's position; `size` is the
     // chunk's size. A count that does not fit the chunk (or beyond the
-    // 16-bit index table) reads nothing and answers false. Level objects whose object info does not exist are left
-    // out of the list.
+    // 16-bit index table) reads nothing and answers false. Level objects whose object info does not exist keep
+    // their place with loType -1.
     bool load(CFile& file, int32_t size, const TypeOfOI& typeOf);
 
     // nullptr outside the list / for a handle no level object bears.

@@ -62,13 +62,16 @@ TEST(CLOList, IteratesOverNonBackdrops) {
 }
 
 TEST(CLOList, MissingObjectInfosAndNegativeHandlesNeverIndex) {
-    // Object info 9 does not exist; handle -3 has no table entry.
+    // Object info 9 does not exist: its level object keeps its index (layers
+    // count on it) as kind -1, which the object pass skips. Handle -3 has no
+    // table entry.
     Fixture fx({{0, 9}, {-3, 0}, {2, 0}}, {2});
     ASSERT_TRUE(fx.ok);
-    EXPECT_EQ(fx.list.nIndex, 2);
+    EXPECT_EQ(fx.list.nIndex, 3);
     EXPECT_EQ(fx.list.lHandleToIndex, 3);
-    EXPECT_EQ(fx.list.getLOFromHandle(0), nullptr);
-    EXPECT_EQ(fx.list.getLOFromHandle(2), fx.list.getLOFromIndex(1));
+    EXPECT_EQ(fx.list.getLOFromHandle(0)->loType, -1);
+    EXPECT_EQ(fx.list.getLOFromHandle(2), fx.list.getLOFromIndex(2));
+    EXPECT_EQ(fx.list.first_LevObj(), fx.list.getLOFromIndex(1));
     EXPECT_EQ(fx.list.getLOFromHandle(-3), nullptr);
 }
 

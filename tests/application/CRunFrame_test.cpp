@@ -232,8 +232,8 @@ TEST(CRunFrame, SecondFrameKeepsWhatBothFramesUse) {
         app.soundBank->setToLoad(1);
         auto B = std::make_unique<CRunFrame>(&app);
         ASSERT_TRUE(B->loadFullFrame(1));
-        EXPECT_EQ(B->LOList->nIndex, 2);  // the level object of object info 99 is left out
-        EXPECT_EQ(B->LOList->getLOFromHandle(2), nullptr);
+        EXPECT_EQ(B->LOList->nIndex, 3);  // the level object of object info 99 stays, of no kind
+        EXPECT_EQ(B->LOList->getLOFromHandle(2)->loType, -1);
         EXPECT_EQ(app.imageBank->getImageFromHandle(2), shared);
         EXPECT_EQ(app.imageBank->getImageFromHandle(1), nullptr);
         EXPECT_EQ(app.imageBank->getImageFromHandle(4), nullptr);
