@@ -173,8 +173,10 @@ bool CRunApp::startTheFrame() {
     } else if (!loopFrame()) {
         // The pre-run loop already ended the frame.
         appRunningState = SL_ENDFRAME;
-    } else if (!startFrameFadeIn()) {
-        appRunningState = SL_FRAMELOOP;
+    } else {
+        if (oldFrameImage == nullptr && renderer != nullptr)
+            oldFrameImage = std::make_unique<CRenderToTexture>(renderer->backingWidth, renderer->backingHeight, this);
+        if (!startFrameFadeIn()) appRunningState = SL_FRAMELOOP;
     }
     return false;
 }
@@ -236,8 +238,28 @@ void CRunApp::endFrame() {
     currentFrame = -1;
 }
 
-// Transitions: the transition manager makes none, so the hooks end at once.
+// Transitions: the hooks make the pictures a transition works on and ask the
+// transition manager for one; it makes none, so frames change at once.
 bool CRunApp::startFrameFadeIn() {
+    if (frame != nullptr && frame->fadeIn != nullptr && renderer != nullptr) {
+        int w = renderer->backingWidth, h = renderer->backingHeight;
+        auto image = std::make_unique<CRenderToTexture>(w, h, this);
+        image->bindFrameBuffer();
+        renderer_reset_viewport(renderer);
+        run->transitionDrawFrame();
+        image->unbindFrameBuffer();
+        image->clearAlphaChannel(1.0f);
+        if (oldFrameImage != nullptr && (frame->fadeIn->transFlags & 1)) {
+            oldFrameImage->fillWithColor(frame->fadeIn->transColor);
+        }
+        renderer_flush(renderer);
+        frame->pTrans = getTransitionManager()->createTransition(frame->fadeIn.get(), renderer, oldFrameImage.get(),
+                                                                 image.get(), 0);
+        if (frame->pTrans != nullptr) {
+            appRunningState = SL_FRAMEFADEINLOOP;
+            return true;
+        }
+    }
     run->createRemainingFrameObjects();
     endFrameFadeIn();
     return false;
@@ -273,6 +295,17 @@ bool CRunApp::endFrameFadeOut() {
 }
 
 bool CRunApp::startFrameFadeOut() {
+    if (frame != nullptr && frame->fadeOut != nullptr && oldFrameImage != nullptr && renderer != nullptr) {
+        auto image = std::make_unique<CRenderToTexture>(renderer->backingWidth, renderer->backingHeight, this);
+        image->fillWithColor((frame->fadeOut->transFlags & 1) ? frame->fadeOut->transColor : 0);
+        oldFrameImage->clearAlphaChannel(1.0f);
+        frame->pTrans = getTransitionManager()->createTransition(frame->fadeOut.get(), renderer, oldFrameImage.get(),
+                                                                 image.get(), 0);
+        if (frame->pTrans != nullptr) {
+            appRunningState = SL_FRAMEFADEOUTLOOP;
+            return true;
+        }
+    }
     endFrameFadeOut();
     return false;
 }

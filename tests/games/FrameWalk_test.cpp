@@ -12,6 +12,12 @@ dwzw::Application threeFrames() {
     for (int i = 0; i < 3; i++) {
         dwzw::Frame f;
         f.name = "Frame " + std::to_string(i + 1);
+        // The second frame fades in and out: transitions pass at once.
+        if (i == 1) {
+            f.fadeIn = dwzw::Transition{};
+            f.fadeIn->flags = 1;
+            f.fadeOut = dwzw::Transition{};
+        }
         a.frames.push_back(f.build(false));
     }
     return a;
