@@ -30,6 +30,7 @@
 #include "runtime/CRVal.h"
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
+#include "services/Strings.h"
 
 namespace {
 constexpr int32_t POSITION_FROM_LO = static_cast<int32_t>(0x80000000);
@@ -344,9 +345,7 @@ void CRun::f_RemoveObjects() {
 
 std::string CRun::description() const {
     if (rhFrame == nullptr || !rhFrame->frameName) return std::string();
-    std::string s;
-    for (char16_t c : *rhFrame->frameName) s += c < 0x80 ? static_cast<char>(c) : '?';
-    return s;
+    return toUtf8(*rhFrame->frameName);
 }
 
 // ---- Frame set-up, step and tear-down ----

@@ -5,6 +5,7 @@
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "platform/CJoystick.h"
+#include "platform/CSysEvent.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRSpr.h"
@@ -263,6 +264,28 @@ TEST(CRunLoop, EndingCodesRaiseTheirEvents) {
     ASSERT_EQ(f.events->global.size(), 2u);
     EXPECT_EQ(static_cast<uint32_t>(f.events->global[0].first), 0xFFFEFFFDu);
     EXPECT_EQ(static_cast<uint32_t>(f.events->global[1].first), 0xFFFCFFFDu);
+}
+
+// A queued system event that queues another the first time it runs.
+class Chain : public CSysEvent {
+public:
+    Chain(CRunApp* app, std::vector<int>* log, int id) : app(app), log(log), id(id) {}
+    void execute(CRun* rh) override {
+        log->push_back(id * 100 + rh->rhLoopCount);
+        if (id == 1) app->sysEvents.push_back(std::make_unique<Chain>(app, log, 2));
+    }
+    CRunApp* app;
+    std::vector<int>* log;
+    int id;
+};
+
+TEST(CRunLoop, SystemEventsRunAfterTheLoopAndMayQueueOthers) {
+    OneFrame f;
+    std::vector<int> log;
+    f.p.app.sysEvents.push_back(std::make_unique<Chain>(&f.p.app, &log, 1));
+    ASSERT_TRUE(f.p.tick());
+    EXPECT_EQ(log, (std::vector<int>{102, 202}));
+    EXPECT_TRUE(f.p.app.sysEvents.empty());
 }
 
 TEST(CRunLifecycle, KillRunLoopPacksCodeAndParameter) {
