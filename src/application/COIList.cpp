@@ -37,17 +37,10 @@ bool COIList::preLoad(CFile& file, int64_t chunkSize) {
     for (int32_t i = 0; i < n && ok; i++) {
         std::unique_ptr<COI>& slot = ois[base + static_cast<size_t>(i)];
         for (;;) {
-            if (left() < kChunkHeaderSize) {
-                ok = false;
-                break;
-            }
             CChunk ch;
-            ch.readHeader(file);
-            if (ch.chSize == 0) {
-                if (ch.chID == kChunkEnd) break;
-                continue;
-            }
-            if (ch.chSize < 0 || static_cast<uint64_t>(ch.chSize) > left()) {
+            CChunk::Step step = ch.next(file, end);
+            if (step == CChunk::Step::End) break;
+            if (step == CChunk::Step::Damaged) {
                 ok = false;
                 break;
             }

@@ -195,13 +195,8 @@ bool CRunApp::loadChunks() {
     CFile& f = *file;
     CChunk chk;
     while (true) {
-        if (f.remaining() < 8) return false;
-        chk.readHeader(f);
-        if (chk.chSize == 0) {
-            if (chk.chID == CHUNK_LAST) return true;
-            continue;
-        }
-        if (chk.chSize < 0 || static_cast<uint64_t>(chk.chSize) > f.remaining()) return false;
+        CChunk::Step step = chk.next(f);
+        if (step != CChunk::Step::Data) return step == CChunk::Step::End;
         uint64_t p = f.getFilePointer();
         switch (chk.chID) {
             case CHUNK_APPHEADER:
@@ -359,13 +354,10 @@ bool CRunApp::loadFrameChunk(uint64_t dataStart, int32_t size) {
     frameOffsets[index] = dataStart;
     uint64_t end = dataStart + static_cast<uint64_t>(size);
     CChunk chk;
-    while (f.getFilePointer() + 8 <= end) {
-        chk.readHeader(f);
-        if (chk.chSize == 0) {
-            if (chk.chID == CHUNK_LAST) break;
-            continue;
-        }
-        if (chk.chSize < 0 || f.getFilePointer() + static_cast<uint64_t>(chk.chSize) > end) return false;
+    while (true) {
+        CChunk::Step step = chk.next(f, end);
+        if (step == CChunk::Step::Damaged) return false;
+        if (step == CChunk::Step::End) break;
         uint64_t p = f.getFilePointer();
         if (chk.chID == CHUNK_FRAMEPASSWORD) framePasswords[index] = f.readAString();
         f.seek(p + static_cast<uint64_t>(chk.chSize));

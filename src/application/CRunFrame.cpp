@@ -106,13 +106,8 @@ bool CRunFrame::readSubChunks() {
     CFile& f = *app->file;
     CChunk chk;
     while (true) {
-        if (f.remaining() < 8) return false;
-        chk.readHeader(f);
-        if (chk.chSize == 0) {
-            if (chk.chID == CHUNK_LAST) return true;
-            continue;
-        }
-        if (chk.chSize < 0 || static_cast<uint64_t>(chk.chSize) > f.remaining()) return false;
+        CChunk::Step step = chk.next(f);
+        if (step != CChunk::Step::Data) return step == CChunk::Step::End;
         uint64_t p = f.getFilePointer();
         uint64_t end = p + static_cast<uint64_t>(chk.chSize);
         switch (chk.chID) {

@@ -265,3 +265,18 @@ int16_t CChunk::readHeader(CFile& file) {
     chSize = file.readAInt();
     return chID;
 }
+
+CChunk::Step CChunk::next(CFile& file, uint64_t end) {
+    if (end > file.length()) end = file.length();
+    while (true) {
+        uint64_t pos = file.getFilePointer();
+        if (pos > end || end - pos < 8) return Step::Damaged;
+        readHeader(file);
+        if (chSize == 0) {
+            if (chID == END) return Step::End;
+            continue;
+        }
+        if (chSize < 0 || static_cast<uint64_t>(chSize) > end - file.getFilePointer()) return Step::Damaged;
+        return Step::Data;
+    }
+}

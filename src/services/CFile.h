@@ -107,10 +107,19 @@ private:
 
 class CChunk {
 public:
+    static constexpr int16_t END = 0x7F7F;
+
     int16_t chID = 0;
     int16_t chFlags = 0;
     int32_t chSize = 0;
 
     int16_t readHeader(CFile& file);
     void skipChunk(CFile& file) { file.skipBytes(chSize); }
+
+    enum class Step { Data, End, Damaged };
+    // One step of a chunk sequence that must end by `end` (and by the end of
+    // the file): passes chunks without data and answers Data with the
+    // reader at a chunk's data, which lies wholly within the bound; End at an
+    // end chunk without data; Damaged for a header or data past the bound.
+    Step next(CFile& file, uint64_t end = UINT64_MAX);
 };

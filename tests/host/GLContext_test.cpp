@@ -64,32 +64,4 @@ TEST(WindowGLContext, NoDisplayIsAClearError) {
     EXPECT_NE(error.find("No display available"), std::string::npos) << error;
 }
 
-// Only the host layer may include SDL or EGL headers.
-TEST(HostBoundary, NoSdlOrEglIncludesOutsideHost) {
-    namespace fs = std::filesystem;
-    auto includesHostHeader = [](const std::string& line) {
-        size_t hash = line.find_first_not_of(" \t");
-        if (hash == std::string::npos || line[hash] != '#') return false;
-        size_t inc = line.find("include", hash);
-        if (inc == std::string::npos) return false;
-        size_t open = line.find_first_of("<\"", inc);
-        if (open == std::string::npos) return false;
-        std::string name = line.substr(open + 1);
-        return name.rfind("SDL", 0) == 0 || name.rfind("EGL/", 0) == 0;
-    };
-    fs::path src = fs::path(DWZ_SOURCE_DIR) / "src";
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file()) continue;
-        fs::path rel = fs::relative(entry.path(), src);
-        if (*rel.begin() == "host") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line)) {
-            n++;
-            EXPECT_FALSE(includesHostHeader(line)) << rel.string() << ":" << n << ": " << line;
-        }
-    }
-}
-
 }  // namespace

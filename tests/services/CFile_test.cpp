@@ -149,3 +149,44 @@ TEST(CFile, DataObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CChunk, SequenceSteps) {
+    // id, flags, size (little-endian) headers, as a sequence.
+    auto header = [](int16_t id, int32_t size) {
+        std::vector<uint8_t> b = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0, 0};
+        for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i)));
+        return b;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint64_t end;
+        CChunk::Step step;
+        int16_t id;
+    };
+    std::vector<Case> cases;
+    auto data = header(0x1234, 2);
+    data.push_back(1);
+    data.push_back(2);
+    cases.push_back({data, UINT64_MAX, CChunk::Step::Data, 0x1234});
+    cases.push_back({data, 9, CChunk::Step::Damaged, 0x1234});  // data past the bound
+    auto empty = header(0x1111, 0);
+    auto end = header(0x7F7F, 0);
+    empty.insert(empty.end(), end.begin(), end.end());
+    cases.push_back({empty, UINT64_MAX, CChunk::Step::End, 0x7F7F});  // empty chunks are passed
+    cases.push_back({header(0x2222, -4), UINT64_MAX, CChunk::Step::Damaged, 0x2222});
+    cases.push_back({{1, 2, 3}, UINT64_MAX, CChunk::Step::Damaged, 0});  // a header cut short
+    for (size_t i = 0; i < cases.size(); i++) {
+        const auto& c = cases[i];
+        auto f = CFile::initWithBytes(c.bytes.data(), c.bytes.size());
+        CChunk chk;
+        EXPECT_EQ(chk.next(*f, c.end), c.step) << "case " << i;
+        EXPECT_EQ(chk.chID, c.id) << "case " << i;
+        if (c.step == CChunk::Step::Data) {
+            EXPECT_EQ(f->getFilePointer(), 8u);
+        }
+    }
+}
+
+}  // namespace
