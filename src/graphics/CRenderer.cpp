@@ -1,5 +1,7 @@
 #include "graphics/CRenderer.h"
 
+#include "application/CRunFrame.h"
+
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -309,8 +311,8 @@ void renderer_clear_color(CRenderer* r, int32_t color) {
 
 void renderer_clear_background(CRenderer* r, const CRunApp* app) {
     if (!app) return;
-    // The application has no current frame yet: its border colour.
-    renderer_clear_color(r, app->gaBorderColour);
+    // Without a loaded frame, the application's border colour.
+    renderer_clear_color(r, app->frame ? app->frame->leBackground : app->gaBorderColour);
 }
 
 void renderer_present(CRenderer* r) {

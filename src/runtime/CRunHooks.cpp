@@ -1,8 +1,8 @@
 // Services of the run header that the frame's set-up and loop call and that
 // belong to the display, the backgrounds, the pause and the objects carried
 // between frames. Each does what the frame needs of it so far: the frame
-// plays without drawing, pauses by stopping its clock, and carries nothing
-// between frames.
+// clears to its background without drawing sprites, pauses by stopping its
+// clock, and carries nothing between frames.
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "graphics/CRenderToTexture.h"
@@ -23,7 +23,9 @@ void CRun::resume() {
     rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;
 }
 
-void CRun::screen_Update() {}
+void CRun::screen_Update() {
+    if (rhApp->renderer != nullptr) renderer_clear_background(rhApp->renderer, rhApp);
+}
 void CRun::transitionDrawFrame() {}
 void CRun::redrawLevel(int) {}
 void CRun::ohRedrawLevel(bool) {}
