@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the application loader.
+// Feeds arbitrary bytes to the application loader, then loads every frame it
+// found with the banks (no GL context: images keep their pixels).
 #include <cstddef>
 #include <cstdint>
 
 #include "application/CRunApp.h"
+#include "application/CRunFrame.h"
 #include "services/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto reader = CFile::initWithBytes(data, size);
     CRunApp app;
     app.initWithFile(reader.get());
-    app.load();
+    if (!app.load()) return 0;
+    for (int i = 0; i < app.frameMaxIndex; i++) {
+        // Each frame replaces the one before, as when the player changes frames.
+        app.frame = std::make_unique<CRunFrame>(&app);
+        app.frame->loadFullFrame(i);
+    }
+    app.frame.reset();
     return 0;
 }

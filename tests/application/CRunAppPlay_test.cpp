@@ -142,3 +142,23 @@ TEST(PlayApplication, RestartInPlaceKeepsTheFrameAndStartsItAgain) {
 }
 
 }  // namespace
+
+namespace {
+TEST(CRunAppPlay, FrameWithoutEventsRunsAnEmptyProgram) {
+    dwzw::Application a;
+    dwzw::Frame withEvents, without;
+    withEvents.events = dwzw::emptyEventChunk(400);
+    without.events.reset();
+    a.frames = {withEvents.build(false), without.build(false)};
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    ASSERT_TRUE(p.tick());
+    ASSERT_EQ(p.app.events->maxObjects, 400);
+    p.requestQuit(1);
+    ASSERT_TRUE(p.tick());
+    ASSERT_EQ(p.app.currentFrame, 1);
+    // Not the first frame's program, whose values name that frame's objects.
+    EXPECT_EQ(p.app.events->maxObjects, 500);
+    EXPECT_TRUE(p.app.events->eventBlock.empty());
+}
+}  // namespace
