@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the object-info bank reader as a bank chunk, then
 // loads, marks and releases every definition it found.
+// fuzz/corpus/objectinfos/ holds written banks of every definition kind (the
+// first byte is the string mode): give a copy of it as the corpus folder.
 #include <cstddef>
 #include <cstdint>
 

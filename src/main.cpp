@@ -11,6 +11,7 @@
 
 #include "application/CRunApp.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "host/GLContext.h"
 #include "platform/CRunView.h"
 #include "services/Strings.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string path = argc == 2 ? argv[1] : programFolder(argv[0]) + "/Application.dwz";
+    // The window is fitted to the screen by the application's view mode.
+    int screenWidth = 0, screenHeight = 0;
+    if (queryDisplaySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());

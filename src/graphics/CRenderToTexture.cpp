@@ -56,7 +56,12 @@ CRenderToTexture::~CRenderToTexture() {
 }
 
 uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {
-    std::vector<uint8_t> zeros(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // GL refuses a texture above its maximum size: don't allocate gigabytes of
+    // zeros for it (the target then reports an incomplete framebuffer).
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    bool fits = w > 0 && h > 0 && w <= maxSize && h <= maxSize;
+    std::vector<uint8_t> zeros(fits ? static_cast<size_t>(w) * static_cast<size_t>(h) * 4 : 0);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -66,7 +71,7 @@ uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {
     // Non-power-of-two-safe wraps: GLES 2 needs them for NPOT, harmless for POT.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    if (fits) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     return name;
 }
 

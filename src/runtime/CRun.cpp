@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "application/COI.h"
 #include "application/COIList.h"
@@ -279,8 +280,10 @@ void CRun::resetFrameLayers(int index, bool) {
         CLayer* layer = layerAt(i);
         if (layer == nullptr) continue;
         CLOList* los = rhFrame->LOList.get();
-        for (int j = 0; los != nullptr && j < layer->nBkdLOs; j++) {
-            CLO* lo = los->getLOFromIndex(layer->nFirstLOIndex + j);
+        // The range comes from the file: only indexes inside the list count.
+        auto [firstLO, endLO] = los != nullptr ? layer->levelObjectRange(los->nIndex) : std::pair<int, int>{0, 0};
+        for (int j = firstLO; j < endLO; j++) {
+            CLO* lo = los->getLOFromIndex(j);
             if (lo == nullptr) continue;
             // The sprite manager drops the backdrop sprites with the frame.
             for (auto& spr : lo->loSpr) spr = nullptr;

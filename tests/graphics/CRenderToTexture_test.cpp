@@ -1,5 +1,9 @@
 #include "graphics/CRenderToTexture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 
@@ -120,6 +124,20 @@ TEST_F(RendererTest, TargetTextureLivesUntilTheTargetIsDestroyed) {
     EXPECT_TRUE(renderer->usedTextures.empty());
     target.reset();
     EXPECT_FALSE(glIsTexture(static_cast<GLuint>(id)));
+}
+
+TEST_F(RendererTest, TargetAboveTheMaximumTextureSizeIsLoggedNotAllocated) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+    {
+        // A 2^30-square texture: 4 EiB of zeros if allocated.
+        CRenderToTexture target(1000000000, 1000000000, renderer.get());
+        EXPECT_EQ(target.textureWidth, 1 << 30);
+        target.bindFrameBuffer();
+        target.unbindFrameBuffer();
+    }
+    setLogSink(previous);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Error: Could not create framebuffer!"), lines.end());
 }
 
 using RenderTargetDeathTest = RendererTest;

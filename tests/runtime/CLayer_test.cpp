@@ -4,8 +4,10 @@
 
 #include "application/CLOList.h"
 #include "application/COIList.h"
+#include "application/CRunFrame.h"
 #include "dwzwriter/Frames.h"
 #include "dwzwriter/ObjectInfos.h"
+#include "runtime/PlayFixture.h"
 #include "services/CFile.h"
 
 namespace {
@@ -318,6 +320,25 @@ TEST(CLayer, LevelObjectRangeFromTheFileIsCheckedAgainstTheList) {
     for (const auto& cell : *g) EXPECT_TRUE(cell.empty());
     CLayer huge(nullptr);
     EXPECT_EQ(huge.getZones(2000000000, 2000000000, s.los, s.ois, nullptr), nullptr);
+}
+
+// Starting a frame walks each layer's level objects: a range from the file
+// reaching past the list must neither overflow nor run through it.
+TEST(CLayer, FrameStartWalksOnlyLevelObjectsInTheList) {
+    Frame f;
+    f.objects = {levelObject(1, 1, 0, 0)};
+    Layer l;
+    l.firstLOIndex = 2147483647 - 1;
+    l.nBkdLOs = 2147483647;
+    f.layers = {l};
+    PlayedApp p(objectApp({objectInfo(1, 2, "A")}, f));
+    ASSERT_TRUE(p.loaded);
+    EXPECT_TRUE(p.tick());
+    ASSERT_NE(p.app.run, nullptr);
+    ASSERT_NE(p.app.run->rhFrame, nullptr);
+    CLayer* layer = p.app.run->rhFrame->layers.at(0).get();
+    EXPECT_EQ(layer->nFirstLOIndex, 2147483647 - 1);
+    EXPECT_EQ(layer->levelObjectRange(p.app.run->rhFrame->LOList->nIndex), (std::pair<int, int>{0, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "host/Display.h"
+
+#include <SDL.h>
+
+bool queryDisplaySize(int* width, int* height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode mode;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool real = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
+                SDL_strcmp(driver, "evdev") != 0;
+    bool ok = real && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
+    if (ok) {
+        *width = mode.w;
+        *height = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
