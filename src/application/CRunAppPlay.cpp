@@ -34,11 +34,15 @@ void loadFrameEvents(CRunApp& app) {
     }
 }
 
-// Which background collision planes the frame's events and objects need.
+// The background collision planes the frame's events and backdrops need.
 void prepareBackgroundMask(CRunApp& app) {
     CRunFrame& fr = *app.frame;
     fr.dwColMaskBits = app.events->getCollisionFlags() | fr.getMaskBits();
     fr.leFlags |= 0x20;
+    fr.colMask.reset();
+    // A margin around the frame for objects partly outside it.
+    if (fr.dwColMaskBits & 3)
+        fr.colMask = CColMask::create(-64, -16, fr.leWidth + 64, fr.leHeight + 16, fr.dwColMaskBits);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "application/CLOList.h"
+#include "graphics/CColMask.h"
 #include "graphics/CTransitionData.h"
 #include "services/CRect.h"
 
@@ -84,6 +85,8 @@ public:
     int levelQuit = 0;
     int rhOK = 0;
     int dwColMaskBits = 0;
+    // The background collision mask, when the frame needs background tests.
+    std::unique_ptr<CColMask> colMask;
 
 private:
     bool readSubChunks();

@@ -141,6 +141,33 @@ TEST(PlayApplication, RestartInPlaceKeepsTheFrameAndStartsItAgain) {
     EXPECT_EQ(p.app.frame->levelQuit, 0);
 }
 
+TEST(PlayApplication, BackgroundMaskOnlyWhenBackdropsAskForIt) {
+    for (int16_t obstacle : {0, 1, 2}) {
+        dwzw::ObjectInfo back;
+        back.handle = 0;
+        back.type = 1;
+        back.backdrop = dwzw::BackdropDef{obstacle, 0, 4, 4, 0};
+        dwzw::Frame f;
+        f.width = 100;
+        f.height = 50;
+        f.objects = {levelObject(0, 0, 0, 0)};
+        PlayedApp p(objectApp({back}, f));
+        ASSERT_TRUE(p.tick());
+        CColMask* mask = p.app.frame->colMask.get();
+        if (obstacle == 0) {
+            EXPECT_EQ(mask, nullptr);
+            continue;
+        }
+        ASSERT_NE(mask, nullptr) << obstacle;
+        EXPECT_EQ(mask->width, 228);
+        EXPECT_EQ(mask->height, 82);
+        EXPECT_EQ(mask->mX1, -64);
+        EXPECT_EQ(mask->mY1, -16);
+        EXPECT_EQ(mask->obstacle.size(), obstacle == 1 ? 15u * 82u : 0u);
+        EXPECT_EQ(mask->platform.size(), obstacle == 2 ? 15u * 82u : 0u);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -54,6 +54,7 @@ TEST(FrameWalk, RunnerRefusesWhatItCannotPlay) {
     std::string missing = (c.dir / "missing.dwz").string();
     EXPECT_EQ(c.playFile(missing, 1).status, 1);
     EXPECT_EQ(c.play(threeFrames(), 1, "1 bogus\n").status, 2);
+    EXPECT_EQ(c.play(threeFrames(), 1, "1 touch-began 1 1e300 5\n").status, 2);
     EXPECT_EQ(c.play(threeFrames(), 1, "0 quit 1 0\n").status, 2);
     GameRun r = c.play(threeFrames(), 2, "", "--png '" + (c.dir / "last.png").string() + "'");
     EXPECT_EQ(r.status, 0);

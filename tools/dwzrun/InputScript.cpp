@@ -34,7 +34,8 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>* events, 
             double v = std::strtod(word.c_str(), &wend);
             // Bits may be written in hexadecimal.
             if (wend != word.c_str() + word.size()) v = static_cast<double>(std::strtol(word.c_str(), &wend, 0));
-            ok = wend == word.c_str() + word.size() && std::isfinite(v);
+            // Coordinates and bits become ints: keep them in range.
+            ok = wend == word.c_str() + word.size() && std::isfinite(v) && std::fabs(v) <= 1e9;
             e.args.push_back(v);
         }
         if (!ok || e.args.size() != kind->second) {
