@@ -17,11 +17,15 @@
 #include "runtime/CRun.h"
 
 namespace {
-// The frame's event chunk goes to the application's event program; a frame
-// without one keeps the events of the frame loaded before.
+// The frame's event chunk goes to the application's event program. A frame
+// without one gets an empty program: the previous frame's would name object
+// infos of another frame.
 void loadFrameEvents(CRunApp& app) {
     CRunFrame& fr = *app.frame;
-    if (fr.eventsSize <= 0 || app.file == nullptr) return;
+    if (fr.eventsSize <= 0 || app.file == nullptr) {
+        app.events = std::make_unique<CEventProgram>(&app);
+        return;
+    }
     app.file->seek(fr.eventsOffset);
     app.file->clearOverrun();
     if (!app.events->load()) {

@@ -169,3 +169,26 @@ TEST(PlayApplication, BackgroundMaskOnlyWhenBackdropsAskForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayApplication, FrameWithoutEventsGetsAnEmptyProgram) {
+    dwzw::Application a;
+    dwzw::Frame withEvents;
+    withEvents.events = dwzw::emptyEventChunk(400);
+    dwzw::Frame without;
+    without.events.reset();
+    a.frames.push_back(withEvents.build(false));
+    a.frames.push_back(without.build(false));
+    PlayedApp p(a);
+    ASSERT_TRUE(p.tick());
+    ASSERT_EQ(p.app.events->maxObjects, 400);
+    CEventProgram* first = p.app.events.get();
+    p.requestQuit(1);
+    ASSERT_TRUE(p.tick());
+    ASSERT_EQ(p.app.currentFrame, 1);
+    EXPECT_NE(p.app.events.get(), first);
+    EXPECT_EQ(p.app.events->maxObjects, CEventProgram(&p.app).maxObjects);
+}
+
+}  // namespace
