@@ -18,8 +18,8 @@
 
 namespace {
 // The frame's event chunk goes to the application's event program. A frame
-// without one runs nothing: the previous frame's program names object infos of
-// another frame.
+// without one gets an empty program: the previous frame's would name object
+// infos of another frame.
 void loadFrameEvents(CRunApp& app) {
     CRunFrame& fr = *app.frame;
     if (fr.eventsSize <= 0 || app.file == nullptr) {

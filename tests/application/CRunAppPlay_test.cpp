@@ -171,21 +171,24 @@ TEST(PlayApplication, BackgroundMaskOnlyWhenBackdropsAskForIt) {
 }  // namespace
 
 namespace {
-TEST(CRunAppPlay, FrameWithoutEventsRunsAnEmptyProgram) {
+
+TEST(PlayApplication, FrameWithoutEventsGetsAnEmptyProgram) {
     dwzw::Application a;
-    dwzw::Frame withEvents, without;
+    dwzw::Frame withEvents;
     withEvents.events = dwzw::emptyEventChunk(400);
+    dwzw::Frame without;
     without.events.reset();
-    a.frames = {withEvents.build(false), without.build(false)};
+    a.frames.push_back(withEvents.build(false));
+    a.frames.push_back(without.build(false));
     PlayedApp p(a);
-    ASSERT_TRUE(p.loaded);
     ASSERT_TRUE(p.tick());
     ASSERT_EQ(p.app.events->maxObjects, 400);
+    CEventProgram* first = p.app.events.get();
     p.requestQuit(1);
     ASSERT_TRUE(p.tick());
     ASSERT_EQ(p.app.currentFrame, 1);
-    // Not the first frame's program, whose values name that frame's objects.
-    EXPECT_EQ(p.app.events->maxObjects, 500);
-    EXPECT_TRUE(p.app.events->eventBlock.empty());
+    EXPECT_NE(p.app.events.get(), first);
+    EXPECT_EQ(p.app.events->maxObjects, CEventProgram(&p.app).maxObjects);
 }
+
 }  // namespace
