@@ -21,16 +21,7 @@ dwzw::ObjectInfo info(int16_t handle, int16_t type, const std::string& name, int
     return oi;
 }
 
-dwzw::LevelObject lo(int16_t h, int16_t oi, int x, int y, int16_t layer, int16_t parent = 0) {
-    dwzw::LevelObject l;
-    l.handle = h;
-    l.oiHandle = oi;
-    l.x = x;
-    l.y = y;
-    l.layer = layer;
-    l.parentType = parent;
-    return l;
-}
+using dwzw::levelObject;
 
 TEST(LevelObjects, CreatedWithTheFrame) {
     dwzw::Application a;
@@ -40,8 +31,8 @@ TEST(LevelObjects, CreatedWithTheFrame) {
         false));
     dwzw::Frame f;
     f.layers = {dwzw::Layer{}, dwzw::Layer{}};
-    f.objects = {lo(0, 1, 100, 50, 1), lo(1, 2, 10, 20, 0), lo(2, 3, 300, 8, 0),
-                 lo(3, 4, 5, 5, 0),    lo(4, 5, 1, 1, 0),   lo(5, 1, 7, 7, 0, 2)};
+    f.objects = {levelObject(0, 1, 100, 50, 1), levelObject(1, 2, 10, 20, 0), levelObject(2, 3, 300, 8, 0),
+                 levelObject(3, 4, 5, 5, 0),    levelObject(4, 5, 1, 1, 0),   levelObject(5, 1, 7, 7, 0, 2)};
     a.frames.push_back(f.build(false));
 
     GameCase c;

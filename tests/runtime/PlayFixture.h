@@ -77,15 +77,7 @@ inline dwzw::Application objectApp(const std::vector<dwzw::ObjectInfo>& ois, con
     return a;
 }
 
-inline dwzw::LevelObject levelObject(int16_t handle, int16_t oi, int x, int y, int16_t layer = 0) {
-    dwzw::LevelObject lo;
-    lo.handle = handle;
-    lo.oiHandle = oi;
-    lo.x = x;
-    lo.y = y;
-    lo.layer = layer;
-    return lo;
-}
+using dwzw::levelObject;
 
 // Records the events the frame runtime raises.
 class RecordingEvents : public CEventProgram {

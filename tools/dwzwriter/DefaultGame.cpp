@@ -52,16 +52,6 @@ ObjectInfo active(int16_t handle, const std::string& name, int16_t image) {
     return oi;
 }
 
-LevelObject placed(int16_t handle, int16_t oi, int x, int y, int16_t layer) {
-    LevelObject lo;
-    lo.handle = handle;
-    lo.oiHandle = oi;
-    lo.x = x;
-    lo.y = y;
-    lo.layer = layer;
-    return lo;
-}
-
 }  // namespace
 
 Application defaultGame() {
@@ -74,18 +64,17 @@ Application defaultGame() {
     app.header2 = AppHeader2{};
     app.globalValues = {0};
 
-    app.trailingChunks.push_back(imageBank({imageRecordBytes(ball(0, 48, 0xE04040)),
-                                            imageRecordBytes(ball(1, 32, 0x40C040)),
-                                            imageRecordBytes(ball(2, 24, 0x4060E0))}));
-    app.chunks.push_back(objectInfoBank({active(0, "Red ball", 0), active(1, "Green ball", 1),
-                                         active(2, "Blue ball", 2)},
-                                        app.unicode));
+    app.trailingChunks.push_back(
+        imageBank({imageRecordBytes(ball(0, 48, 0xE04040)), imageRecordBytes(ball(1, 32, 0x40C040)),
+                   imageRecordBytes(ball(2, 24, 0x4060E0))}));
+    app.chunks.push_back(
+        objectInfoBank({active(0, "Red ball", 0), active(1, "Green ball", 1), active(2, "Blue ball", 2)}, app.unicode));
 
     Frame title;
     title.name = "Title";
     title.background = 0x402010;  // a dark blue (the data file's colour order)
     title.layers = {Layer{}, Layer{}};
-    title.objects = {placed(0, 0, 320, 240, 1), placed(1, 1, 160, 120, 0), placed(2, 2, 480, 360, 0)};
+    title.objects = {levelObject(0, 0, 320, 240, 1), levelObject(1, 1, 160, 120, 0), levelObject(2, 2, 480, 360, 0)};
     app.frames.push_back(title.build(app.unicode));
     return app;
 }

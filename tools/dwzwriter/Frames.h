@@ -20,6 +20,17 @@ struct LevelObject {
     int16_t layer = 0;
 };
 
+inline LevelObject levelObject(int16_t handle, int16_t oi, int x, int y, int16_t layer = 0, int16_t parentType = 0) {
+    LevelObject lo;
+    lo.handle = handle;
+    lo.oiHandle = oi;
+    lo.x = x;
+    lo.y = y;
+    lo.layer = layer;
+    lo.parentType = parentType;
+    return lo;
+}
+
 struct Layer {
     int32_t options = 0x10;  // visible
     double xCoef = 1.0;
