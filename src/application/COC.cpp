@@ -8,13 +8,17 @@
 #include "services/CFile.h"
 #include "services/CVector.h"
 
-void COCBackground::load(CFile& file, int16_t, COI* coi) {
-    pCOI = coi;
+void COC::loadBackdropHead(CFile& file) {
     file.skipBytes(4);
     ocObstacleType = file.readAShort();
     ocColMode = file.readAShort();
     ocCx = file.readAInt();
     ocCy = file.readAInt();
+}
+
+void COCBackground::load(CFile& file, int16_t, COI* coi) {
+    pCOI = coi;
+    loadBackdropHead(file);
     ocImage = file.readAShort();
 }
 
@@ -22,11 +26,7 @@ void COCBackground::enumElements(IEnum* imageEnum, IEnum*) { enumerateHandle(ima
 
 void COCQBackdrop::load(CFile& file, int16_t, COI* coi) {
     pCOI = coi;
-    file.skipBytes(4);
-    ocObstacleType = file.readAShort();
-    ocColMode = file.readAShort();
-    ocCx = file.readAInt();
-    ocCy = file.readAInt();
+    loadBackdropHead(file);
     ocBorderSize = file.readAShort();
     ocBorderColor = file.readAColor();
     ocShape = file.readAShort();

@@ -33,6 +33,11 @@ public:
     virtual void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* imageBank, int x, int y) {}
     virtual void spriteKill(CSprite* sprite) {}
     virtual CMask* spriteGetMask() { return nullptr; }
+
+protected:
+    // The head both backdrop records share: size field, obstacle type,
+    // collision mode and size.
+    void loadBackdropHead(CFile& file);
 };
 
 class COCBackground : public COC {
