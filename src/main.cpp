@@ -12,18 +12,12 @@
 #include "application/CRunApp.h"
 #include "host/Clock.h"
 #include "host/Display.h"
+#include "services/ProgramFolder.h"
 #include "host/GLContext.h"
 #include "platform/CRunView.h"
 #include "services/Strings.h"
 
 namespace {
-std::string programFolder(const char* argv0) {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
-    size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
 
 // Ticks of the frame clock until the application ends or the window closes.
 void play(CRunView& view, GLContext& window, const Clock& clock) {
@@ -47,7 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [FILE]\n", argv[0]);
         return 2;
     }
-    std::string path = argc == 2 ? argv[1] : programFolder(argv[0]) + "/Application.dwz";
+    std::string path = argc == 2 ? argv[1] : programFolder() + "/Application.dwz";
     // The window is fitted to the screen by the application's view mode.
     int screenWidth = 0, screenHeight = 0;
     if (queryDisplaySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);

@@ -8,6 +8,7 @@
 
 #include "application/CEmbeddedFile.h"
 #include "application/CRunApp.h"
+#include "services/ProgramFolder.h"
 #include "services/Log.h"
 #include "services/Strings.h"
 
@@ -43,12 +44,6 @@ std::optional<CData> readWholeFile(const std::string& path) {
     CData data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return data;
-}
-
-std::string programFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
 }
 
 std::optional<std::u16string> decodeWith(const char* encoding, const CData& data) {

@@ -1,4 +1,5 @@
 #include "graphics/CShader.h"
+#include "services/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
 #include <unistd.h>
@@ -16,15 +17,6 @@ namespace {
 std::string& bundlePathOverride() {
     static std::string path;
     return path;
-}
-
-std::string programFolder() {
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ".";
-    std::string exe(buf.data(), static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 // A missing file gives no text (the compilation then fails).
