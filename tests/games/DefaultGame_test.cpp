@@ -1,23 +1,18 @@
 // The default game beside the player plays: its frame starts with its three
 // objects and the screen clears to the frame's background colour.
 #include <gtest/gtest.h>
-#include <png.h>
-
 
 #include "games/GameCase.h"
+#include "graphics/PngFile.h"
 
 namespace {
 
 // The pixel at (x, y) of a PNG file as 0xRRGGBB, or -1.
 long pngPixel(const std::string& path, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
-    size_t i = (static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 3;
-    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+    auto png = readPngFile(path);
+    if (!png || x >= png->width || y >= png->height) return -1;
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(png->width) + static_cast<size_t>(x)) * 4;
+    return (png->rgba[i] << 16) | (png->rgba[i + 1] << 8) | png->rgba[i + 2];
 }
 
 TEST(DefaultGame, PlaysItsTitleFrame) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "InputScript.h"
-#include "Png.h"
+#include "graphics/PngFile.h"
 #include "Trace.h"
 #include "application/CRunApp.h"
 #include "host/Clock.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             for (int y = 0; y < h; y++)
                 std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * stride),
                             stride, rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride));
-            written = glGetError() == GL_NO_ERROR && writePng(pngPath, w, h, rows);
+            written = glGetError() == GL_NO_ERROR && writePngFile(pngPath, w, h, rows);
         }
         if (!written) {
             std::fprintf(stderr, "dwzrun: cannot write %s\n", pngPath.c_str());
