@@ -25,7 +25,6 @@ constexpr int16_t CHUNK_FRAMEVIRTUALRECT = 0x3342;
 constexpr int16_t CHUNK_FRAMERANDOMSEED = 0x3344;
 constexpr int16_t CHUNK_MVTTIMERBASE = 0x3347;
 constexpr int16_t CHUNK_FRAMEJOYSTICK = 0x334A;
-constexpr int16_t CHUNK_LAST = 0x7F7F;
 
 constexpr int LEFLAG_RESIZEATSTART = 0x100;
 }  // namespace
@@ -160,7 +159,7 @@ bool CRunFrame::readSubChunks() {
         }
         if (f.isOverrun()) return false;
         f.seek(end);
-        if (chk.chID == CHUNK_LAST) return true;
+        if (chk.chID == CChunk::END) return true;
     }
 }
 
