@@ -5,16 +5,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "application/CRunApp.h"
+#include "application/DataFileProblem.h"
 #include "host/Clock.h"
 #include "host/Display.h"
-#include "services/ProgramFolder.h"
 #include "host/GLContext.h"
 #include "platform/CRunView.h"
+#include "services/ProgramFolder.h"
 #include "services/Strings.h"
 
 namespace {
@@ -34,22 +36,36 @@ void play(CRunView& view, GLContext& window, const Clock& clock) {
         }
     }
 }
+
+constexpr const char* USAGE =
+    "usage: dwzplayer [FILE]\n"
+    "Plays the game data file FILE in a window (the bundle's Application.dwz\n"
+    "when no file is given) until the game ends or the window is closed.\n"
+    "Exit status: 0 played, 1 the file cannot be played, 2 bad command line,\n"
+    "3 no display to play on.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [FILE]\n", argv[0]);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-' && argv[1][1] != '\0')) {
+        std::fputs(USAGE, stderr);
         return 2;
     }
     std::string path = argc == 2 ? argv[1] : programFolder() + "/Application.dwz";
+    // Held until the window exists: see host/Display.h.
+    DisplayConnection display;
     // The window is fitted to the screen by the application's view mode.
     int screenWidth = 0, screenHeight = 0;
-    if (queryDisplaySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);
+    if (display.querySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
+        std::fprintf(stderr, "dwzplayer: cannot play %s: %s\n", path.c_str(), dataFileProblem(path).c_str());
         return 1;
     }
     std::string error;

@@ -1,5 +1,6 @@
 #include "application/CLOList.h"
 
+#include "application/ObjectKinds.h"
 #include "services/CFile.h"
 
 bool CLOList::load(CFile& file, int32_t size, const TypeOfOI& typeOf) {
@@ -50,7 +51,7 @@ CLO* CLOList::first_LevObj() {
 CLO* CLOList::next_LevObj() {
     while (loFranIndex < nIndex) {
         CLO* lo = list[static_cast<size_t>(loFranIndex++)].get();
-        if (lo->loType > 1) return lo;
+        if (lo->loType >= OBJ_ACTIVE) return lo;
     }
     return nullptr;
 }

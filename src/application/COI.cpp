@@ -1,6 +1,7 @@
 #include "application/COI.h"
 
 #include "application/CObjectCommon.h"
+#include "application/ObjectKinds.h"
 #include "services/CFile.h"
 
 void COI::loadHeader(CFile& file) {
@@ -15,10 +16,10 @@ void COI::loadHeader(CFile& file) {
 void COI::load(CFile& file) {
     oiOC.reset();
     switch (oiType) {
-        case 0:
+        case OBJ_QBACKDROP:
             oiOC = std::make_unique<COCQBackdrop>();
             break;
-        case 1:
+        case OBJ_BACKDROP:
             oiOC = std::make_unique<COCBackground>();
             break;
         default:

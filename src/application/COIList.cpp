@@ -9,7 +9,6 @@ namespace {
 constexpr int16_t kChunkHeader = 0x4444;
 constexpr int16_t kChunkName = 0x4445;
 constexpr int16_t kChunkDefinition = 0x4446;
-constexpr int16_t kChunkEnd = 0x7F7F;
 constexpr uint64_t kHeaderSize = 16;
 constexpr uint64_t kChunkHeaderSize = 8;
 constexpr size_t kMaxObjectInfos = 32767;  // the count is a signed 16-bit value
@@ -73,7 +72,7 @@ bool COIList::preLoad(CFile& file, int64_t chunkSize) {
                     break;
             }
             file.seek(p + size);
-            if (ch.chID == kChunkEnd) break;
+            if (ch.chID == CChunk::END) break;
         }
     }
     if (!ok) {

@@ -42,7 +42,6 @@ constexpr int16_t CHUNK_FRAMEPASSWORD = 0x3336;
 constexpr int16_t CHUNK_IMAGES = 0x6666;
 constexpr int16_t CHUNK_FONTS = 0x6667;
 constexpr int16_t CHUNK_SOUNDS = 0x6668;
-constexpr int16_t CHUNK_LAST = 0x7F7F;
 }  // namespace
 
 CRunApp::CRunApp() { clear(); }
@@ -260,7 +259,7 @@ bool CRunApp::loadChunks() {
         }
         if (f.isOverrun()) return false;
         f.seek(p + static_cast<uint64_t>(chk.chSize));
-        if (chk.chID == CHUNK_LAST) return true;
+        if (chk.chID == CChunk::END) return true;
     }
 }
 
@@ -361,7 +360,7 @@ bool CRunApp::loadFrameChunk(uint64_t dataStart, int32_t size) {
         uint64_t p = f.getFilePointer();
         if (chk.chID == CHUNK_FRAMEPASSWORD) framePasswords[index] = f.readAString();
         f.seek(p + static_cast<uint64_t>(chk.chSize));
-        if (chk.chID == CHUNK_LAST) break;
+        if (chk.chID == CChunk::END) break;
     }
     frameMaxIndex++;
     return true;

@@ -272,6 +272,8 @@ public:
     std::unique_ptr<CEventProgram> events;
     std::vector<std::unique_ptr<CSysEvent>> sysEvents;
     int VBLCount = 0;
+    // Frames read from the file so far; a held frame played again is not.
+    int frameLoads = 0;
     // The code (low 16 bits) with which the last frame ended; 0 before.
     int lastQuitCode = 0;
     int parentX = 0;

@@ -15,6 +15,7 @@
 #include "runtime/CLayer.h"
 #include "runtime/CPXE.h"
 #include "runtime/CRun.h"
+#include "runtime/QuitCodes.h"
 
 namespace {
 // The frame's event chunk goes to the application's event program. A frame
@@ -138,6 +139,7 @@ bool CRunApp::startTheFrame() {
             return false;
         }
         frame = std::move(f);
+        frameLoads++;
         currentFrame = nextFrame;
         loadFrameEvents(*this);
     }
@@ -206,19 +208,19 @@ void CRunApp::endFrame() {
     }
     int held = currentFrame;
     switch (static_cast<int16_t>(r & 0xFFFF)) {
-        case 1:
+        case LOOPEXIT_NEXTLEVEL:
             nextFrame = currentFrame + 1;
             appRunningState = SL_STARTFRAME;
             break;
-        case 2:
+        case LOOPEXIT_PREVLEVEL:
             nextFrame = std::max(0, currentFrame - 1);
             appRunningState = SL_STARTFRAME;
             break;
-        case 3: {
+        case LOOPEXIT_GOTOLEVEL: {
             appRunningState = SL_STARTFRAME;
             int p = (r >> 16) & 0xFFFF;
-            if (p & 0x8000) {
-                nextFrame = p & 0x7FFF;
+            if (p & GOTOLEVEL_INDEX) {
+                nextFrame = p & (GOTOLEVEL_INDEX - 1);
                 if (nextFrame >= gaNbFrames) nextFrame = std::max(0, gaNbFrames - 1);
             } else if (p < frameMaxHandle && static_cast<size_t>(p) < frameHandleToIndex.size()) {
                 int index = frameHandleToIndex[static_cast<size_t>(p)];
@@ -228,7 +230,7 @@ void CRunApp::endFrame() {
             }
             break;
         }
-        case 4:
+        case LOOPEXIT_NEWGAME:
             appRunningState = SL_RESTART;
             nextFrame = startFrame;
             break;

@@ -9,6 +9,7 @@
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
+#include "application/ObjectKinds.h"
 #include "graphics/CTransitionManager.h"
 #include "runtime/CLayer.h"
 #include "services/CFile.h"
@@ -25,7 +26,6 @@ constexpr int16_t CHUNK_FRAMEVIRTUALRECT = 0x3342;
 constexpr int16_t CHUNK_FRAMERANDOMSEED = 0x3344;
 constexpr int16_t CHUNK_MVTTIMERBASE = 0x3347;
 constexpr int16_t CHUNK_FRAMEJOYSTICK = 0x334A;
-constexpr int16_t CHUNK_LAST = 0x7F7F;
 
 constexpr int LEFLAG_RESIZEATSTART = 0x100;
 }  // namespace
@@ -95,7 +95,7 @@ bool CRunFrame::loadFullFrame(int index) {
         ois->resetOICurrent();
         for (int i = 0; i < LOList->nIndex; i++) {
             CLO* lo = LOList->getLOFromIndex(i);
-            if (lo->loType > 1) ois->setOICurrent(lo->loOiHandle);
+            if (lo->loType >= OBJ_ACTIVE) ois->setOICurrent(lo->loOiHandle);
         }
     }
     return true;
@@ -160,7 +160,7 @@ bool CRunFrame::readSubChunks() {
         }
         if (f.isOverrun()) return false;
         f.seek(end);
-        if (chk.chID == CHUNK_LAST) return true;
+        if (chk.chID == CChunk::END) return true;
     }
 }
 
@@ -224,10 +224,10 @@ int CRunFrame::getMaskBits() const {
         COI* oi = app->OIList->getOIFromHandle(lo->loOiHandle);
         if (oi == nullptr || !oi->oiOC) continue;
         int obstacle = -1;
-        if (oi->oiType <= 1) {
+        if (oi->oiType <= OBJ_BACKDROP) {
             obstacle = oi->oiOC->ocObstacleType;
-        } else if (auto* oc = dynamic_cast<CObjectCommon*>(oi->oiOC.get()); oc && (oc->ocOEFlags & 0x2)) {
-            obstacle = (oc->ocFlags2 >> 4) & 3;
+        } else if (auto* oc = dynamic_cast<CObjectCommon*>(oi->oiOC.get()); oc && (oc->ocOEFlags & OEF_BACKGROUND)) {
+            obstacle = (oc->ocFlags2 & OCF2_OBSTACLEMASK) >> OCF2_OBSTACLESHIFT;
         }
         if (obstacle == 1) bits |= 1;
         if (obstacle == 2) bits |= 2;

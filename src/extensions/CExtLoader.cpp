@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "application/CRunApp.h"
+#include "application/ObjectKinds.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
 
@@ -59,11 +60,11 @@ void CExtLoader::loadList() {
 }
 
 const CExtLoad* CExtLoader::extensionForType(int type) const {
-    if (type < 32 || type - 32 >= extMaxHandles) return nullptr;
-    return extensions[static_cast<size_t>(type - 32)].get();
+    if (type < OBJ_EXTENSION || type - OBJ_EXTENSION >= extMaxHandles) return nullptr;
+    return extensions[static_cast<size_t>(type - OBJ_EXTENSION)].get();
 }
 
 int CExtLoader::getNumberOfConditions(int type) const {
-    if (type < 32 || type - 32 >= extMaxHandles) return 0;
-    return numOfConditions[static_cast<size_t>(type - 32)];
+    if (type < OBJ_EXTENSION || type - OBJ_EXTENSION >= extMaxHandles) return 0;
+    return numOfConditions[static_cast<size_t>(type - OBJ_EXTENSION)];
 }

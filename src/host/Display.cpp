@@ -2,8 +2,14 @@
 
 #include <SDL.h>
 
-bool queryDisplaySize(int* width, int* height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+DisplayConnection::DisplayConnection() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+
+DisplayConnection::~DisplayConnection() {
+    if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DisplayConnection::querySize(int* width, int* height) const {
+    if (!up_) return false;
     SDL_DisplayMode mode;
     const char* driver = SDL_GetCurrentVideoDriver();
     bool real = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
@@ -13,6 +19,5 @@ bool queryDisplaySize(int* width, int* height) {
         *width = mode.w;
         *height = mode.h;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }

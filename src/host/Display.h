@@ -1,6 +1,20 @@
 #pragma once
-// The size of the screen a window would open on.
+// The display the player's window opens on. While a Display lives, the video
+// subsystem stays up: an X server with no other client resets when its last
+// client leaves, so letting go between the size query and the window would
+// lose the display now and then.
 
-// The desktop's size in pixels; false when no display exists (the caller
-// then keeps its fixed size).
-bool queryDisplaySize(int* width, int* height);
+class DisplayConnection {
+public:
+    DisplayConnection();
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // The desktop's size in pixels; false when no display exists (the caller
+    // then keeps its fixed size).
+    bool querySize(int* width, int* height) const;
+
+private:
+    bool up_ = false;
+};

@@ -31,10 +31,16 @@ protected:
     GLContext() = default;
 };
 
+// The largest side of a drawable the current context can draw into and read
+// back: the least of its renderbuffer, texture and viewport limits.
+int maxDrawableSide();
+
 // A current GLES 2 context on EGL's surfaceless platform (Mesa), with a
-// drawable of the given size. Null, with *error set, when EGL offers none.
+// drawable of the given size. Null, with *error set, when EGL offers none or
+// the size is beyond the context's limits.
 std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::string* error);
 
 // A window with a current GLES 2 context (depth 24, stencil 8). Null, with
-// *error set, when there is no display or the context cannot be made.
+// *error set, when there is no display, the context cannot be made or the
+// window is beyond the context's limits.
 std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int width, int height, std::string* error);

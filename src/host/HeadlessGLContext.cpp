@@ -1,6 +1,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <string>
+
 #include "host/GLContext.h"
 
 namespace {
@@ -94,5 +96,12 @@ std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::s
     auto result = std::make_unique<HeadlessGLContext>(display, context, width, height);
     result->setDrawableSize(width, height);
     if (!result->makeCurrent()) return fail(eglErrorText("eglMakeCurrent"));
+    // Past the limits the drawable's framebuffer cannot be made, and a
+    // picture read from it would be garbage of that size.
+    int most = maxDrawableSide();
+    if (result->drawableWidth() > most || result->drawableHeight() > most)
+        return fail("A drawable of " + std::to_string(result->drawableWidth()) + "x" +
+                    std::to_string(result->drawableHeight()) + " is beyond the GL limits (at most " +
+                    std::to_string(most) + " a side)");
     return result;
 }

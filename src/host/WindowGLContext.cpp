@@ -85,5 +85,13 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
     }
     auto result = std::make_unique<WindowGLContext>(window, context);
     if (!result->makeCurrent()) return fail("Cannot make the GLES 2 context current");
+    int most = maxDrawableSide();
+    if (result->drawableWidth() > most || result->drawableHeight() > most) {
+        if (error)
+            *error = "A window of " + std::to_string(result->drawableWidth()) + "x" +
+                     std::to_string(result->drawableHeight()) + " is beyond the GL limits (at most " +
+                     std::to_string(most) + " a side)";
+        return nullptr;
+    }
     return result;
 }

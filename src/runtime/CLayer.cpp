@@ -8,6 +8,7 @@
 #include "application/COC.h"
 #include "application/COIList.h"
 #include "application/CObjectCommon.h"
+#include "application/ObjectKinds.h"
 #include "services/CFile.h"
 
 namespace {
@@ -127,7 +128,7 @@ const CLayer::ZoneGrid* CLayer::getZones(int frameWidth, int frameHeight, const 
         COI* oi = ois.getOIFromHandle(lo->loOiHandle);
         if (oi == nullptr || !oi->oiOC) continue;
         int64_t x1, y1, w, h;
-        if (oi->oiType == 0 || oi->oiType == 1) {
+        if (oi->oiType == OBJ_QBACKDROP || oi->oiType == OBJ_BACKDROP) {
             int16_t t = oi->oiOC->ocObstacleType;
             if (t == 0 || t == 3 || t == 4) continue;
             x1 = lo->loX;
@@ -136,8 +137,8 @@ const CLayer::ZoneGrid* CLayer::getZones(int frameWidth, int frameHeight, const 
             h = oi->oiOC->ocCy;
         } else {
             auto* oc = dynamic_cast<CObjectCommon*>(oi->oiOC.get());
-            if (oc == nullptr || (oc->ocOEFlags & 0x2) == 0) continue;
-            int obstacle = (oc->ocFlags2 >> 4) & 3;
+            if (oc == nullptr || (oc->ocOEFlags & OEF_BACKGROUND) == 0) continue;
+            int obstacle = (oc->ocFlags2 & OCF2_OBSTACLEMASK) >> OCF2_OBSTACLESHIFT;
             if (obstacle != 1 && obstacle != 2) continue;
             CRect box;
             if (!findObject || !findObject(lo->loHandle, box)) continue;

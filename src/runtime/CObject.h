@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "application/ObjectKinds.h"
 #include "graphics/IDrawable.h"
 #include "services/CRect.h"
 #include "services/CVector.h"
@@ -24,21 +25,7 @@ class CRVal;
 class CMask;
 struct CCreateObjectInfo;
 
-// hoOEFlags bits.
-enum : int32_t {
-    OEF_BACKGROUND = 0x2,
-    OEF_BACKSAVE = 0x4,
-    OEF_MOVEMENTS = 0x10,
-    OEF_ANIMATIONS = 0x20,
-    OEF_VALUES = 0x100,
-    OEF_SPRITES = 0x200,
-    OEF_QUICKDISPLAY = 0x1000,
-    OEF_NEVERKILL = 0x2000,
-    OEF_NEVERSLEEP = 0x4000,
-    OEF_MANUALSLEEP = 0x8000,
-    // Any of these gives the object its common record.
-    OEF_HASCOMMON = OEF_MOVEMENTS | OEF_ANIMATIONS | OEF_SPRITES,
-};
+// hoOEFlags bits: the definition's ocOEFlags (application/ObjectKinds.h).
 
 // hoFlags bits.
 enum : int16_t {

@@ -10,7 +10,7 @@ void CRSpr::initWithHO(CObject* ho, CObjectCommon*, CCreateObjectInfo* cob) {
     if (cob->cobFlags & COF_HIDDEN) {
         rsCreaFlags |= 0x80;
         rsFlags = 0x1;
-        if (ho->hoType == 3) ho->hoFlags |= HOF_HIDDEN;
+        if (ho->hoType == OBJ_TEXT) ho->hoFlags |= HOF_HIDDEN;
     } else {
         rsFlags |= 0x20;
     }

@@ -9,6 +9,7 @@
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/ObjectSelection.h"
 #include "extensions/CExtension.h"
@@ -31,6 +32,7 @@
 #include "runtime/CRVal.h"
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
+#include "runtime/QuitCodes.h"
 #include "services/Strings.h"
 
 namespace {
@@ -98,7 +100,7 @@ int CRun::allocRunHeader() {
     rhMaxOI = 0;
     if (rhApp->OIList) {
         for (COI* oi = rhApp->OIList->getFirstOI(); oi != nullptr; oi = rhApp->OIList->getNextOI())
-            if (oi->oiType >= 2) rhMaxOI++;
+            if (oi->oiType >= OBJ_ACTIVE) rhMaxOI++;
     }
     rhOiList.clear();
     rhOiList.resize(static_cast<size_t>(rhMaxOI));
@@ -178,11 +180,11 @@ int CRun::prepareFrame() {
     int n = 0;
     COIList* list = rhApp->OIList.get();
     for (COI* oi = list ? list->getFirstOI() : nullptr; oi != nullptr && n < rhMaxOI; oi = list->getNextOI()) {
-        if (oi->oiType < 2) continue;
+        if (oi->oiType < OBJ_ACTIVE) continue;
         auto oil = std::make_unique<CObjInfo>();
         oil->copyData(oi);
         oil->oilHFII = -1;
-        if (oi->oiType == 3 || oi->oiType == 4) {
+        if (oi->oiType == OBJ_TEXT || oi->oiType == OBJ_QUESTION) {
             CLOList* los = rhFrame->LOList.get();
             for (CLO* lo = los ? los->first_LevObj() : nullptr; lo != nullptr; lo = los->next_LevObj()) {
                 if (lo->loOiHandle == oi->oiHandle) {
@@ -216,15 +218,14 @@ int CRun::createFrameObjects(bool fade) {
             COI* oi = ois->getOIFromHandle(lo->loOiHandle);
             CObjectCommon* oc = definitionOf(oi);
             if (oc == nullptr) continue;
-            int flags;
-            if (oc->ocFlags2 & 0x8) {
-                flags = oi->oiType == 3 ? 12 : 8;
-            } else {
-                if (oi->oiType == 4) continue;
-                flags = oi->oiType == 3 ? 14 : 10;
+            int flags = COF_CREATEDATSTART;
+            if (oi->oiType == OBJ_TEXT) flags |= COF_FIRSTTEXT;
+            if ((oc->ocFlags2 & OCF2_VISIBLEATSTART) == 0) {
+                if (oi->oiType == OBJ_QUESTION) continue;
+                flags |= COF_HIDDEN;
             }
-            bool create = (oc->ocOEFlags & 0x20000) == 0;
-            if (create && fade) create = (oc->ocOEFlags & 0x8) != 0 || oi->oiType < 32;
+            bool create = (oc->ocOEFlags & OEF_NOTCREATEDATSTART) == 0;
+            if (create && fade) create = (oc->ocOEFlags & OEF_CREATEBEFOREFADEIN) != 0 || oi->oiType < OBJ_EXTENSION;
             if (!create) continue;
             f_CreateObject(lo->loHandle, lo->loOiHandle, POSITION_FROM_LO, POSITION_FROM_LO, -1, flags, -1, -1);
         }
@@ -242,9 +243,12 @@ void CRun::createRemainingFrameObjects() {
         for (CLO* lo = los->first_LevObj(); lo != nullptr; lo = los->next_LevObj()) {
             COI* oi = ois->getOIFromHandle(lo->loOiHandle);
             CObjectCommon* oc = definitionOf(oi);
-            if (oc == nullptr || oi->oiType < 32 || lo->loParentType != 0) continue;
-            if ((oc->ocOEFlags & (0x8 | 0x20000)) != 0 || (oc->ocFlags2 & 0x8) == 0) continue;
-            f_CreateObject(lo->loHandle, lo->loOiHandle, POSITION_FROM_LO, POSITION_FROM_LO, -1, 8, -1, -1);
+            if (oc == nullptr || oi->oiType < OBJ_EXTENSION || lo->loParentType != 0) continue;
+            if ((oc->ocOEFlags & (OEF_CREATEBEFOREFADEIN | OEF_NOTCREATEDATSTART)) != 0 ||
+                (oc->ocFlags2 & OCF2_VISIBLEATSTART) == 0)
+                continue;
+            f_CreateObject(lo->loHandle, lo->loOiHandle, POSITION_FROM_LO, POSITION_FROM_LO, -1, COF_CREATEDATSTART, -1,
+                           -1);
         }
     }
     if (rhEvtProg) rhEvtProg->assemblePrograms();
@@ -255,7 +259,7 @@ void CRun::createRemainingFrameObjects() {
 }
 
 bool CRun::isPhysicsBase(const CObject* o) const {
-    return o->hoType >= 32 && o->hoCommon != nullptr && o->hoCommon->ocIdentifier == PHYSICS_BASE_ID;
+    return o->hoType >= OBJ_EXTENSION && o->hoCommon != nullptr && o->hoCommon->ocIdentifier == PHYSICS_BASE_ID;
 }
 
 void CRun::killFrameObjects() {
@@ -299,13 +303,7 @@ void CRun::resetFrameLayers(int index, bool) {
 }
 
 void CRun::triggerRuntimeReadyCalls() {
-    int seen = 0;
-    for (int n = 0; n < rhMaxObjects && seen < rhNObjects; n++) {
-        CObject* o = objectAt(n);
-        if (o == nullptr) continue;
-        seen++;
-        o->runtimeIsReady();
-    }
+    forEachObject([](CObject* o) { o->runtimeIsReady(); });
 }
 
 void CRun::updateFrameDimensions(int w, int h) {
@@ -326,24 +324,16 @@ void CRun::updateFrameDimensions(int w, int h) {
 void CRun::cleanMemory() { cleanTempValues(); }
 
 void CRun::F_ReInitObjects() {
-    int seen = 0;
-    for (int n = 0; n < rhMaxObjects && seen < rhNObjects; n++) {
-        CObject* o = objectAt(n);
-        if (o == nullptr) continue;
-        seen++;
+    forEachObject([](CObject* o) {
         if (o->ros) o->ros->reInit_Spr(false);
-    }
+    });
 }
 
 void CRun::f_RemoveObjects() {
-    int seen = 0;
-    for (int n = 0; n < rhMaxObjects && seen < rhNObjects; n++) {
-        CObject* o = objectAt(n);
-        if (o == nullptr) continue;
-        seen++;
+    forEachObject([this](CObject* o) {
         if (o->ros && o->roc && o->roc->rcSprite != nullptr) o->roc->rcSprite = nullptr;
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
-    }
+    });
 }
 
 std::string CRun::description() const {
@@ -353,7 +343,9 @@ std::string CRun::description() const {
 
 // ---- Frame set-up, step and tear-down ----
 
-int CRun::initRunLoop(bool fade) {
+int CRun::initRunLoop(bool fade) { return startRunLoop(fade, 0x102); }
+
+int CRun::startRunLoop(bool fade, int redrawFlags) {
     int r = allocRunHeader();
     if (r != 0) return r;
     if (fade) rhGameFlags |= GAMEFLAGS_FIRSTLOOPFADEIN;
@@ -362,7 +354,7 @@ int CRun::initRunLoop(bool fade) {
     prepareFrame();
     f_InitLoop_part1();
     createFrameObjects(fade);
-    redrawLevel(0x102);
+    redrawLevel(redrawFlags);
     loadGlobalObjectsData();
     rhEvtProg->prepareProgram();
     rhEvtProg->assemblePrograms();
@@ -388,14 +380,14 @@ int CRun::doRunLoop() {
     }
 
     switch (r) {
-        case 5:
+        case LOOPEXIT_PAUSEGAME:
             rhQuit = 0;
             pause();
             return 0;
-        case -2:
+        case LOOPEXIT_ENDGAME:
             rhEvtProg->handle_GlobalEvents(CODE_ENDOFAPPLICATION);
             return r;
-        case 101:
+        case LOOPEXIT_RESTARTFRAME:
             // Restart of the frame in place; the global objects get back what
             // the previous end of a frame saved.
             killFrameObjects();
@@ -403,20 +395,7 @@ int CRun::doRunLoop() {
             rhEvtProg->unBranchPrograms();
             freeRunHeader();
             rhFrame->leLastScrlX = rhFrame->leX = rhFrame->leLastScrlY = rhFrame->leY = 0;
-            allocRunHeader();
-            initAsmLoop();
-            y_InitLevel();
-            prepareFrame();
-            f_InitLoop_part1();
-            createFrameObjects(false);
-            redrawLevel(10);
-            loadGlobalObjectsData();
-            rhEvtProg->prepareProgram();
-            rhEvtProg->assemblePrograms();
-            f_InitLoop_part2();
-            rhQuitParam = 0;
-            runtimeIsReady = true;
-            triggerRuntimeReadyCalls();
+            startRunLoop(false, 10);
             return 0;
         default:
             return r;
@@ -432,7 +411,7 @@ int32_t CRun::killRunLoop(int quit, bool keepSounds) {
         if (rhEvtProg) rhEvtProg->unBranchPrograms();
         freeRunHeader();
     }
-    if (quit > 100) quit = -2;
+    if (quit > LOOPEXIT_LASTFRAMECODE) quit = LOOPEXIT_ENDGAME;
     return static_cast<int32_t>((static_cast<uint32_t>(p & 0xFFFF) << 16) | (static_cast<uint32_t>(quit) & 0xFFFF));
 }
 
@@ -602,11 +581,11 @@ int CRun::f_GameLoop() {
     switch (rhQuit) {
         case 0:
             return rhQuitBis;
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case -2:
+        case LOOPEXIT_NEXTLEVEL:
+        case LOOPEXIT_PREVLEVEL:
+        case LOOPEXIT_GOTOLEVEL:
+        case LOOPEXIT_NEWGAME:
+        case LOOPEXIT_ENDGAME:
             if (rhApp->parentApp == nullptr) saveFrameImage();
             rhEvtProg->handle_GlobalEvents(CODE_ENDOFFRAME);
             return rhQuit;
@@ -616,16 +595,12 @@ int CRun::f_GameLoop() {
 }
 
 void CRun::modif_ChangedObjects() {
-    int seen = 0;
-    for (int n = 0; n < rhMaxObjects && seen < rhNObjects; n++) {
-        CObject* o = rhObjectList[static_cast<size_t>(n)].get();
-        if (o == nullptr) continue;
-        seen++;
+    forEachObject([](CObject* o) {
         if ((o->hoOEFlags & OEF_HASCOMMON) && o->roc && o->roc->rcChanged) {
             o->modif();
             o->roc->rcChanged = false;
         }
-    }
+    });
 }
 
 // ---- Objects ----
@@ -648,25 +623,25 @@ int CRun::f_CreateObject(int16_t hfii, int16_t oiHandle, int x, int y, int dir, 
 
     std::unique_ptr<CObject> made;
     switch (oi->oiType) {
-        case 2:
+        case OBJ_ACTIVE:
             made = std::make_unique<CActive>();
             break;
-        case 3:
+        case OBJ_TEXT:
             made = std::make_unique<CText>();
             break;
-        case 4:
+        case OBJ_QUESTION:
             made = std::make_unique<CQuestion>();
             break;
-        case 5:
+        case OBJ_SCORE:
             made = std::make_unique<CScore>();
             break;
-        case 6:
+        case OBJ_LIVES:
             made = std::make_unique<CLives>();
             break;
-        case 7:
+        case OBJ_COUNTER:
             made = std::make_unique<CCounter>();
             break;
-        case 9:
+        case OBJ_SUBAPP:
             made = std::make_unique<CPXE>();
             break;
         default: {
@@ -723,7 +698,7 @@ int CRun::f_CreateObject(int16_t hfii, int16_t oiHandle, int x, int y, int dir, 
     o->hoLayer = layer;
     o->setPosition(x, y);
     if (CLayer* L = layerAt(layer)) cob.cobZOrder = ++L->nZOrderMax;
-    cob.cobFlags = static_cast<int16_t>(flags | ((oc->ocFlags2 & 0x8) ? 0 : COF_HIDDEN));
+    cob.cobFlags = static_cast<int16_t>(flags | ((oc->ocFlags2 & OCF2_VISIBLEATSTART) ? 0 : COF_HIDDEN));
     cob.cobDir = dir;
     cob.cobLevObj = lo;
 

@@ -91,6 +91,19 @@ public:
     void oi_Delete(CObject* object);
     // The object of a slot; null for a free or out-of-range slot.
     CObject* objectAt(int number) const;
+    // Calls visit(CObject*) for each live object in slot order. The walk
+    // ends once it has met as many objects as rhNObjects counts, so a visit
+    // that kills objects shortens it.
+    template <typename Visit>
+    void forEachObject(Visit&& visit) const {
+        int seen = 0;
+        for (int n = 0; n < rhMaxObjects && seen < rhNObjects; n++) {
+            CObject* o = objectAt(n);
+            if (o == nullptr) continue;
+            seen++;
+            visit(o);
+        }
+    }
     // The live object named by a fixed value, or null.
     CObject* getObjectFromFixed(int32_t fixed) const;
     // The layer of an index, null when the frame has no such layer.
@@ -217,6 +230,9 @@ public:
     int rh4SaveFrameCount = -2;
 
 private:
+    // The start of a frame's run, shared by its first start and a restart in
+    // place.
+    int startRunLoop(bool fade, int redrawFlags);
     void setHandlingArea();
     bool isPhysicsBase(const CObject* object) const;
 };

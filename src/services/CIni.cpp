@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "application/CRunApp.h"
 #include "services/Log.h"
 #include "services/Strings.h"
 
@@ -36,11 +35,6 @@ bool isWritableName(const std::u16string& name) {
     for (char16_t c : name)
         if (c == u'=' || isNewline(c)) return false;
     return true;
-}
-
-std::string writablePath(const std::u16string& fileName) {
-    CRunApp* app = CRunApp::getRunApp();
-    return app ? app->getPathForWriting(fileName) : std::string();
 }
 
 // Writes beside the target, then renames over it: the old file stays whole
@@ -73,13 +67,10 @@ std::string writeFileAtomically(const std::string& path, const std::string& byte
 
 }  // namespace
 
-CIni::CIni(const std::u16string& fileName) : currentFileName(fileName) {
+CIni::CIni(const std::u16string& fileName, const CIniPlaces& places) : currentFileName(fileName) {
     groups[u""];
-    CRunApp* app = CRunApp::getRunApp();
-    if (!app || !app->resourceFileExists(fileName)) return;
-    std::optional<CData> data = app->loadResourceData(fileName);
-    if (!data || data->empty()) return;
-    std::optional<std::u16string> text = CRunApp::stringGuessingEncoding(*data);
+    if (places.pathForWriting) writablePath = places.pathForWriting(fileName);
+    std::optional<std::u16string> text = places.readText ? places.readText(fileName) : std::nullopt;
     if (text) parseText(*text);
 }
 
@@ -118,13 +109,13 @@ std::u16string CIni::writtenText() const {
     return out;
 }
 
-std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName) {
-    std::string path = writablePath(fileName);
-    if (path.empty()) return std::make_shared<CIni>(fileName);
+std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName, const CIniPlaces& places) {
+    std::string path = places.pathForWriting ? places.pathForWriting(fileName) : std::string();
+    if (path.empty()) return std::make_shared<CIni>(fileName, places);
     auto& files = registry();
     auto it = files.find(path);
     if (it != files.end()) return it->second;
-    auto ini = std::make_shared<CIni>(fileName);
+    auto ini = std::make_shared<CIni>(fileName, places);
     files[path] = ini;
     return ini;
 }
@@ -132,9 +123,8 @@ std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName) {
 void CIni::closeIni(const std::shared_ptr<CIni>& ini) {
     if (!ini) return;
     ini->saveIni();
-    std::string path = writablePath(ini->currentFileName);
     auto& files = registry();
-    auto it = files.find(path);
+    auto it = files.find(ini->writablePath);
     // A file closed twice must not unregister a newer file of the same path.
     if (it != files.end() && it->second == ini) files.erase(it);
 }
@@ -147,12 +137,11 @@ void CIni::clearRegistryForTests() { registry().clear(); }
 
 bool CIni::saveIni() {
     if (!hasUnsavedChanges) return true;
-    std::string path = writablePath(currentFileName);
-    if (path.empty()) {
+    if (writablePath.empty()) {
         Log("INI file write error: %s", ("no writable path for " + toUtf8(currentFileName)).c_str());
         return false;
     }
-    std::string error = writeFileAtomically(path, toUtf8(writtenText()));
+    std::string error = writeFileAtomically(writablePath, toUtf8(writtenText()));
     if (!error.empty()) {
         Log("INI file write error: %s", error.c_str());
         return false;

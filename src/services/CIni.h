@@ -3,31 +3,40 @@
 // key names are case-insensitive (kept lower-cased); values keep their case.
 // A registry shares one CIni per writable path among all its users.
 //
-// Files are read from the application's resource places and written to its
-// documents folder. A missing or undecodable file reads as an empty INI;
+// Where files are read from and written to is given by the caller (the
+// application's places: see application/IniPlaces.h). A missing or undecodable file reads as an empty INI;
 // invalid lines are logged and skipped. A save writes a temporary file beside
 // the target and renames it, so a failed save leaves the old file whole.
 // Names that cannot be written without breaking the file (a newline or "="
 // in a group or key) are refused; newlines in values are written as spaces.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+// Where INI files live.
+struct CIniPlaces {
+    // The path a name is written to; empty when it cannot be written.
+    std::function<std::string(const std::u16string& name)> pathForWriting;
+    // The text of the name's existing file; nullopt when there is none.
+    std::function<std::optional<std::u16string>(const std::u16string& name)> readText;
+};
+
 class CIni {
 public:
     using Group = std::map<std::u16string, std::u16string>;
 
-    // initWithFilename: reads the file through the current application when
-    // it exists.
-    explicit CIni(const std::u16string& fileName);
+    // initWithFilename: reads the file from the places when it exists. Without
+    // places (or without a writable path) the file is never saved.
+    explicit CIni(const std::u16string& fileName, const CIniPlaces& places = {});
     CIni(const CIni&) = delete;
     CIni& operator=(const CIni&) = delete;
 
     // The registered file for the name's writable path, made on first use.
     // A name that has no writable path gives an unregistered file that never
     // saves.
-    static std::shared_ptr<CIni> getINIforFile(const std::u16string& fileName);
+    static std::shared_ptr<CIni> getINIforFile(const std::u16string& fileName, const CIniPlaces& places);
     // Saves the file and unregisters it (only when it is still the file
     // registered under its path).
     static void closeIni(const std::shared_ptr<CIni>& ini);
@@ -53,5 +62,7 @@ public:
 
     std::map<std::u16string, Group> groups;
     std::u16string currentFileName;
+    // Where the file is written; empty when it cannot be.
+    std::string writablePath;
     bool hasUnsavedChanges = false;
 };

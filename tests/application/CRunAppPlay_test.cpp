@@ -32,7 +32,7 @@ TEST_P(PlayStateTransitions, EndOfFrameChoosesTheNextStateAndFrame) {
     ASSERT_TRUE(p.tick());
     ASSERT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
     ASSERT_EQ(p.app.currentFrame, t.start);
-    CRunFrame* before = p.app.frame.get();
+    int loadsBefore = p.app.frameLoads;
 
     p.requestQuit(t.code, t.param);
     bool goesOn = p.tick();
@@ -42,10 +42,10 @@ TEST_P(PlayStateTransitions, EndOfFrameChoosesTheNextStateAndFrame) {
     if (t.state == CRunApp::SL_FRAMELOOP) {
         // The new frame's first loop ran in the same tick.
         EXPECT_EQ(p.app.run->rhLoopCount, 1) << t.name;
-        // Going back to the held frame plays it again without loading it.
-        if (t.frame == t.start && t.code != 4) {
-            EXPECT_EQ(p.app.frame.get(), before) << t.name;
-        }
+        // Going back to the held frame plays it again without loading it;
+        // any other frame, and a restart of the application, loads one.
+        int loads = t.frame == t.start && t.code != 4 ? 0 : 1;
+        EXPECT_EQ(p.app.frameLoads - loadsBefore, loads) << t.name << ": frames loaded by the ending tick";
     }
 }
 
@@ -95,11 +95,11 @@ TEST(PlayApplication, NoFrameEndsTheApplication) {
 TEST(PlayApplication, RestartOfApplicationReloadsTheStartFrame) {
     PlayedApp p(plainFrames(2));
     ASSERT_TRUE(p.tick());
-    CRunFrame* first = p.app.frame.get();
+    ASSERT_EQ(p.app.frameLoads, 1);
     p.requestQuit(4);
     ASSERT_TRUE(p.tick());
     EXPECT_EQ(p.app.currentFrame, 0);
-    EXPECT_NE(p.app.frame.get(), first);
+    EXPECT_EQ(p.app.frameLoads, 2) << "a restart of the application reads its start frame again";
 }
 
 TEST(PlayApplication, FrameWithFadeInRunsItsPreRunLoopInTheStartingTick) {
@@ -130,12 +130,12 @@ TEST(PlayApplication, RestartInPlaceKeepsTheFrameAndStartsItAgain) {
     PlayedApp p(plainFrames(1));
     ASSERT_TRUE(p.tick());
     ASSERT_TRUE(p.tick());
-    CRunFrame* held = p.app.frame.get();
+    int loads = p.app.frameLoads;
     p.app.frame->leX = 40;
     p.requestQuit(101);
     ASSERT_TRUE(p.tick());
     EXPECT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
-    EXPECT_EQ(p.app.frame.get(), held);
+    EXPECT_EQ(p.app.frameLoads, loads) << "a restart in place reads no frame";
     EXPECT_EQ(p.app.run->rhLoopCount, 0);
     EXPECT_EQ(p.app.frame->leX, 0);
     EXPECT_EQ(p.app.frame->levelQuit, 0);

@@ -47,6 +47,27 @@ TEST_F(GLContextTest, HeadlessContextRendersIntoAFramebufferObject) {
     glDeleteRenderbuffers(1, &rb);
 }
 
+TEST_F(GLContextTest, HeadlessDrawableIsRefusedBeyondTheGLLimits) {
+    const int most = maxDrawableSide();
+    ASSERT_GE(most, 64) << "maxDrawableSide()";
+    struct Case {
+        int width, height;
+        bool made;
+    };
+    for (Case c :
+         {Case{most, most, true}, Case{most + 1, 1, false}, Case{1, most + 1, false}, Case{32767, 32767, false}}) {
+        std::string error;
+        auto made = createHeadlessGLContext(c.width, c.height, &error);
+        EXPECT_EQ(made != nullptr, c.made)
+            << "createHeadlessGLContext(" << c.width << ", " << c.height << ") with limit " << most << ": " << error;
+        if (!c.made) {
+            EXPECT_NE(error.find("beyond the GL limits"), std::string::npos) << error;
+        }
+    }
+    // The contexts made and refused here left none current.
+    ASSERT_TRUE(GLTestContext::get()) << GLTestContext::error();
+}
+
 TEST(WindowGLContext, NoDisplayIsAClearError) {
     // Without any display server, the window context refuses with a message.
     std::string saved[3];

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "application/CRunApp.h"
+#include "application/IniPlaces.h"
 #include "dwzwriter/DwzWriter.h"
 #include "services/Log.h"
 #include "services/Strings.h"
@@ -38,6 +39,8 @@ struct CIniTest : ::testing::Test {
     CRunApp* oldApp = nullptr;
     std::vector<std::string> log;
     LogSink oldSink;
+
+    CIniPlaces places() { return iniPlacesOf(&app); }
 
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "dwziniXXXXXX").string();
@@ -95,7 +98,7 @@ TEST_F(CIniTest, ParsesLines) {
 }
 
 TEST_F(CIniTest, ChangesAndSaves) {
-    auto ini = CIni::getINIforFile(u"save.ini");
+    auto ini = CIni::getINIforFile(u"save.ini", places());
     EXPECT_EQ(ini->groups.size(), 1u);
     ini->writeValueToGroup(u"G", u"K", u"v");
     EXPECT_TRUE(ini->hasUnsavedChanges);
@@ -124,12 +127,12 @@ TEST_F(CIniTest, ChangesAndSaves) {
 }
 
 TEST_F(CIniTest, RegistrySharesOneFilePerPath) {
-    auto a = CIni::getINIforFile(u"C:\\Elsewhere\\cfg\\game.ini");
-    auto b = CIni::getINIforFile(u"game.ini");
+    auto a = CIni::getINIforFile(u"C:\\Elsewhere\\cfg\\game.ini", places());
+    auto b = CIni::getINIforFile(u"game.ini", places());
     EXPECT_EQ(a, b);
-    EXPECT_NE(a, CIni::getINIforFile(u"GAME.ini"));
+    EXPECT_NE(a, CIni::getINIforFile(u"GAME.ini", places()));
     a->writeValueToGroup(u"s", u"x", u"1");
-    auto other = CIni::getINIforFile(u"other.ini");
+    auto other = CIni::getINIforFile(u"other.ini", places());
     other->writeValueToGroup(u"s", u"y", u"2");
     CIni::saveAllOpenINIfiles();
     EXPECT_FALSE(a->hasUnsavedChanges);
@@ -138,32 +141,32 @@ TEST_F(CIniTest, RegistrySharesOneFilePerPath) {
     // Closing unregisters: the next user reads the file again.
     a->writeValueToGroup(u"s", u"x", u"3");
     CIni::closeIni(a);
-    auto again = CIni::getINIforFile(u"game.ini");
+    auto again = CIni::getINIforFile(u"game.ini", places());
     EXPECT_NE(again, a);
     EXPECT_EQ(get(*again, "s", "x"), u"3");
     EXPECT_EQ(get(*a, "s", "x"), u"3");  // the closed object stays usable
     // A second close of the old object leaves the new registration alone.
     CIni::closeIni(a);
-    EXPECT_EQ(CIni::getINIforFile(u"game.ini"), again);
+    EXPECT_EQ(CIni::getINIforFile(u"game.ini", places()), again);
 }
 
 TEST_F(CIniTest, ReadsFromEveryResourcePlace) {
-    auto shipped = CIni::getINIforFile(u"shipped.ini");
+    auto shipped = CIni::getINIforFile(u"shipped.ini", places());
     EXPECT_EQ(get(*shipped, "a", "k"), u"v");
     // Windows-1252 text in the documents folder.
     writeText(docs / "latin.ini", "[caf\xe9]\r\nk=\xe9t\xe9\r\n");
-    auto latin = CIni::getINIforFile(u"latin.ini");
+    auto latin = CIni::getINIforFile(u"latin.ini", places());
     EXPECT_EQ(get(*latin, "caf\xc3\xa9", "k"), u"\u00e9t\u00e9");
     // Written back as UTF-8, read back the same.
     latin->writeValueToGroup(u"x", u"y", u"\u20ac");
     CIni::closeIni(latin);
-    auto back = CIni::getINIforFile(u"latin.ini");
+    auto back = CIni::getINIforFile(u"latin.ini", places());
     EXPECT_EQ(get(*back, "caf\xc3\xa9", "k"), u"\u00e9t\u00e9");
     EXPECT_EQ(get(*back, "x", "y"), u"\u20ac");
 }
 
 TEST_F(CIniTest, EntriesThatWouldBreakTheFileAreNotWritten) {
-    auto ini = CIni::getINIforFile(u"safe.ini");
+    auto ini = CIni::getINIforFile(u"safe.ini", places());
     ini->writeValueToGroup(u"g", u"a=b", u"1");
     ini->writeValueToGroup(u"g", u"x\ny", u"1");
     ini->writeValueToGroup(u"g\n[h", u"k", u"1");
@@ -174,13 +177,13 @@ TEST_F(CIniTest, EntriesThatWouldBreakTheFileAreNotWritten) {
     EXPECT_EQ(get(*ini, "g", "multi"), u"line1 line2  [h]");
     ini->writeValueToGroup(u"g]x", u"k", u"v");  // a bracket inside a name reads back
     CIni::closeIni(ini);
-    auto back = CIni::getINIforFile(u"safe.ini");
+    auto back = CIni::getINIforFile(u"safe.ini", places());
     EXPECT_EQ(back->groups, ini->groups);
     EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CIniTest, FailedSavesLeaveChangesPendingAndNoStrayFiles) {
-    auto ini = CIni::getINIforFile(u"blocked.ini");
+    auto ini = CIni::getINIforFile(u"blocked.ini", places());
     ini->writeValueToGroup(u"g", u"k", u"v");
     fs::create_directories(docs / "blocked.ini" / "inside");  // rename cannot replace a folder
     EXPECT_FALSE(ini->saveIni());
@@ -194,17 +197,17 @@ TEST_F(CIniTest, FailedSavesLeaveChangesPendingAndNoStrayFiles) {
     // A name outside the documents folder never reaches the disk.
     log.clear();
     writeText(root / "outside.ini", "[o]\nk=secret\n");
-    auto refused = CIni::getINIforFile(u"../outside.ini");
+    auto refused = CIni::getINIforFile(u"../outside.ini", places());
     EXPECT_EQ(get(*refused, "o", "k"), u"<none>");
     refused->writeValueToGroup(u"o", u"k", u"overwritten");
     EXPECT_FALSE(refused->saveIni());
     EXPECT_EQ(readText(root / "outside.ini"), "[o]\nk=secret\n");
-    EXPECT_NE(CIni::getINIforFile(u"../outside.ini"), refused);  // never registered
+    EXPECT_NE(CIni::getINIforFile(u"../outside.ini", places()), refused);  // never registered
 }
 
 TEST_F(CIniTest, SaveReplacesTheOldFileWhole) {
     writeText(docs / "r.ini", "[old]\nk=1\n");
-    auto ini = CIni::getINIforFile(u"r.ini");
+    auto ini = CIni::getINIforFile(u"r.ini", places());
     ini->writeValueToGroup(u"new", u"k", u"2");
     EXPECT_TRUE(ini->saveIni());
     std::string text = readText(docs / "r.ini");

@@ -1,7 +1,8 @@
 #pragma once
 // The runner's input script: one event a line, "TICK KIND ARGS...", applied
 // at the start of that tick (ticks count from 1); "#" starts a comment line.
-#include <map>
+// Lines may come in any order: the events are sorted by tick, and events of
+// one tick keep the order of their lines.
 #include <string>
 #include <vector>
 
@@ -11,10 +12,21 @@ struct InputEvent {
     std::vector<double> args;
 };
 
-// The kinds and their number of arguments. "quit CODE PARAM" asks the
-// running frame to end with that quit code (test support: it stands for an
-// event action until the game's events drive the frames).
-const std::map<std::string, size_t>& inputKinds();
+// One kind of input line.
+struct InputKind {
+    const char* name;
+    size_t args;
+    // False for a kind the player does not act on yet: a script that uses it
+    // is refused rather than played as if the input had happened.
+    bool played;
+};
 
-// Parses a script; false with *error naming the line when a line is bad.
+// Every kind the script knows. "quit CODE PARAM" asks the running frame to
+// end with that quit code (a 16-bit signed code and a 16-bit parameter; test
+// support: it stands for an event action until the game's events drive the
+// frames).
+const std::vector<InputKind>& inputKinds();
+
+// Parses a script into events sorted by tick; false with *error naming the
+// line and what is wrong with it when a line is bad.
 bool parseInputScript(const std::string& text, std::vector<InputEvent>* events, std::string* error);

@@ -37,11 +37,7 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
     nlohmann::json objects = nlohmann::json::array();
     CRun* rh = app.run.get();
     if (rh != nullptr && app.frame != nullptr && app.frame->rhOK) {
-        int seen = 0;
-        for (int n = 0; n < rh->rhMaxObjects && seen < rh->rhNObjects; n++) {
-            CObject* o = rh->objectAt(n);
-            if (o == nullptr) continue;
-            seen++;
+        rh->forEachObject([&](CObject* o) {
             nlohmann::json j;
             j["number"] = o->hoNumber;
             j["oi"] = o->hoOi;
@@ -61,7 +57,7 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
                 j["values"] = values;
             }
             objects.push_back(j);
-        }
+        });
     }
     line["objects"] = objects;
     return line;

@@ -7,9 +7,13 @@
 // Exit status: 0 when it ran, 1 when the file could not be loaded, 2 for a
 // bad command line or input script, 3 when an output could not be written.
 #include <GLES2/gl2.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,9 +21,10 @@
 #include <vector>
 
 #include "InputScript.h"
-#include "graphics/PngFile.h"
 #include "Trace.h"
 #include "application/CRunApp.h"
+#include "application/DataFileProblem.h"
+#include "graphics/PngFile.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
 #include "platform/CJoystick.h"
@@ -27,17 +32,33 @@
 #include "runtime/CRun.h"
 
 namespace {
-int usage() {
-    std::fprintf(stderr,
-                 "usage: dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] "
-                 "[--documents DIR]\n");
-    return 2;
+constexpr int EXIT_NOT_LOADED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_OUTPUT = 3;
+
+constexpr const char* USAGE =
+    "usage: dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] [--documents DIR]\n";
+constexpr const char* HELP =
+    "Plays the game data file FILE headless for N ticks of its frame rate on a\n"
+    "clock moved by hand, without sound.\n"
+    "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
+    "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
+    "                     joystick BITS, quit CODE PARAM); '#' starts a comment\n"
+    "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects\n"
+    "  --png OUT.png      the last picture drawn\n"
+    "  --documents DIR    the game's documents folder\n"
+    "Exit status: 0 it ran, 1 the file cannot be played, 2 bad command line or\n"
+    "input script, 3 an output cannot be written.\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "dwzrun: %s\n%s", problem.c_str(), USAGE);
+    return EXIT_USAGE;
 }
 
 void apply(const InputEvent& e, CRunApp& app) {
     const std::string& k = e.kind;
     if (k == "joystick") {
-        if (app.joystickGamepad) app.joystickGamepad->bits = static_cast<int>(e.args[0]) & 0xFF;
+        if (app.joystickGamepad) app.joystickGamepad->bits = static_cast<int>(e.args[0]);
     } else if (k.rfind("touch-", 0) == 0) {
         // A touch moves the mouse; the first finger holds its button.
         app.mouseX = static_cast<int>(e.args[1]);
@@ -50,8 +71,96 @@ void apply(const InputEvent& e, CRunApp& app) {
             app.run->rhQuitParam = static_cast<int32_t>(e.args[1]);
         }
     }
-    // The accelerometer and the application's activity have no effect yet.
+    // The script refuses the kinds the player does not act on.
 }
+
+// Why a file cannot be written at that path, found before playing; empty
+// when it can be tried.
+std::string outputProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "no folder " + folder.string();
+    if (access(folder.c_str(), W_OK) != 0) return "folder " + folder.string() + ": " + std::strerror(errno);
+    return std::string();
+}
+
+// The picture drawn last, from the renderer's screen framebuffer, rows
+// top-down; false with *error set when none can be read.
+bool readPicture(CRunView& view, GLContext& gl, int* width, int* height, std::vector<uint8_t>* rows,
+                 std::string* error) {
+    if (!view.renderer || !gl.makeCurrent()) {
+        *error = "no renderer to read the picture from";
+        return false;
+    }
+    renderer_bind_main_framebuffer(view.renderer.get());
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char text[64];
+        std::snprintf(text, sizeof text, "the picture's framebuffer is incomplete (0x%04X)", status);
+        *error = text;
+        return false;
+    }
+    int w = gl.drawableWidth(), h = gl.drawableHeight();
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        char text[64];
+        std::snprintf(text, sizeof text, "reading the picture failed (GL error 0x%04X)", e);
+        *error = text;
+        return false;
+    }
+    // GL rows run bottom-up.
+    rows->assign(pixels.size(), 0);
+    size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; y++)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * stride), stride,
+                    rows->begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride));
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The trace file, written line by line; the first failure says why.
+class TraceFile {
+public:
+    bool open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_ == nullptr) error_ = std::strerror(errno);
+        return file_ != nullptr;
+    }
+    bool isOpen() const { return file_ != nullptr; }
+    bool write(const std::string& line) {
+        errno = 0;
+        if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) return failed();
+        return true;
+    }
+    bool close() {
+        if (file_ == nullptr) return true;
+        errno = 0;
+        bool ok = std::fflush(file_) == 0;
+        if (!ok) failed();
+        int closed = std::fclose(file_);
+        file_ = nullptr;
+        if (ok && closed != 0) return failed();
+        return ok;
+    }
+    ~TraceFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    bool failed() {
+        if (error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write error";
+        return false;
+    }
+    std::FILE* file_ = nullptr;
+    std::string error_;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,55 +168,71 @@ int main(int argc, char** argv) {
     long ticks = -1;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        auto next = [&](std::string* out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--ticks") {
-            if (!next(&v)) return usage();
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            std::fputs(HELP, stdout);
+            return 0;
+        }
+        std::string* value = a == "--ticks"       ? nullptr
+                             : a == "--input"     ? &inputPath
+                             : a == "--trace"     ? &tracePath
+                             : a == "--png"       ? &pngPath
+                             : a == "--documents" ? &documents
+                                                  : nullptr;
+        bool takesValue = value != nullptr || a == "--ticks";
+        if (takesValue) {
+            if (i + 1 >= argc) return usage(a + " needs a value");
+            std::string v = argv[++i];
+            if (value != nullptr) {
+                *value = v;
+                continue;
+            }
             char* end = nullptr;
             ticks = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || ticks < 0 || ticks > 100000000L) return usage();
-        } else if (a == "--input") {
-            if (!next(&inputPath)) return usage();
-        } else if (a == "--trace") {
-            if (!next(&tracePath)) return usage();
-        } else if (a == "--png") {
-            if (!next(&pngPath)) return usage();
-        } else if (a == "--documents") {
-            if (!next(&documents)) return usage();
-        } else if (file.empty() && a.rfind("--", 0) != 0) {
+            if (v.empty() || *end != '\0' || ticks < 0 || ticks > 100000000L)
+                return usage("--ticks takes a number from 0 to 100000000, not '" + v + "'");
+        } else if (file.empty() && a.rfind("-", 0) != 0) {
             file = a;
+        } else if (a.rfind("-", 0) == 0) {
+            return usage("unknown option " + a);
         } else {
-            return usage();
+            return usage("one data file only ('" + file + "', then '" + a + "')");
         }
     }
-    if (file.empty() || ticks < 0) return usage();
+    if (file.empty()) return usage("no data file given");
+    if (ticks < 0) return usage("no --ticks given");
 
     std::vector<InputEvent> input;
     if (!inputPath.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(inputPath, ec)) {
+            std::fprintf(stderr, "dwzrun: cannot read input script %s: it is a folder\n", inputPath.c_str());
+            return EXIT_USAGE;
+        }
         std::ifstream in(inputPath);
         if (!in) {
-            std::fprintf(stderr, "dwzrun: cannot read %s\n", inputPath.c_str());
-            return 2;
+            std::fprintf(stderr, "dwzrun: cannot read input script %s: %s\n", inputPath.c_str(), std::strerror(errno));
+            return EXIT_USAGE;
         }
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
         if (!parseInputScript(text.str(), &input, &error)) {
-            std::fprintf(stderr, "dwzrun: %s\n", error.c_str());
-            return 2;
+            std::fprintf(stderr, "dwzrun: %s: %s\n", inputPath.c_str(), error.c_str());
+            return EXIT_USAGE;
         }
     }
-    std::ofstream trace;
-    if (!tracePath.empty()) {
-        trace.open(tracePath, std::ios::trunc);
-        if (!trace) {
-            std::fprintf(stderr, "dwzrun: cannot write %s\n", tracePath.c_str());
-            return 3;
+    if (!pngPath.empty()) {
+        std::string problem = outputProblem(pngPath);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "dwzrun: cannot write picture %s: %s\n", pngPath.c_str(), problem.c_str());
+            return EXIT_OUTPUT;
         }
+    }
+    TraceFile trace;
+    if (!tracePath.empty() && !trace.open(tracePath)) {
+        std::fprintf(stderr, "dwzrun: cannot write trace %s: %s\n", tracePath.c_str(), trace.error().c_str());
+        return EXIT_OUTPUT;
     }
 
     auto app = std::make_unique<CRunApp>();
@@ -116,55 +241,61 @@ int main(int argc, char** argv) {
     if (!documents.empty()) app->setDocumentsFolder(documents);
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
-        return 1;
+        std::fprintf(stderr, "dwzrun: cannot play %s: %s\n", file.c_str(), dataFileProblem(file).c_str());
+        return EXIT_NOT_LOADED;
     }
     std::string glError;
     std::unique_ptr<GLContext> gl =
         createHeadlessGLContext(std::max(1, app->gaCxWin), std::max(1, app->gaCyWin), &glError);
-    if (!gl) std::fprintf(stderr, "dwzrun: no headless GL context (%s); playing without drawing\n", glError.c_str());
+    if (!gl) {
+        if (!pngPath.empty()) {
+            // Without a context there is no picture to write: say so now.
+            std::fprintf(stderr, "dwzrun: cannot write picture %s: no headless GL context (%s)\n", pngPath.c_str(),
+                         glError.c_str());
+            app.reset();
+            CRunApp::setRunApp(nullptr);
+            return EXIT_OUTPUT;
+        }
+        std::fprintf(stderr, "dwzrun: no headless GL context (%s); playing without drawing\n", glError.c_str());
+    }
     ManualClock clock(1.0);
     app->setClock(&clock);
     auto viewOwner = std::make_unique<CRunView>(app.get(), gl.get());
     CRunView& view = *viewOwner;
     view.initApplication();
 
+    int status = 0;
     size_t nextInput = 0;
     bool running = true;
     for (int tick = 1; tick <= ticks; tick++) {
         clock.advance(1.0 / view.frameRate());
-        for (; nextInput < input.size() && input[nextInput].tick <= tick; nextInput++)
-            if (input[nextInput].tick == tick && running) apply(input[nextInput], *app);
+        for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
+            if (running) apply(input[nextInput], *app);
         if (running) running = view.timerEntry();
-        if (trace.is_open()) trace << traceLine(tick, *app).dump() << '\n';
+        if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
+            std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),
+                         trace.error().c_str());
+            status = EXIT_OUTPUT;
+            break;
+        }
     }
 
-    int status = 0;
-    if (!pngPath.empty()) {
-        bool written = false;
-        if (view.renderer && gl->makeCurrent()) {
-            // The picture drawn last, in the renderer's screen framebuffer.
-            renderer_bind_main_framebuffer(view.renderer.get());
-            int w = gl->drawableWidth(), h = gl->drawableHeight();
-            std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            // GL rows run bottom-up.
-            std::vector<uint8_t> rows(pixels.size());
-            size_t stride = static_cast<size_t>(w) * 4;
-            for (int y = 0; y < h; y++)
-                std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * stride),
-                            stride, rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride));
-            written = glGetError() == GL_NO_ERROR && writePngFile(pngPath, w, h, rows);
-        }
-        if (!written) {
-            std::fprintf(stderr, "dwzrun: cannot write %s\n", pngPath.c_str());
-            status = 3;
+    if (!pngPath.empty() && status == 0) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rows;
+        std::string error;
+        errno = 0;
+        if (readPicture(view, *gl, &w, &h, &rows, &error) && !writePngFile(pngPath, w, h, rows))
+            error = errno != 0 ? std::strerror(errno) : "the PNG could not be written";
+        if (!error.empty()) {
+            std::fprintf(stderr, "dwzrun: cannot write picture %s: %s\n", pngPath.c_str(), error.c_str());
+            status = EXIT_OUTPUT;
         }
     }
     if (running) app->endApplication();
-    if (trace.is_open()) {
-        trace.flush();
-        if (!trace) status = 3;
+    if (!trace.close() && status == 0) {
+        std::fprintf(stderr, "dwzrun: cannot write trace %s: %s\n", tracePath.c_str(), trace.error().c_str());
+        status = EXIT_OUTPUT;
     }
     viewOwner.reset();
     app.reset();

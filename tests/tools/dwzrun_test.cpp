@@ -1,0 +1,186 @@
+// The runner and the player as a new user meets them: what they refuse, with
+// which exit status and in which words, and the input script played in tick
+// order.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Frames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// A temporary folder holding the games, scripts and outputs of one test.
+class ProgramRun {
+public:
+    ProgramRun() {
+        std::string tmpl = (fs::temp_directory_path() / "dwzrunXXXXXX").string();
+        if (mkdtemp(tmpl.data()) != nullptr) dir = tmpl;
+    }
+    ~ProgramRun() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    std::string game(const std::string& name, dwzw::Application a) const {
+        if (a.frames.empty())
+            for (int i = 0; i < 3; i++) a.frames.push_back(dwzw::Frame{}.build(false));
+        a.writeFile((dir / name).string());
+        return (dir / name).string();
+    }
+
+    // Runs a program of the build with these arguments (each quoted by the
+    // caller where needed), in the test's folder.
+    Ran run(const std::string& program, const std::string& args) const {
+        std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+        std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + std::string(DWZ_BINARY_DIR) +
+                          "/" + program + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        Ran r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read(out);
+        r.err = read(err);
+        return r;
+    }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+struct Refusal {
+    const char* name;
+    const char* program;
+    const char* args;  // "game.dwz" is a good game of three frames
+    int status;
+    const char* says;  // part of what it prints (stderr, or stdout for help)
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class ProgramRefusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ProgramRefusals, ExitStatusAndMessage) {
+    const Refusal& c = GetParam();
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    dwzw::Application old;
+    old.version = 0x0301;
+    p.game("old.dwz", old);
+    dwzw::Application huge;
+    huge.header.gaCxWin = 32767;
+    huge.header.gaCyWin = 32767;
+    p.game("huge.dwz", huge);
+    p.write("text.dwz", "hello, this is no game\n");
+    p.write("short.dwz", "VOKE");
+    fs::create_directory(p.dir / "folder");
+    p.write("later.txt", "3 quit 1 0\n1 quit 1 0\n");
+    p.write("accel.txt", "# tilt\n1 accelerometer 0 0 1\n");
+    p.write("answer.txt", "1 answer 1\n");
+    p.write("bigquit.txt", "1 quit 40000 0\n");
+    p.write("bigparam.txt", "1 quit 3 70000\n");
+    p.write("joy.txt", "1 joystick 0x100\n");
+    p.write("tick0.txt", "0 quit 1 0\n");
+
+    Ran r = p.run(c.program, c.args);
+    const std::string& text = c.status == 0 ? r.out : r.err;
+    EXPECT_EQ(r.status, c.status) << c.program << " " << c.args << "\nstderr: " << r.err;
+    EXPECT_NE(text.find(c.says), std::string::npos)
+        << c.program << " " << c.args << ": expected \"" << c.says << "\" in\n"
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramRefusals,
+    testing::Values(
+        Refusal{"help", "dwzrun", "--help", 0, "usage: dwzrun FILE --ticks N"},
+        Refusal{"no file", "dwzrun", "--ticks 1", 2, "no data file given"},
+        Refusal{"no ticks", "dwzrun", "game.dwz", 2, "no --ticks given"},
+        Refusal{"bad ticks", "dwzrun", "game.dwz --ticks -3", 2, "--ticks takes a number"},
+        Refusal{"unknown option", "dwzrun", "game.dwz --ticks 1 --fast", 2, "unknown option --fast"},
+        Refusal{"two files", "dwzrun", "game.dwz old.dwz --ticks 1", 2, "one data file only"},
+        Refusal{"missing file", "dwzrun", "none.dwz --ticks 1", 1, "cannot play none.dwz: no such file"},
+        Refusal{"folder as file", "dwzrun", "folder --ticks 1", 1, "it is a folder"},
+        Refusal{"not a data file", "dwzrun", "text.dwz --ticks 1", 1, "not a data file"},
+        Refusal{"header cut short", "dwzrun", "short.dwz --ticks 1", 1, "cut short"},
+        Refusal{"another version", "dwzrun", "old.dwz --ticks 1", 1, "another version (0x0301"},
+        Refusal{"script is a folder", "dwzrun", "game.dwz --ticks 1 --input folder", 2, "it is a folder"},
+        Refusal{"missing script", "dwzrun", "game.dwz --ticks 1 --input none.txt", 2, "No such file"},
+        Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input accel.txt", 2,
+                "line 2 (the player does not act on 'accelerometer' yet)"},
+        Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input answer.txt", 2, "unknown input kind 'answer'"},
+        Refusal{"quit code out of range", "dwzrun", "game.dwz --ticks 1 --input bigquit.txt", 2,
+                "a quit code is -32768 to 32767"},
+        Refusal{"quit parameter out of range", "dwzrun", "game.dwz --ticks 1 --input bigparam.txt", 2,
+                "a quit parameter is 0 to 65535"},
+        Refusal{"joystick bits out of range", "dwzrun", "game.dwz --ticks 1 --input joy.txt", 2,
+                "joystick bits are 0 to 255"},
+        Refusal{"tick zero", "dwzrun", "game.dwz --ticks 1 --input tick0.txt", 2, "the tick is a number from 1"},
+        Refusal{"picture in a missing folder", "dwzrun", "game.dwz --ticks 1 --png nowhere/out.png", 3,
+                "cannot write picture nowhere/out.png: no folder nowhere"},
+        Refusal{"picture is a folder", "dwzrun", "game.dwz --ticks 1 --png folder", 3, "it is a folder"},
+        Refusal{"trace in a missing folder", "dwzrun", "game.dwz --ticks 1 --trace nowhere/t.jsonl", 3,
+                "cannot write trace nowhere/t.jsonl: No such file"},
+        Refusal{"trace on a full disk", "dwzrun", "game.dwz --ticks 300 --trace /dev/full", 3,
+                "No space left on device"},
+        Refusal{"window beyond the GL limits", "dwzrun", "huge.dwz --ticks 1 --png out.png", 3, "beyond the GL limits"},
+        Refusal{"player help", "dwzplayer", "--help", 0, "usage: dwzplayer [FILE]"},
+        Refusal{"player option", "dwzplayer", "--fast", 2, "usage: dwzplayer [FILE]"},
+        Refusal{"player missing file", "dwzplayer", "none.dwz", 1, "cannot play none.dwz: no such file"},
+        Refusal{"player not a data file", "dwzplayer", "text.dwz", 1, "not a data file"}),
+    [](const testing::TestParamInfo<Refusal>& i) {
+        std::string s = i.param.name;
+        for (auto& ch : s)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
+
+TEST(RunnerInput, LinesApplyInTickOrderWhateverTheirOrderInTheScript) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    // The later tick comes first: both must still be played.
+    p.write("input.txt", "4 quit 1 0\n2 quit 1 0\n");
+    Ran r = p.run("dwzrun", "game.dwz --ticks 5 --input input.txt --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ProgramRun::read(p.dir / "trace.jsonl"));
+    std::vector<int> frames;
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2})) << "current frame after ticks 1 to 5";
+}
+
+TEST(RunnerInput, PictureOfAGoodRunIsWritten) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    Ran r = p.run("dwzrun", "game.dwz --ticks 2 --png out.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(p.dir / "out.png")) << r.err;
+}
+
+}  // namespace
