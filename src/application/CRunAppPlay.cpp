@@ -1,8 +1,8 @@
 // The play side of the application object: the play-state machine, the
 // start, loop and end of a frame, the fade hooks and the end of the
 // application.
-#include "application/CRunApp.h"
 #include "application/CImageBank.h"
+#include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "application/CSoundBank.h"
 #include "events/CEventProgram.h"

@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "graphics/CRenderToTexture.h"
+
 class CRenderer;
-class CRenderToTexture;
 class CRunApp;
 class CTransitionData;
 class CFile;

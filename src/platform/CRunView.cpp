@@ -90,13 +90,15 @@ void CRunView::runTimers() {
 
 bool CRunView::timerEntry() {
     if (ended) return false;
-    runTimers();
     CRenderer* r = renderer.get();
     if (r != nullptr) {
         renderer_bind_main_framebuffer(r);
         renderer_reset_viewport(r);
         renderer_set_blending(r, true);
     }
+    // The texture timers share the main loop with the ticks; the context is
+    // current for their deletions.
+    runTimers();
     if (!app->playApplication(false)) {
         app->endApplication();
         ended = true;
