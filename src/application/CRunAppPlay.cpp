@@ -1,8 +1,10 @@
 // The play side of the application object: the play-state machine, the
 // start, loop and end of a frame, the fade hooks and the end of the
 // application.
+#include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "application/CSoundBank.h"
 #include "events/CEventProgram.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
@@ -18,23 +20,6 @@
 #include "runtime/QuitCodes.h"
 
 namespace {
-// The frame's event chunk goes to the application's event program. A frame
-// without one gets an empty program: the previous frame's would name object
-// infos of another frame.
-void loadFrameEvents(CRunApp& app) {
-    CRunFrame& fr = *app.frame;
-    if (fr.eventsSize <= 0 || app.file == nullptr) {
-        app.events = std::make_unique<CEventProgram>(&app);
-        return;
-    }
-    app.file->seek(fr.eventsOffset);
-    app.file->clearOverrun();
-    if (!app.events->load()) {
-        // A damaged program runs nothing.
-        app.events = std::make_unique<CEventProgram>(&app);
-    }
-}
-
 // The background collision planes the frame's events and backdrops need.
 void prepareBackgroundMask(CRunApp& app) {
     CRunFrame& fr = *app.frame;
@@ -141,7 +126,6 @@ bool CRunApp::startTheFrame() {
         frame = std::move(f);
         frameLoads++;
         currentFrame = nextFrame;
-        loadFrameEvents(*this);
     }
     CRunFrame* fr = frame.get();
     fr->leX = fr->leY = fr->leLastScrlX = fr->leLastScrlY = 0;
@@ -378,6 +362,9 @@ void CRunApp::changeWindowDimensions(int width, int height) {
 
 void CRunApp::cleanMemory() {
     if (run) run->cleanMemory();
+    if (imageBank) imageBank->cleanMemory();
+    if (soundBank) soundBank->cleanMemory();
+    renderer_delete_all_textures(renderer);
 }
 
 void CRunApp::createJoystick(bool create, int flags) {

@@ -1,7 +1,6 @@
 #include "application/CRunFrame.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "application/CFontBank.h"
 #include "application/CImageBank.h"
@@ -10,6 +9,7 @@
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
 #include "application/ObjectKinds.h"
+#include "events/CEventProgram.h"
 #include "graphics/CTransitionManager.h"
 #include "runtime/CLayer.h"
 #include "services/CFile.h"
@@ -48,6 +48,7 @@ bool CRunFrame::loadLayers(int32_t size) {
     CFile& f = *app->file;
     layers.clear();
     nLayers = 0;
+    uint64_t end = f.getFilePointer() + static_cast<uint64_t>(std::max(size, 0));
     int32_t n = f.readAInt();
     // A record holds at least its five numbers and the name's terminator.
     constexpr int32_t smallest = 5 * 4 + 1;
@@ -55,7 +56,11 @@ bool CRunFrame::loadLayers(int32_t size) {
     layers.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; i++) {
         auto layer = std::make_unique<CLayer>(this);
-        if (!layer->load(f)) return false;
+        // A name running past the chunk would read the next chunk as layers.
+        if (!layer->load(f) || f.getFilePointer() > end) {
+            layers.clear();
+            return false;
+        }
         layers.push_back(std::move(layer));
     }
     nLayers = n;
@@ -71,7 +76,12 @@ bool CRunFrame::loadFullFrame(int index) {
     f.seek(app->frameOffsets[static_cast<size_t>(index)]);
     LOList = std::make_unique<CLOList>(app);
     m_wRandomSeed = -1;
+    if (!app->events) app->events = std::make_unique<CEventProgram>(app);
+    hasEvents = false;
     if (!readSubChunks()) return false;
+    // A frame without events runs none: the previous frame's program would
+    // name object infos of another frame.
+    if (!hasEvents) app->events = std::make_unique<CEventProgram>(app);
 
     COIList* ois = app->OIList.get();
     CImageBank* images = app->imageBank.get();
@@ -90,7 +100,10 @@ bool CRunFrame::loadFullFrame(int index) {
     if (fonts) fonts->load();
     // The sounds the frame's events mark are loaded with those marked since
     // the previous frame (sounds kept playing across the change).
-    if (app->soundBank) app->soundBank->load();
+    if (app->soundBank) {
+        app->events->enumSounds(app->soundBank.get());
+        app->soundBank->load();
+    }
     if (ois) {
         ois->resetOICurrent();
         for (int i = 0; i < LOList->nIndex; i++) {
@@ -137,9 +150,11 @@ bool CRunFrame::readSubChunks() {
                 if (!loadLayers(chk.chSize)) return false;
                 break;
             case CHUNK_FRAMEEVENTS:
-                eventsOffset = p;
-                eventsSize = chk.chSize;
-                maxObjects = peekMaxObjects(end);
+                hasEvents = true;
+                // A damaged program runs nothing; the frame still plays.
+                if (!app->events->load()) app->events = std::make_unique<CEventProgram>(app);
+                f.clearOverrun();
+                maxObjects = app->events->maxObjects;
                 break;
             case CHUNK_FRAMEVIRTUALRECT:
                 leVirtualRect = crect_read(f);
@@ -188,31 +203,6 @@ void CRunFrame::adjustVirtualRect() {
     int h = leVirtualRect.bottom - leVirtualRect.top;
     if (w == headerWidth || w < leWidth) leVirtualRect.right = leVirtualRect.left + leWidth;
     if (h == headerHeight || h < leHeight) leVirtualRect.bottom = leVirtualRect.top + leHeight;
-}
-
-// The object-table size from the event chunk's header block ("ER>>"), as the
-// event program reads it: at least 300; 500 when the chunk has no header.
-int16_t CRunFrame::peekMaxObjects(uint64_t end) {
-    CFile& f = *app->file;
-    while (f.getFilePointer() + 4 <= end) {
-        uint8_t tag[4];
-        f.readACharBuffer(tag, 4);
-        if (std::memcmp(tag, "<<ER", 4) == 0) break;
-        if (std::memcmp(tag, "ER>>", 4) == 0) {
-            if (f.getFilePointer() + 2 > end) break;
-            int16_t n = f.readAShort();
-            return n <= 300 ? int16_t{300} : n;
-        }
-        if (std::memcmp(tag, "ERes", 4) == 0) {
-            f.skipBytes(4);
-        } else if (std::memcmp(tag, "ERev", 4) == 0) {
-            if (f.getFilePointer() + 4 > end) break;
-            int32_t n = f.readAInt();
-            if (n < 0 || static_cast<uint64_t>(n) > end - f.getFilePointer()) break;
-            f.skipBytes(n);
-        }
-    }
-    return 500;
 }
 
 int CRunFrame::getMaskBits() const {

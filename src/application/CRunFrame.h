@@ -1,8 +1,9 @@
 #pragma once
 // The definition of the frame being played: size, colours, flags, layers,
 // level objects, fades, virtual rectangle, seed and options, read from the
-// frame's chunk by loadFullFrame(), which then brings the application's banks
-// to what the frame needs.
+// frame's chunk by loadFullFrame(), which also loads the frame's event program
+// into the application's and then brings the application's banks to what the
+// frame and its events need.
 //
 // loadFullFrame() refuses (answers false, loads no bank) a frame index that
 // load() did not record and a frame whose sub-chunks are damaged (sizes past
@@ -33,7 +34,8 @@ public:
     // Reads the 16-byte frame header at the reader's position.
     void loadHeader();
     // Reads the layers sub-chunk of `size` bytes at the reader's position;
-    // false when its count or a record does not fit.
+    // false, with no layer kept, when its count is negative or a record does
+    // not fit the sub-chunk.
     bool loadLayers(int32_t size);
     // Background collision planes the frame needs: 1 obstacles, 2 platforms.
     int getMaskBits() const;
@@ -65,12 +67,6 @@ public:
     int16_t m_wRandomSeed = -1;
     int32_t m_dwMvtTimerBase = 0;
 
-    // The frame's event chunk, kept for the event program: the position of
-    // its data in the application's reader and its size; size 0 when the
-    // frame has none (its event program is then empty).
-    uint64_t eventsOffset = 0;
-    int32_t eventsSize = 0;
-
     // Run-time state kept by the frame runtime.
     int leX = 0;
     int leY = 0;
@@ -92,7 +88,8 @@ private:
     bool readSubChunks();
     void setUpWindow();
     void adjustVirtualRect();
-    int16_t peekMaxObjects(uint64_t end);
+    // Whether the frame read has an event program of its own.
+    bool hasEvents = false;
 
     // The header's size, kept for the virtual rectangle of a frame that takes
     // the run view's size.

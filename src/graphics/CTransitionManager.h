@@ -4,17 +4,13 @@
 // on and objects appear and disappear at once.
 #include <memory>
 
+#include "graphics/CTrans.h"
+
 class CRunApp;
 class CRenderer;
 class CRenderToTexture;
 class CObject;
 class CTransitionData;
-
-// A running transition; none is ever made in this player.
-class CTrans {
-public:
-    virtual ~CTrans() = default;
-};
 
 class CTransitionManager {
 public:

@@ -1,6 +1,10 @@
 #include "platform/CRunView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "application/CRunApp.h"
+#include "host/Clock.h"
 #include "host/GLContext.h"
 
 CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
@@ -11,6 +15,20 @@ CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
 
 void CRunView::layoutSubviews() {
     if (renderer && surface != nullptr) renderer_resize_from_layer(renderer.get(), surface);
+    // The drawable may differ from the window the application asked for.
+    if (surface != nullptr && app->gaCxWin > 0 && app->gaCyWin > 0) {
+        double sx = static_cast<double>(surface->drawableWidth()) / app->gaCxWin;
+        double sy = static_cast<double>(surface->drawableHeight()) / app->gaCyWin;
+        if (sx > 0 && sy > 0) {
+            // View mode 5 stretches; every other mode fits, keeping proportions.
+            if (app->viewMode == 5) {
+                viewScaleX = static_cast<float>(sx);
+                viewScaleY = static_cast<float>(sy);
+            } else {
+                viewScaleX = viewScaleY = static_cast<float>(std::min(sx, sy));
+            }
+        }
+    }
 }
 
 CRunView::~CRunView() {
@@ -24,6 +42,50 @@ void CRunView::initApplication() {
     app->setView(this);
     app->renderer = renderer.get();
     app->startApplication();
+    resumeTimer();
+}
+
+double CRunView::now() const { return app->getClock()->now(); }
+
+void CRunView::schedule(Timer& t, double interval, double from) {
+    t.valid = true;
+    t.interval = interval;
+    t.next = from + interval;
+}
+
+bool CRunView::due(Timer& t, double time) {
+    if (!t.valid || time < t.next) return false;
+    // Firings missed while the view was not ticked collapse into this one.
+    double periods = std::floor((time - t.next) / t.interval) + 1;
+    t.next += periods * t.interval;
+    return true;
+}
+
+void CRunView::resumeTimer() {
+    if (bTimer) return;
+    bTimer = true;
+    schedule(cleanTimer, kCleanInterval, now());
+}
+
+void CRunView::pauseTimer() {
+    if (!bTimer) return;
+    bTimer = false;
+    cleanTimer = Timer{};
+}
+
+void CRunView::cleanEntry() {
+    CRenderer* r = renderer.get();
+    renderer_collect_unused_textures(r);
+    size_t n = r != nullptr ? r->pruneList.size() : 0;
+    schedule(pruneTimer, kCleanInterval / static_cast<double>(n + 1), now());
+}
+
+void CRunView::pruneTexture() { renderer_prune_one_texture(renderer.get()); }
+
+void CRunView::runTimers() {
+    double t = now();
+    if (due(cleanTimer, t)) cleanEntry();
+    if (due(pruneTimer, t)) pruneTexture();
 }
 
 bool CRunView::timerEntry() {
@@ -34,6 +96,9 @@ bool CRunView::timerEntry() {
         renderer_reset_viewport(r);
         renderer_set_blending(r, true);
     }
+    // The texture timers share the main loop with the ticks; the context is
+    // current for their deletions.
+    runTimers();
     if (!app->playApplication(false)) {
         app->endApplication();
         ended = true;

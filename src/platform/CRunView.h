@@ -1,7 +1,11 @@
 #pragma once
 // The run view of a top-level application: its drawing surface, its frame
 // clock and the touches queued for the next tick. One tick (timerEntry)
-// plays the application once and shows the frame.
+// plays the application once and shows the frame. While the clock runs, two
+// timers give back the textures of images no longer drawn: every 15 s the
+// renderer collects them, and a prune timer deletes one per firing, spread
+// over the next 15 s. The timers read the application's clock and fire when
+// the view is ticked.
 #include <memory>
 
 #include "graphics/CRenderer.h"
@@ -33,9 +37,29 @@ public:
     int frameInterval() const;
     bool usesDisplayLink() const;
 
+    // Starts the clock and the clean timer; nothing when it runs.
+    void resumeTimer();
+    // Stops the clock and the clean timer; the prune timer goes on deleting
+    // what was collected. Nothing when stopped.
+    void pauseTimer();
+    // The clean timer: collects the textures not drawn since the last
+    // collection, then schedules the prune timer at 15 / (n + 1) s for n.
+    void cleanEntry();
+    // The prune timer: deletes one collected texture if still unused.
+    void pruneTexture();
+    // Fires the clean and prune timers that are due at the clock's time.
+    void runTimers();
+
     void clearPostponedInput() {}
-    void resetFrameRate() { frameRateChanged = true; }
-    void endApplication() { ended = true; }
+    void resetFrameRate() {
+        frameRateChanged = true;
+        pauseTimer();
+        resumeTimer();
+    }
+    void endApplication() {
+        ended = true;
+        pauseTimer();
+    }
     void setMultiTouch(bool enable) { multiTouch = enable; }
     bool hasActiveGameControllerConnected() const { return false; }
 
@@ -45,4 +69,28 @@ public:
     bool ended = false;
     bool frameRateChanged = false;
     bool multiTouch = false;
+    // The scale last applied to the view: its drawable over the
+    // application's window, both axes alike unless the view mode stretches.
+    float viewScaleX = 1.0f;
+    float viewScaleY = 1.0f;
+
+    // A repeating timer of the view: fires at `next`, then every `interval`
+    // seconds; a firing missed by several periods happens once.
+    struct Timer {
+        bool valid = false;
+        double interval = 0;
+        double next = 0;
+    };
+    // The frame clock runs.
+    bool bTimer = false;
+    Timer cleanTimer;
+    Timer pruneTimer;
+
+    static constexpr double kCleanInterval = 15.0;
+
+private:
+    double now() const;
+    static void schedule(Timer& t, double interval, double from);
+    // True (and the timer moved to its next firing) when due.
+    static bool due(Timer& t, double time);
 };

@@ -45,24 +45,6 @@ bool CLayer::load(CFile& file) {
     return !file.isOverrun();
 }
 
-bool CLayer::loadLayers(CFile& file, int32_t chunkSize, CRunFrame* frame,
-                        std::vector<std::unique_ptr<CLayer>>& layers) {
-    layers.clear();
-    uint64_t end = file.getFilePointer() + static_cast<uint64_t>(std::max(chunkSize, 0));
-    int32_t n = file.readAInt();
-    // A record takes at least 20 bytes and its name's terminator.
-    if (chunkSize < 4 || n < 0 || n > (chunkSize - 4) / 21) return false;
-    for (int32_t i = 0; i < n; i++) {
-        auto layer = std::make_unique<CLayer>(frame);
-        if (!layer->load(file) || file.getFilePointer() > end) {
-            layers.clear();
-            return false;
-        }
-        layers.push_back(std::move(layer));
-    }
-    return true;
-}
-
 void CLayer::scrollToX(int wx, int wy) {
     int nx = roundToInt(xCoef * wx);
     int ny = roundToInt(yCoef * wy);

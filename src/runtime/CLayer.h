@@ -70,11 +70,6 @@ public:
     // Reads the layer record, then keeps the values read as the backups.
     // False when the record runs past the end of the data.
     bool load(CFile& file);
-    // Reads a frame's layers chunk at the reader's position (an int count,
-    // then the records) into layers. False, with no layer kept, when the count
-    // is negative or the records do not fit the chunk.
-    static bool loadLayers(CFile& file, int32_t chunkSize, CRunFrame* frame,
-                           std::vector<std::unique_ptr<CLayer>>& layers);
     void scrollToX(int x, int y);
     void updateVisibleRect(const CLayerContext& ctx);
     Mat3f getTransformMatrix(const CLayerContext& ctx) const;

@@ -13,6 +13,7 @@
 #include "events/CEventProgram.h"
 #include "events/ObjectSelection.h"
 #include "extensions/CExtension.h"
+#include "graphics/CRenderer.h"
 #include "host/Clock.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -156,6 +157,9 @@ void CRun::freeRunHeader() {
     rhCurTempValue = rhMaxTempValues = rhBaseTempValues = 0;
     objectSelection.reset();
     evaTmp.reset();
+    // The prune list does not own its images: the image bank may drop them
+    // before the next frame starts.
+    renderer_clear_prune_list(rhApp->renderer);
 }
 
 void CRun::initAsmLoop() { f_ObjMem_Init(); }
@@ -682,7 +686,13 @@ int CRun::f_CreateObject(int16_t hfii, int16_t oiHandle, int x, int y, int dir, 
         if ((o->hoLimitFlags & (0x0100 | 0x0400)) || ((o->hoLimitFlags & 0x0200) && (rhFrame->leFlags & 0x20)))
             o->hoOEFlags |= OEF_NEVERSLEEP;
     }
-    o->controlScaleX = o->controlScaleY = 1.0f;
+    // Platform controls over the object are placed with the scale of the one
+    // view, the top-level application's.
+    CRunApp* top = rhApp;
+    while (top->parentApp != nullptr) top = top->parentApp;
+    CRunView* view = top->runView;
+    o->controlScaleX = view != nullptr ? view->viewScaleX : 1.0f;
+    o->controlScaleY = view != nullptr ? view->viewScaleY : 1.0f;
     o->hoCommon = oc;
 
     CCreateObjectInfo cob;

@@ -1,13 +1,14 @@
 #include "services/Strings.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace {
 // 0x80..0x9F of Windows-1252; undefined places keep their C1 code.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
 std::u16string cp1252ToUtf16(const uint8_t* bytes, size_t n) {
@@ -81,11 +82,17 @@ bool decodeUtf8(const uint8_t* p, size_t n, size_t& i, uint32_t& c) {
         i++;
         return true;
     } else if ((b & 0xE0) == 0xC0) {
-        len = 2; c = b & 0x1F; min = 0x80;
+        len = 2;
+        c = b & 0x1F;
+        min = 0x80;
     } else if ((b & 0xF0) == 0xE0) {
-        len = 3; c = b & 0x0F; min = 0x800;
+        len = 3;
+        c = b & 0x0F;
+        min = 0x800;
     } else if ((b & 0xF8) == 0xF0) {
-        len = 4; c = b & 0x07; min = 0x10000;
+        len = 4;
+        c = b & 0x07;
+        min = 0x10000;
     } else {
         i++;
         return false;
@@ -136,44 +143,28 @@ bool isValidUtf8(const uint8_t* bytes, size_t n) {
 }
 
 namespace {
-char16_t upper(char16_t c) {
-    if (c >= 'a' && c <= 'z') return static_cast<char16_t>(c - 32);
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char16_t>(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
-    if (c >= 0x100 && c <= 0x17F && (c & 1) && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F &&
-        !(c >= 0x139 && c <= 0x148))
-        return static_cast<char16_t>(c - 1);
-    if (c >= 0x139 && c <= 0x148 && !(c & 1)) return static_cast<char16_t>(c - 1);
-    if ((c == 0x17A || c == 0x17C || c == 0x17E)) return static_cast<char16_t>(c - 1);
-    return c;
-}
-char16_t lower(char16_t c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<char16_t>(c + 32);
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return static_cast<char16_t>(c + 32);
-    if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
-    if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-    if (c >= 0x100 && c <= 0x137 && !(c & 1) && c != 0x130) return static_cast<char16_t>(c + 1);
-    if (c >= 0x139 && c <= 0x148 && (c & 1)) return static_cast<char16_t>(c + 1);
-    if (c >= 0x14A && c <= 0x177 && !(c & 1)) return static_cast<char16_t>(c + 1);
-    if ((c == 0x179 || c == 0x17B || c == 0x17D)) return static_cast<char16_t>(c + 1);
-    return c;
+// Unicode's simple case mapping, one code point at a time, so that the
+// length in 16-bit units is kept wherever the mapping stays in its plane.
+std::u16string mapCase(const std::u16string& s, UChar32 (*map)(UChar32)) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        UChar32 c = s[i++];
+        if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i])) c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+        // A lone surrogate is kept as it is.
+        UChar32 m = U_IS_SURROGATE(c) ? c : map(c);
+        if (U_IS_BMP(m)) {
+            out.push_back(static_cast<char16_t>(m));
+        } else {
+            out.push_back(static_cast<char16_t>(U16_LEAD(m)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(m)));
+        }
+    }
+    return out;
 }
 }  // namespace
 
-std::u16string toUpper(const std::u16string& s) {
-    std::u16string out(s);
-    for (auto& c : out) c = upper(c);
-    return out;
-}
+std::u16string toUpper(const std::u16string& s) { return mapCase(s, u_toupper); }
 
-std::u16string toLower(const std::u16string& s) {
-    std::u16string out(s);
-    for (auto& c : out) c = lower(c);
-    return out;
-}
-
+std::u16string toLower(const std::u16string& s) { return mapCase(s, u_tolower); }

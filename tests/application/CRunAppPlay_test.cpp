@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "application/CImageBank.h"
 #include "application/CRunFrame.h"
+#include "dwzwriter/Banks.h"
+#include "dwzwriter/Images.h"
+#include "graphics/CImage.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CShader.h"
 #include "runtime/PlayFixture.h"
 
 namespace {
@@ -189,6 +195,63 @@ TEST(PlayApplication, FrameWithoutEventsGetsAnEmptyProgram) {
     ASSERT_EQ(p.app.currentFrame, 1);
     EXPECT_NE(p.app.events.get(), first);
     EXPECT_EQ(p.app.events->maxObjects, CEventProgram(&p.app).maxObjects);
+}
+
+// A texture the renderer uploaded; counts its deletions.
+class UploadedTexture : public CTexture {
+public:
+    int deleteTexture() override {
+        deletes++;
+        return 0;
+    }
+    int deletes = 0;
+};
+
+// On a memory warning the application gives back what it can rebuild: the
+// banks' pixels and every texture the renderer uploaded.
+TEST(PlayApplication, CleanMemoryCleansTheBanksAndDeletesAllTextures) {
+    dwzw::ObjectInfo ball = objectInfo(1, 2, "Ball");
+    dwzw::AnimDirDef dir;
+    dir.frames = {1};
+    dwzw::AnimDef anim;
+    anim.dirs[0] = dir;
+    ball.common->animations = dwzw::AnimHeaderDef{{anim}};
+    dwzw::Frame fr;
+    fr.objects = {levelObject(0, 1, 0, 0)};
+    dwzw::Application a = objectApp({ball}, fr);
+    dwzw::ImageRecord r;
+    r.handle = 1;
+    r.width = r.height = 4;
+    r.rgba = dwzw::solidRGBA(4, 4, 0xFFFFFFFF);
+    a.trailingChunks.push_back(dwzw::imageBank({dwzw::imageRecordBytes(r)}));
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    ASSERT_TRUE(p.tick());
+    CImage* image = p.app.imageBank->getImageFromHandle(1);
+    ASSERT_NE(image, nullptr);
+    image->reload();
+    ASSERT_NE(image->data, nullptr);
+
+    CRenderer renderer;
+    UploadedTexture used[2];
+    for (auto& t : used) {
+        t.usageCount = 3;
+        t.trackingRenderer = &renderer;
+        renderer.usedTextures.push_back(&t);
+    }
+    p.app.renderer = &renderer;
+    p.app.cleanMemory();
+    EXPECT_EQ(image->data, nullptr) << "the bank image kept its pixels";
+    EXPECT_TRUE(renderer.usedTextures.empty());
+    for (const auto& t : used) {
+        EXPECT_EQ(t.deletes, 1);
+        EXPECT_EQ(t.usageCount, 0);
+    }
+    // The frame goes on; its images are read again when needed.
+    EXPECT_TRUE(p.tick());
+    image->reload();
+    EXPECT_NE(image->data, nullptr);
+    p.app.renderer = nullptr;
 }
 
 }  // namespace

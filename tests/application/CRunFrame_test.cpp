@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "application/CFontBank.h"
 #include "application/CImageBank.h"
 #include "application/COIList.h"
@@ -12,6 +14,7 @@
 #include "dwzwriter/Frames.h"
 #include "dwzwriter/Images.h"
 #include "dwzwriter/ObjectInfos.h"
+#include "events/CEventProgram.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
 #include "runtime/CLayer.h"
@@ -120,7 +123,8 @@ TEST(CRunFrame, ReadsEverySubChunkAndDefaults) {
         EXPECT_EQ(f.fadeOut->transDuration, 99);
         EXPECT_EQ(f.fadeIn->dllName, u"fade");
         EXPECT_EQ(f.maxObjects, 400);
-        EXPECT_GT(f.eventsSize, 0);
+        ASSERT_NE(l.app.events, nullptr);
+        EXPECT_EQ(l.app.events->maxObjects, 400);
         EXPECT_EQ(f.m_wRandomSeed, 1234);
         EXPECT_EQ(f.m_dwMvtTimerBase, 60);
         EXPECT_EQ(f.joystick, 2);
@@ -135,7 +139,7 @@ TEST(CRunFrame, ReadsEverySubChunkAndDefaults) {
         EXPECT_FALSE(g.fadeIn || g.fadeOut);
         // No event chunk: an empty event program, not the previous frame's.
         EXPECT_EQ(g.maxObjects, 0);
-        EXPECT_EQ(g.eventsSize, 0);
+        EXPECT_EQ(l.app.events->maxObjects, 500);
     }
 }
 
@@ -270,5 +274,115 @@ TEST(CRunFrame, MaskBitsStopAtTheFirstUpperLayer) {
         CRunFrame f(&l.app);
         ASSERT_TRUE(f.loadFullFrame(0));
         EXPECT_EQ(f.getMaskBits(), c.bits);
+    }
+}
+
+namespace {
+// An event chunk whose block holds the given bytes.
+std::vector<uint8_t> eventsWithBlock(int16_t maxObjects, const std::vector<uint8_t>& block) {
+    std::vector<uint8_t> c = dwzw::emptyEventChunk(maxObjects);
+    c.resize(c.size() - 4);  // before "<<ER"
+    const char* tag = "ERev";
+    c.insert(c.end(), tag, tag + 4);
+    auto n = static_cast<uint32_t>(block.size());
+    for (int i = 0; i < 4; i++) c.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    c.insert(c.end(), block.begin(), block.end());
+    const char* end = "<<ER";
+    c.insert(c.end(), end, end + 4);
+    return c;
+}
+}  // namespace
+
+// The frame's event program is read with the frame, into the application's
+// program, in the order of the sub-chunks; a frame without one, or with a
+// damaged one, runs no events (and not the previous frame's).
+TEST(CRunFrame, LoadsItsEventProgram) {
+    struct Case {
+        const char* what;
+        std::optional<std::vector<uint8_t>> events;
+        int16_t frameMaxObjects;
+        int16_t programMaxObjects;
+        std::vector<uint8_t> block;
+    };
+    const Case cases[] = {
+        {"events of its own", eventsWithBlock(350, {1, 2, 3}), 350, 350, {1, 2, 3}},
+        {"no event chunk", std::nullopt, 0, 500, {}},
+        {"damaged events", std::vector<uint8_t>{'E', 'R', '>', '>', 1}, 500, 500, {}},
+        {"unknown tag", std::vector<uint8_t>{'E', 'R', 'x', 'x', 0, 0, 0, 0}, 500, 500, {}},
+    };
+    for (bool unicode : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " (unicode)" : ""));
+            dwzw::Application a;
+            a.unicode = unicode;
+            dwzw::Frame first;
+            first.events = eventsWithBlock(900, {9, 9, 9, 9});
+            dwzw::Frame second;
+            second.events = c.events;
+            // A chunk after the events is still read.
+            second.extra.push_back({0x3344, 0, {0x39, 0x30}});
+            a.frames = {first.build(unicode), second.build(unicode)};
+            LoadedApp l(a);
+            ASSERT_TRUE(l.ok);
+            CRunFrame f1(&l.app);
+            ASSERT_TRUE(f1.loadFullFrame(0));
+            ASSERT_NE(l.app.events, nullptr);
+            EXPECT_EQ(l.app.events->eventBlock, (std::vector<uint8_t>{9, 9, 9, 9}));
+            CRunFrame f2(&l.app);
+            ASSERT_TRUE(f2.loadFullFrame(1));
+            EXPECT_EQ(f2.maxObjects, c.frameMaxObjects);
+            EXPECT_EQ(l.app.events->maxObjects, c.programMaxObjects);
+            EXPECT_EQ(l.app.events->eventBlock, c.block);
+            EXPECT_EQ(f2.m_wRandomSeed, 0x3039);
+        }
+    }
+}
+
+// The layers sub-chunk: a count, then records, each checked against the
+// sub-chunk's end so that a name running past it is not read as layers.
+TEST(CRunFrame, LayersSubChunk) {
+    for (bool unicode : {false, true}) {
+        dwzw::Frame fr;
+        dwzw::Layer a, b;
+        a.name = "Back";
+        b.name = "Front";
+        b.xCoef = 0.5;
+        fr.layers = {a, b};
+        std::vector<uint8_t> chunk;
+        for (const auto& c : fr.build(unicode).subChunks)
+            if (c.id == 0x3341) chunk = c.data;
+        struct Case {
+            const char* what;
+            std::function<void(std::vector<uint8_t>&)> change;
+            int32_t size;  // -1: the chunk's own
+            size_t layers;
+        };
+        const Case cases[] = {
+            {"both layers", nullptr, -1, 2},
+            {"negative count", [](auto& c) { c[3] = 0x80; }, -1, 0},
+            {"count beyond the chunk", [](auto& c) { c[0] = 50; }, -1, 0},
+            {"count fits, second record runs past the end", nullptr, 4 + 2 * 21, 0},
+            {"chunk smaller than its count", nullptr, 3, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unicode ? " (unicode)" : ""));
+            std::vector<uint8_t> bytes = chunk;
+            if (c.change) c.change(bytes);
+            auto file = CFile::initWithBytes(bytes.data(), bytes.size());
+            file->setUnicode(unicode);
+            CRunApp app;
+            app.initWithFile(file.get());
+            CRunFrame f(&app);
+            bool ok = f.loadLayers(c.size < 0 ? static_cast<int32_t>(bytes.size()) : c.size);
+            EXPECT_EQ(ok, c.layers > 0) << "loadLayers answered " << ok;
+            ASSERT_EQ(f.layers.size(), c.layers);
+            EXPECT_EQ(f.nLayers, static_cast<int>(c.layers));
+            if (c.layers == 2) {
+                EXPECT_EQ(f.layers[0]->pName, u"Back");
+                EXPECT_EQ(f.layers[1]->pName, u"Front");
+                EXPECT_DOUBLE_EQ(f.layers[1]->xCoef, 0.5);
+                EXPECT_EQ(f.layers[1]->frame, &f);
+            }
+        }
     }
 }

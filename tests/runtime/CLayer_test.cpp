@@ -57,49 +57,6 @@ TEST(CLayer, LoadKeepsTheValuesReadAsBackups) {
     EXPECT_FALSE(layer.load(*f));
 }
 
-TEST(CLayer, LayersChunk) {
-    for (bool unicode : {false, true}) {
-        Frame f;
-        Layer a, b;
-        a.name = "Back";
-        b.name = "Front";
-        b.xCoef = 0.5;
-        f.layers = {a, b};
-        std::vector<uint8_t> chunk;
-        for (const auto& c : f.build(unicode).subChunks)
-            if (c.id == 0x3341) chunk = c.data;
-        struct Case {
-            const char* what;
-            std::function<void(std::vector<uint8_t>&)> change;
-            int32_t size;  // -1: the chunk's own
-            size_t layers;
-        };
-        const Case cases[] = {
-            {"both layers", nullptr, -1, 2},
-            {"negative count", [](auto& c) { c[3] = 0x80; }, -1, 0},
-            {"count beyond the chunk", [](auto& c) { c[0] = 50; }, -1, 0},
-            {"records past the chunk's end", nullptr, 30, 0},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::vector<uint8_t> bytes = chunk;
-            if (c.change) c.change(bytes);
-            auto file = CFile::initWithBytes(bytes.data(), bytes.size());
-            file->setUnicode(unicode);
-            std::vector<std::unique_ptr<CLayer>> layers;
-            bool ok =
-                CLayer::loadLayers(*file, c.size < 0 ? static_cast<int32_t>(bytes.size()) : c.size, nullptr, layers);
-            EXPECT_EQ(ok, c.layers > 0);
-            ASSERT_EQ(layers.size(), c.layers);
-            if (c.layers == 2) {
-                EXPECT_EQ(layers[0]->pName, u"Back");
-                EXPECT_EQ(layers[1]->pName, u"Front");
-                EXPECT_DOUBLE_EQ(layers[1]->xCoef, 0.5);
-            }
-        }
-    }
-}
-
 TEST(CLayer, ScrollingRoundsHalvesAwayFromZero) {
     struct Case {
         double coef;

@@ -4,7 +4,11 @@
 
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CShader.h"
+#include "graphics/CTexture.h"
 #include "platform/CJoystick.h"
+#include "platform/CRunView.h"
 #include "platform/CSysEvent.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
@@ -315,6 +319,43 @@ TEST(CRunLifecycle, FrameSetUpFollowsTheFrameDefinition) {
     EXPECT_EQ(rh.rhMaxOI, 0);  // no level object: the object info is not current
     EXPECT_EQ(rh.rh3XMaximumKill, 2480);
     EXPECT_TRUE(rh.runtimeIsReady);
+}
+
+// Platform controls over an object are placed with the view's scale, copied
+// when the object is made.
+TEST(CRunObjects, ControlScaleIsTheViewsAtCreation) {
+    OneFrame f;
+    int without = f.create();
+    ASSERT_GE(without, 0);
+    EXPECT_FLOAT_EQ(f.run().objectAt(without)->controlScaleX, 1.0f) << "no view";
+    EXPECT_FLOAT_EQ(f.run().objectAt(without)->controlScaleY, 1.0f);
+    {
+        CRunView view(&f.p.app, nullptr);
+        f.p.app.setView(&view);
+        view.viewScaleX = 2.0f;
+        view.viewScaleY = 0.5f;
+        int made = f.create();
+        ASSERT_GE(made, 0);
+        EXPECT_FLOAT_EQ(f.run().objectAt(made)->controlScaleX, 2.0f);
+        EXPECT_FLOAT_EQ(f.run().objectAt(made)->controlScaleY, 0.5f);
+        view.viewScaleX = 3.0f;
+        EXPECT_FLOAT_EQ(f.run().objectAt(made)->controlScaleX, 2.0f) << "changed after creation";
+    }
+}
+
+// The prune list does not own its images: it is emptied with the run header,
+// before the next frame's banks may drop them.
+TEST(CRunLifecycle, FreeingTheRunHeaderEmptiesThePruneList) {
+    OneFrame f;
+    CRenderer renderer;
+    CTexture chosen;
+    renderer.pruneList = {&chosen};
+    chosen.trackingRenderer = &renderer;
+    f.p.app.renderer = &renderer;
+    f.run().killRunLoop(1, false);
+    EXPECT_TRUE(renderer.pruneList.empty());
+    EXPECT_EQ(chosen.trackingRenderer, nullptr);
+    f.p.app.renderer = nullptr;
 }
 
 }  // namespace
