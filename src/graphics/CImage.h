@@ -15,6 +15,7 @@
 #include "graphics/CTexture.h"
 #include "graphics/PngFile.h"
 
+class CBitmap;
 class CFile;
 class CMask;
 class CRunApp;
@@ -107,6 +108,18 @@ public:
     std::vector<uint8_t> getPngData();
     // A format-0 copy of any format, colour multiplied by alpha.
     static std::unique_ptr<CImage> createFullColorImage(CImage& source);
+    // Size, format and pixels; no texture, hot spot, file or masks.
+    std::unique_ptr<CImage> copy();
+    // This image becomes a copy of the other (size, spots, format, pixels);
+    // its texture and masks of the old picture are dropped.
+    void copyImage(CImage& other);
+    // A format-0 image of a bitmap's pixels as stored (rows bottom-up, so
+    // drawn with the rows swapped); keeps its pixels.
+    static std::unique_ptr<CImage> initWithBitmap(const CBitmap& bitmap);
+    // Replaces the pixels by the bitmap's and uploads them.
+    void loadBitmap(const CBitmap& bitmap);
+    // New zeroed 32-bit pixels; the texture stays as it was.
+    void resizeWithWidth(int width, int height);
 
     CRunApp* app = nullptr;
     int16_t xSpot = 0;
@@ -138,6 +151,8 @@ public:
 private:
     // The full or platform mask, built on first use.
     std::shared_ptr<CMask>& builtMask(int flags);
+    // Forgets the masks of a picture that changed.
+    void dropMasks();
     // Makes the mask the application's firstMask.
     void markMask(CMask* m);
     // Frees the masks no collision test is marked as holding.

@@ -1,11 +1,14 @@
 // CImage: pixel reads and writes, collision masks, colour replacement and
 // conversions to and from pictures.
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "application/CRunApp.h"
+#include "graphics/CBitmap.h"
 #include "graphics/CImage.h"
 #include "graphics/CMask.h"
 
@@ -386,4 +389,126 @@ std::unique_ptr<CImage> CImage::createFullColorImage(CImage& source) {
             *o++ = static_cast<uint8_t>(v >> 24);
         }
     return img;
+}
+
+void CImage::dropMasks() {
+    mask.reset();
+    maskPlatform.reset();
+    maskRotation.clear();
+}
+
+std::unique_ptr<CImage> CImage::copy() {
+    reload();
+    auto img = std::make_unique<CImage>();
+    img->width = width;
+    img->height = height;
+    img->originalWidth = originalWidth;
+    img->originalHeight = originalHeight;
+    img->textureWidth = textureWidth;
+    img->textureHeight = textureHeight;
+    img->format = format;
+    img->bytesPrPixel = bytesPrPixel;
+    img->flags = flags;
+    img->lineWidth = lineWidth;
+    img->bLineWidth = bLineWidth;
+    img->wrapS = wrapS;
+    img->wrapT = wrapT;
+    img->resample = resample;
+    if (data != nullptr) {
+        img->data = std::make_unique<uint8_t[]>(dataLength + 1);
+        std::memcpy(img->data.get(), data.get(), dataLength);
+        img->dataLength = dataLength;
+    }
+    return img;
+}
+
+void CImage::copyImage(CImage& other) {
+    other.reload();
+    // The old picture's texture and masks would show and collide as before.
+    deleteTexture();
+    dropMasks();
+    data.reset();
+    dataLength = 0;
+    width = other.width;
+    height = other.height;
+    xSpot = other.xSpot;
+    ySpot = other.ySpot;
+    xAP = other.xAP;
+    yAP = other.yAP;
+    originalWidth = other.originalWidth;
+    originalHeight = other.originalHeight;
+    bytesPrPixel = other.bytesPrPixel;
+    format = other.format;
+    setLineWidths();
+    // No record holds these pixels: they are kept.
+    bCanRelease = false;
+    size_t from = other.pixelPitch();
+    if (from == 0) return;
+    size_t to = format == 0 ? static_cast<size_t>(width) * 4 : static_cast<size_t>(bLineWidth);
+    dataLength = to * static_cast<size_t>(height);
+    data = std::make_unique<uint8_t[]>(dataLength + 1);
+    for (int y = 0; y < height; y++)
+        std::memcpy(data.get() + static_cast<size_t>(y) * to, other.data.get() + static_cast<size_t>(y) * from,
+                    std::min(to, from));
+}
+
+namespace {
+void copyBitmapPixels(uint8_t* dest, const CBitmap& bitmap) {
+    std::memcpy(dest, bitmap.data.data(), bitmap.data.size() * 4);
+}
+}  // namespace
+
+std::unique_ptr<CImage> CImage::initWithBitmap(const CBitmap& bitmap) {
+    auto img = initWithWidth(bitmap.width, bitmap.height);
+    if (bitmap.data.size() == static_cast<size_t>(img->width) * static_cast<size_t>(img->height))
+        copyBitmapPixels(img->data.get(), bitmap);
+    img->coordsAreSwapped = true;
+    img->updateTextureMatrix();
+    return img;
+}
+
+void CImage::loadBitmap(const CBitmap& bitmap) {
+    int w = std::max(bitmap.width, 0), h = std::max(bitmap.height, 0);
+    if (bitmap.data.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    dropMasks();
+    if (data == nullptr || width != w || height != h || format != 0) {
+        deleteTexture();
+        width = w;
+        height = h;
+        format = 0;
+        bytesPrPixel = 4;
+        flags = 0;
+        dataLength = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+        data = std::make_unique<uint8_t[]>(dataLength + 1);
+        calculateTextureSize();
+    }
+    copyBitmapPixels(data.get(), bitmap);
+    bCanRelease = false;
+    coordsAreSwapped = true;
+    hasMipMaps = false;
+    resample = false;
+    setLineWidths();
+    wrapS = GL_CLAMP_TO_EDGE;
+    wrapT = GL_CLAMP_TO_EDGE;
+    updateTextureMatrix();
+    if (textureId == -1)
+        uploadTexture();
+    else
+        reUploadTexture();
+}
+
+void CImage::resizeWithWidth(int w, int h) {
+    dropMasks();
+    width = originalWidth = std::max(w, 0);
+    height = originalHeight = std::max(h, 0);
+    format = 0;
+    bytesPrPixel = 4;
+    setLineWidths();
+    dataLength = static_cast<uint64_t>(bLineWidth) * static_cast<uint64_t>(height);
+    data = std::make_unique<uint8_t[]>(dataLength + 1);
+    bCanRelease = false;
+    hasMipMaps = false;
+    resample = false;
+    if (textureWidth == 0 || textureHeight == 0) calculateTextureSize();
+    updateTextureMatrix();
 }

@@ -6,10 +6,12 @@
 
 #include "application/CRunApp.h"
 #include "dwzwriter/Images.h"
+#include "graphics/CBitmap.h"
 #include "graphics/CImage.h"
 #include "graphics/CMask.h"
 #include "graphics/MaskTestSupport.h"
 #include "graphics/PngFile.h"
+#include "host/GLTestContext.h"
 #include "services/CFile.h"
 
 namespace {
@@ -291,6 +293,62 @@ TEST(CImagePixels, UnpremultiplyDividesByAlpha) {
     BankImage b(1, 1, 1, le16({0x4448, 0}), true);
     b.img->unpremultiply();
     EXPECT_EQ(b.img->data[0] | b.img->data[1] << 8, 0x7778) << "4/8 of 15, rounded down by 0.49999";
+}
+
+TEST(CImagePixels, CopiesKeepPixelsAndDropTheOldPicture) {
+    // Format 3, 5 wide: rows of 16 bytes, padding included.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 10; i++) rgba.insert(rgba.end(), {static_cast<uint8_t>(i * 20), 7, 9, 255});
+    BankImage b(3, 5, 2, rgba, false);
+    b.img->cleanMemory();
+    auto dup = b.img->copy();
+    EXPECT_EQ(dup->format, 3);
+    EXPECT_EQ(dup->bLineWidth, 16);
+    EXPECT_EQ(dup->textureId, -1);
+    EXPECT_EQ(dup->xSpot, 0);
+    EXPECT_EQ(dup->file, nullptr);
+    EXPECT_EQ(dup->getPixel(4, 1), 0xFF0907B4u);
+
+    auto target = CImage::initWithWidth(3, 3);
+    target->data[3] = 255;
+    auto oldMask = target->getMask(0);
+    ASSERT_TRUE(maskBit(*oldMask, 0, 0));
+    target->copyImage(*b.img);
+    EXPECT_EQ(target->width, 5);
+    EXPECT_EQ(target->xSpot, 2);
+    EXPECT_EQ(target->format, 3);
+    EXPECT_EQ(target->getPixel(1, 0), 0xFF090714u);
+    EXPECT_EQ(target->getMask(0)->width, 5) << "the mask of the new picture, not the old one";
+}
+
+TEST(CImagePixels, BitmapsBecomeImagesWithSwappedRows) {
+    ASSERT_TRUE(GLTestContext::get()) << GLTestContext::error();
+    auto bmp = CBitmap::initWithoutContext(3, 2);
+    bmp->row(0)[0] = 0xFF0000FFu;  // top-left, red opaque
+    auto img = CImage::initWithBitmap(*bmp);
+    EXPECT_TRUE(img->coordsAreSwapped);
+    EXPECT_EQ(img->getPixel(0, 1), 0xFF0000FFu) << "stored bottom row first";
+
+    auto surface = CImage::initWithWidth(3, 2);
+    surface->loadBitmap(*bmp);
+    ASSERT_NE(surface->textureId, -1);
+    ASSERT_NE(surface->data, nullptr) << "a run-time image keeps its pixels";
+    EXPECT_EQ(surface->getPixel(0, 1), 0xFF0000FFu);
+    int texture = surface->textureId;
+    bmp->row(0)[1] = 0xFF00FF00u;
+    surface->loadBitmap(*bmp);
+    EXPECT_EQ(surface->textureId, texture) << "same size: the texture is refilled";
+    auto bigger = CBitmap::initWithoutContext(20, 4);
+    surface->loadBitmap(*bigger);
+    EXPECT_EQ(surface->width, 20);
+    EXPECT_EQ(surface->textureWidth, 32);
+    EXPECT_EQ(surface->originalWidth, 3);
+    surface->deleteTexture();
+
+    surface->resizeWithWidth(6, 5);
+    EXPECT_EQ(surface->originalWidth, 6);
+    EXPECT_EQ(surface->dataLength, 6u * 5 * 4);
+    EXPECT_EQ(surface->getPixel(5, 4), 0u);
 }
 
 }  // namespace
