@@ -42,8 +42,12 @@ struct BankImage {
 };
 
 std::vector<uint8_t> le16(std::initializer_list<uint16_t> values) {
-    std::vector<uint8_t> out;
-    for (uint16_t v : values) out.insert(out.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
+    std::vector<uint8_t> out(values.size() * 2);
+    size_t i = 0;
+    for (uint16_t v : values) {
+        out[i++] = static_cast<uint8_t>(v);
+        out[i++] = static_cast<uint8_t>(v >> 8);
+    }
     return out;
 }
 
