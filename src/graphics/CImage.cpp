@@ -207,6 +207,7 @@ void CImage::reload() {
     bCanRelease = true;
     hasMipMaps = false;
     resample = false;
+    if (data != nullptr) replaceColors();
 }
 
 void CImage::calculateTextureSize() {
@@ -368,6 +369,7 @@ void CImage::resampleToTextureSize() {
 }
 
 int CImage::cleanMemory() {
+    releaseMasks();
     cleanPixelBuffer();
     return 0;
 }
@@ -376,6 +378,8 @@ void CImage::cleanPixelBuffer() {
     if (!bCanRelease) return;
     data.reset();
     dataLength = 0;
+    // Kept pixels keep their replacements; dropped ones get them again.
+    for (auto& c : replacedColors) c.applied = false;
 }
 
 std::string CImage::description() const {

@@ -10,11 +10,32 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/CTexture.h"
+#include "graphics/PngFile.h"
 
+class CBitmap;
 class CFile;
+class CMask;
 class CRunApp;
+
+// One colour replacement of an image, applied again after every reload.
+struct ReplacedColor {
+    uint8_t oldRed = 0, oldGreen = 0, oldBlue = 0;
+    uint8_t newRed = 0, newGreen = 0, newBlue = 0;
+    bool applied = false;
+};
+
+// A rotated and scaled copy of an image's mask. Shared: a collision test
+// holding it keeps it valid when the cache drops the entry.
+struct RotatedMaskEntry {
+    std::shared_ptr<CMask> mask;
+    int angle = 0;  // whole degrees
+    double scaleX = 1;
+    double scaleY = 1;
+    uint64_t stamp = 0;  // creation order
+};
 
 class CImage : public CTexture {
 public:
@@ -51,6 +72,55 @@ public:
     // Row widths for the current width and format.
     void setLineWidths();
 
+    // Pixels, masks and conversions (CImagePixels.cpp). Every read reloads
+    // the pixels first; reads outside the image answer 0 or (0, 0, 0, 1).
+
+    // flags bit 0: the platform mask. The mask is built once and kept; it
+    // becomes the application's firstMask.
+    std::shared_ptr<CMask> getMask(int flags);
+    // The mask turned and scaled, from a cache of the last 10 turns asked for.
+    std::shared_ptr<CMask> getMask(int flags, float angle, double scaleX, double scaleY);
+    // Alpha in bits 24-31, then blue, green, red; colour multiplied by alpha.
+    uint32_t getPixel(int x, int y);
+    ColorRGBA getPixelRGBA(int x, int y);
+    // Bilinear; the last column and row blend with the first.
+    ColorRGBA getPixelF(float x, float y);
+    // color is 0xRRGGBB; the pixel's alpha is kept. Writes outside the image
+    // or into an image without pixels do nothing.
+    void setPixel(int color, int x, int y);
+    void setPixelF(ColorRGBA color, int x, int y);
+    bool isReplacedColorFlag() const;
+    void setReplacedColorFlag(bool flag);
+    // Applies the replacements not yet applied; re-uploads the texture when
+    // one changed pixels and the image has a texture.
+    void replaceColors();
+    bool replaceColor(ReplacedColor& color);
+    // The colour packed as a pixel of the format; 0 for an unknown format.
+    static uint32_t getReducedColorFromRed(int red, int green, int blue, int format);
+    void unpremultiply();
+    // A format-0 image of straight RGBA pixels; null for an empty or
+    // inconsistent picture.
+    static std::unique_ptr<CImage> loadUIImage(const PngPixels& picture);
+    static std::unique_ptr<CImage> loadPngData(const uint8_t* bytes, size_t length);
+    // The pixels as straight RGBA rows, top-down.
+    PngPixels getUIImage();
+    // PNG bytes of getUIImage; empty when it cannot be written.
+    std::vector<uint8_t> getPngData();
+    // A format-0 copy of any format, colour multiplied by alpha.
+    static std::unique_ptr<CImage> createFullColorImage(CImage& source);
+    // Size, format and pixels; no texture, hot spot, file or masks.
+    std::unique_ptr<CImage> copy();
+    // This image becomes a copy of the other (size, spots, format, pixels);
+    // its texture and masks of the old picture are dropped.
+    void copyImage(CImage& other);
+    // A format-0 image of a bitmap's pixels as stored (rows bottom-up, so
+    // drawn with the rows swapped); keeps its pixels.
+    static std::unique_ptr<CImage> initWithBitmap(const CBitmap& bitmap);
+    // Replaces the pixels by the bitmap's and uploads them.
+    void loadBitmap(const CBitmap& bitmap);
+    // New zeroed 32-bit pixels; the texture stays as it was.
+    void resizeWithWidth(int width, int height);
+
     CRunApp* app = nullptr;
     int16_t xSpot = 0;
     int16_t ySpot = 0;
@@ -73,8 +143,25 @@ public:
     uint64_t offset = 0;
     CFile* file = nullptr;
     bool isUploading = false;
+    std::shared_ptr<CMask> mask;
+    std::shared_ptr<CMask> maskPlatform;
+    std::vector<RotatedMaskEntry> maskRotation;
+    std::vector<ReplacedColor> replacedColors;
 
 private:
+    // The full or platform mask, built on first use.
+    std::shared_ptr<CMask>& builtMask(int flags);
+    // Forgets the masks of a picture that changed.
+    void dropMasks();
+    // Makes the mask the application's firstMask.
+    void markMask(CMask* m);
+    // Frees the masks no collision test is marked as holding.
+    void releaseMasks();
+    // Bytes between rows: width x 4 in format 0, bLineWidth otherwise; 0 when
+    // the buffer does not hold every row.
+    size_t pixelPitch() const;
+    uint64_t maskStamp = 0;
+
     void readHeader(CFile& file);
     // The record was refused once: reloading will not change that.
     bool badRecord = false;
