@@ -42,18 +42,19 @@ Application defaultGame() {
     app.header2 = AppHeader2{};
     app.globalValues = {0};
 
-    for (const auto& [name, size, colour] : {std::tuple{"Red ball", 48, 0xE04040}, std::tuple{"Green ball", 32, 0x40C040},
-                                             std::tuple{"Blue ball", 24, 0x4060E0}}) {
+    for (const auto& [name, size, colour] :
+         {std::tuple{"Red ball", 48, 0xE04040}, std::tuple{"Green ball", 32, 0x40C040},
+          std::tuple{"Blue ball", 24, 0x4060E0}}) {
         int16_t image = app.addImage(ball(size, colour));
         app.add(Active{.name = name, .images = {image}, .values = {0}});
     }
     // A dark blue (the data file's colour order), the red ball above the others.
-    app.frames.push_back({.background = rgb(0x10, 0x20, 0x40),
-                          .name = "Title",
-                          .layers = {Layer{}, Layer{}},
-                          .objects = {{.oi = 0, .x = 320, .y = 240, .layer = 1},
-                                      {.oi = 1, .x = 160, .y = 120},
-                                      {.oi = 2, .x = 480, .y = 360}}});
+    app.frames.push_back(
+        {.background = rgb(0x10, 0x20, 0x40),
+         .name = "Title",
+         .layers = {Layer{}, Layer{}},
+         .objects = {
+             {.oi = 0, .x = 320, .y = 240, .layer = 1}, {.oi = 1, .x = 160, .y = 120}, {.oi = 2, .x = 480, .y = 360}}});
     return app;
 }
 

@@ -88,6 +88,7 @@ struct Application {
     // Adders: a handle of -1 becomes the next free one; each answers the
     // handle. A backdrop without a size takes its image's.
     int16_t add(ObjectInfo oi);
+    int16_t add(const Plain& o) { return add(objectInfo(o)); }
     int16_t add(const Active& o) { return add(objectInfo(o)); }
     int16_t add(Backdrop o);
     int16_t add(const QuickBackdrop& o) { return add(objectInfo(o)); }
@@ -103,7 +104,7 @@ struct Application {
     // Damaged or unusual files.
     std::string magic;  // empty: "VOKE" or "VOKU" by the mode
     uint16_t version = 0x0302;
-    std::optional<std::vector<int16_t>> frameHandles;  // default: 0..n-1
+    std::optional<std::vector<int16_t>> frameHandles;                     // default: 0..n-1
     std::optional<int16_t> imageHandles, soundHandles, extensionHandles;  // the banks' handle counts
     std::vector<RawChunk> chunks;          // written after the object infos, before the frames
     std::vector<RawChunk> trailingChunks;  // written after the banks

@@ -153,7 +153,6 @@ std::vector<uint8_t> animHeaderBytes(const AnimHeaderDef& a) {
     return w.bytes();
 }
 
-
 namespace {
 
 std::vector<uint8_t> textsBytes(const TextsDef& t, bool unicode) {
@@ -348,7 +347,8 @@ std::vector<uint8_t> objectInfoBytes(const ObjectInfo& oi, bool unicode) {
     w.i32(oi.inkEffectParam);
     w.endChunk(p);
     if (!oi.nameBeforeHeader) name();
-    if (oi.quickBackdrop || oi.backdrop || oi.common || oi.rawDefinition) w.chunk(chunk::oiDefinition, definitionBytes(oi, unicode));
+    if (oi.quickBackdrop || oi.backdrop || oi.common || oi.rawDefinition)
+        w.chunk(chunk::oiDefinition, definitionBytes(oi, unicode));
     w.endMarker();
     return w.bytes();
 }

@@ -176,7 +176,6 @@ struct ExtensionDataDef {
     std::optional<int32_t> sizeOverride;  // malformed files
 };
 
-
 // The common definition of every kind but the two backdrops. The values'
 // flags word is written when flags2 has 0x80 and there are values.
 struct ObjectCommonDef {

@@ -35,6 +35,13 @@ CountersDef countersDef(const CounterLook& l, int16_t player) {
 
 }  // namespace
 
+ObjectInfo objectInfo(const Plain& o) {
+    ObjectInfo oi = header(o.handle, o.type, o.name);
+    oi.flags = o.oiFlags;
+    oi.common = common(o.oeFlags, o.visible, o.flags2);
+    return oi;
+}
+
 ObjectInfo objectInfo(const Active& o) {
     ObjectInfo oi = header(o.handle, kind::active, o.name);
     oi.flags = o.oiFlags;

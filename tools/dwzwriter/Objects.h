@@ -116,6 +116,19 @@ struct Lives {
     int32_t oeFlags = oe::sprite;
 };
 
+// Any kind with a common definition of flags alone: questions,
+// sub-applications, extension objects, or odd flags.
+struct Plain {
+    int16_t handle = -1;
+    int16_t type = kind::active;
+    std::string name;
+    int32_t oeFlags = oe::movements | oe::animations | oe::sprite;
+    bool visible = true;
+    int16_t flags2 = 0;
+    int16_t oiFlags = 0;
+};
+
+ObjectInfo objectInfo(const Plain& o);
 ObjectInfo objectInfo(const Active& o);
 ObjectInfo objectInfo(const Backdrop& o);
 ObjectInfo objectInfo(const QuickBackdrop& o);
