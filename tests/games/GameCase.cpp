@@ -111,8 +111,11 @@ std::optional<nlohmann::json> traceField(const nlohmann::json& line, const std::
         if (path[i] == '.') i++;
         if (path[i] == '[') {
             size_t close = path.find(']', i);
-            if (close == std::string::npos || !at->is_array()) return std::nullopt;
-            size_t index = std::stoul(path.substr(i + 1, close - i - 1));
+            std::string digits = path.substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
+            if (close == std::string::npos || !at->is_array() || digits.empty() ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            size_t index = std::stoul(digits);
             if (index >= at->size()) return std::nullopt;
             at = &(*at)[index];
             i = close + 1;
