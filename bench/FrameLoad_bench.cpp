@@ -10,10 +10,7 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
-#include "dwzwriter/Banks.h"
-#include "dwzwriter/Frames.h"
-#include "dwzwriter/Images.h"
-#include "dwzwriter/ObjectInfos.h"
+#include "dwzwriter/DwzWriter.h"
 #include "graphics/CImage.h"
 #include "services/CFile.h"
 
@@ -27,8 +24,7 @@ struct Fixture {
 
     Fixture() {
         dwzw::Application a;
-        std::vector<std::vector<uint8_t>> records;
-        dwzw::AnimDirDef dir;
+        std::vector<int16_t> frames;
         uint32_t seed = 12345;
         for (int i = 0; i < kImages; i++) {
             dwzw::ImageRecord r;
@@ -45,22 +41,10 @@ struct Fixture {
                 r.rgba[p * 4 + 3] = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? 255 : 0;
             }
             compressed.push_back(dwzw::zlibCompress(dwzw::encodeImagePixels(r.rgba, kSide, kSide, 0)));
-            records.push_back(dwzw::imageRecordBytes(r));
-            dir.frames.push_back(static_cast<int16_t>(i));
+            frames.push_back(a.addImage(r));
         }
-        dwzw::ObjectInfo oi;
-        oi.handle = 0;
-        oi.type = 2;
-        oi.common = dwzw::ObjectCommonDef{};
-        oi.common->oeFlags = 0x20;
-        dwzw::AnimDef anim;
-        anim.dirs[0] = dir;
-        oi.common->animations = dwzw::AnimHeaderDef{{anim}};
-        a.chunks.push_back(dwzw::objectInfoBank({oi}, false));
-        dwzw::Frame frame;
-        frame.objects = {{0, 0, 10, 10}};
-        a.frames.push_back(frame.build(false));
-        a.trailingChunks.push_back(dwzw::imageBank(records));
+        int16_t oi = a.add(dwzw::Active{.images = frames, .visible = false, .oeFlags = dwzw::oe::animations});
+        a.frames.push_back({.objects = {{.oi = oi, .x = 10, .y = 10}}});
         bytes = a.write();
     }
 };

@@ -36,28 +36,15 @@ constexpr int kObjects = 10000;
 
 std::vector<uint8_t> manyObjects() {
     dwzw::Application a;
-    dwzw::ObjectInfo oi;
-    oi.handle = 0;
-    oi.type = 2;
-    oi.name = "Active";
-    dwzw::ObjectCommonDef oc;
-    oc.oeFlags = 0x330;  // movement, animations, values, display part
-    oc.flags2 = 0x8;
-    oi.common = oc;
-    a.chunks.push_back(dwzw::objectInfoBank({oi}, false));
+    int16_t active = a.add(dwzw::Active{.name = "Active"});
     dwzw::Frame f;
     f.width = 4000;
     f.height = 4000;
     f.events = dwzw::emptyEventChunk(kObjects + 100);
     for (int i = 0; i < kObjects; i++) {
-        dwzw::LevelObject lo;
-        lo.handle = static_cast<int16_t>(i);
-        lo.oiHandle = 0;
-        lo.x = (i % 100) * 40;
-        lo.y = (i / 100) * 40;
-        f.objects.push_back(lo);
+        f.objects.push_back({.oi = active, .x = (i % 100) * 40, .y = (i / 100) * 40});
     }
-    a.frames.push_back(f.build(false));
+    a.frames.push_back(f);
     return a.write();
 }
 

@@ -19,8 +19,8 @@ std::string largeFile() {
         a.globalStrings.assign(1000, "a global string");
         a.globalValues.assign(1000, 42);
         // 200 frames of 200 KB each: 40 MB that load only walks past.
-        dwzw::FrameChunk frame;
-        frame.subChunks.push_back({0x3334, 0, std::vector<uint8_t>(200 * 1024, 7)});
+        dwzw::Frame frame{.rawSubChunks = std::vector<dwzw::RawChunk>{
+                              {dwzw::chunk::frameHeader, 0, std::vector<uint8_t>(200 * 1024, 7)}}};
         a.frames.assign(200, frame);
         a.writeFile(p);
         std::atexit([] { std::remove(path.c_str()); });

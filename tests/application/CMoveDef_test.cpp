@@ -35,23 +35,20 @@ T* as(const Loaded& l, int i) {
 TEST(CMoveDefList, EveryKindRoundTripsInBothStringModes) {
     for (bool unicode : {false, true}) {
         SCOPED_TRACE(unicode ? "16-bit" : "8-bit");
-        PathStepDef s1{10, 8, 0, -64, 0, -16384, 64, 5, "Start", 0};
-        PathStepDef s2{20, 0, 32, 0, 16384, 0, 32, 0, "", 7};  // no name; padding
-        PathStepDef s3{30, 16, -8, 0, -16384, 0, 8, 1, "\xC3\xA9t\xC3\xA9", 0};
-        MovementDef stat = movementStatic();
-        stat.control = 1;
-        stat.moveAtStart = 0;
-        stat.dirAtStart = 0x11;
-        stat.opt = 1;
+        PathStepDef s1{.speed = 10, .dir = 8, .dy = -64, .sinus = -16384, .length = 64, .pause = 5, .name = "Start"};
+        PathStepDef s2{.speed = 20, .dx = 32, .cosinus = 16384, .length = 32, .padding = 7};  // no name; padding
+        PathStepDef s3{
+            .speed = 30, .dir = 16, .dx = -8, .cosinus = -16384, .length = 8, .pause = 1, .name = "\xC3\xA9t\xC3\xA9"};
+        MovementDef stat = Stationary{.start = {.dirs = 0x11, .moving = false, .control = 1, .opt = 1}};
         std::vector<MovementDef> defs = {
             stat,
-            movementMouse(-10, 10, -20, 20, 3),
-            movementRace(50, 10, 20, 30, 4, 1, 1),
-            movementGeneric(60, 11, 21, 5, 0x55),
-            movementBall(70, 2, 1, 50, 9),
-            movementPath(10, 90, 1, 0, 1, {s1, s2, s3}),
-            movementPlatform(40, 12, 22, 1, 5, 30),
-            movementExtension("Physics.mvx", 77, {1, 2, 3, 4}),
+            Mouse{.dx = -10, .fx = 10, .dy = -20, .fy = 20, .flags = 3},
+            Race{.speed = 50, .acc = 10, .dec = 20, .rot = 30, .bounceMult = 4, .angles = 1, .okReverse = 1},
+            EightDirections{.speed = 60, .acc = 11, .dec = 21, .bounceMult = 5, .dirs = 0x55},
+            Ball{.speed = 70, .bounce = 2, .angles = 1, .security = 50, .decelerate = 9},
+            Path{.minSpeed = 10, .maxSpeed = 90, .loop = true, .reverse = true, .steps = {s1, s2, s3}},
+            Platform{.speed = 40, .acc = 12, .dec = 22, .jumpControl = 1, .gravity = 5, .jump = 30},
+            ExtensionMovement{.module = "Physics.mvx", .id = 77, .data = {1, 2, 3, 4}},
         };
         Loaded l = load(movementListBytes(defs, unicode), unicode);
         ASSERT_TRUE(l.ok);
@@ -127,18 +124,19 @@ TEST(CMoveDefList, Cases) {
         int n;
         std::function<void(const Loaded&)> check;
     };
-    MovementDef type7 = movementStatic();
+    MovementDef type7 = Stationary{};
     type7.type = 7;
     type7.control = 2;
     type7.shorts = {1, 2, 3};
-    MovementDef shortName = movementExtension("ab", 1, {});
-    MovementDef shortLength = movementExtension("X.mvx", 1, {9, 9});
+    MovementDef shortName = ExtensionMovement{.module = "ab", .id = 1};
+    MovementDef shortLength = ExtensionMovement{.module = "X.mvx", .id = 1, .data = {9, 9}};
     shortLength.lengthOverride = 20;  // below the kind's header
-    MovementDef pastData = movementGeneric(1, 2, 3, 4, 5);
+    const EightDirections generic{.speed = 1, .acc = 2, .dec = 3, .bounceMult = 4, .dirs = 5};
+    MovementDef pastData = generic;
     pastData.recordOffsetOverride = 100000;
-    MovementDef headerOnly = movementGeneric(1, 2, 3, 4, 5);
+    MovementDef headerOnly = generic;
     headerOnly.lengthOverride = 4;
-    MovementDef negativeSteps = movementPath(1, 2, 0, 0, 0, {});
+    MovementDef negativeSteps = Path{.minSpeed = 1, .maxSpeed = 2};
     const std::vector<Case> cases = {
         {"no movement", {}, true, 0, nullptr},
         {"type 7: base definition, common fields only",
@@ -152,7 +150,7 @@ TEST(CMoveDefList, Cases) {
              EXPECT_EQ(d->mvControl, 2);
          }},
         {"extension of length 26 has no data",
-         {movementExtension("M.mvx", 3, {})},
+         {ExtensionMovement{.module = "M.mvx", .id = 3}},
          true,
          1,
          [](const Loaded& l) {
@@ -176,7 +174,7 @@ TEST(CMoveDefList, Cases) {
              EXPECT_EQ(e->length, 0);
          }},
         {"record past the data becomes static",
-         {pastData, movementBall(1, 2, 3, 4, 5)},
+         {pastData, Ball{.speed = 1, .bounce = 2, .angles = 3, .security = 4, .decelerate = 5}},
          true,
          2,
          [](const Loaded& l) {
@@ -211,7 +209,7 @@ TEST(CMoveDefList, ImpossibleCountsAndTruncatedKindData) {
         EXPECT_EQ(l.list->nMovements, 0);
     }
     // A path whose step count is negative, and one whose steps run past the data.
-    MovementDef p = movementPath(1, 2, 0, 0, 0, {PathStepDef{}});
+    MovementDef p = Path{.minSpeed = 1, .maxSpeed = 2, .steps = {PathStepDef{}}};
     std::vector<uint8_t> bytes = movementListBytes({p}, false);
     size_t kind = 4 + 16 + 12;
     for (int16_t steps : {int16_t(-2), int16_t(400)}) {
@@ -224,7 +222,8 @@ TEST(CMoveDefList, ImpossibleCountsAndTruncatedKindData) {
         EXPECT_EQ(typeid(*l.list->get(0)), typeid(CMoveDefStatic)) << steps;
     }
     // Kind data cut by the end of the data.
-    std::vector<uint8_t> cut = movementListBytes({movementPlatform(1, 2, 3, 4, 5, 6)}, false);
+    std::vector<uint8_t> cut =
+        movementListBytes({Platform{.speed = 1, .acc = 2, .dec = 3, .jumpControl = 4, .gravity = 5, .jump = 6}}, false);
     cut.resize(cut.size() - 3);
     Loaded l = load(cut, false);
     ASSERT_TRUE(l.ok);

@@ -5,7 +5,7 @@
 #include "application/CObjectCommon.h"
 #include "application/IEnum.h"
 #include "application/LoadedApp.h"
-#include "dwzwriter/ObjectInfos.h"
+#include "dwzwriter/DwzWriter.h"
 #include "services/CFile.h"
 
 namespace {
@@ -13,21 +13,13 @@ namespace {
 using namespace dwzw;
 
 ObjectInfo active(int16_t handle, const std::string& name, int32_t identifier = 0) {
-    ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 2;
-    oi.name = name;
-    oi.common = ObjectCommonDef{};
+    ObjectInfo oi = objectInfo(Plain{.handle = handle, .name = name, .oeFlags = 0, .visible = false});
     oi.common->identifier = identifier;
     return oi;
 }
 
 ObjectInfo backdrop(int16_t handle, int16_t image) {
-    ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 1;
-    oi.backdrop = BackdropDef{1, 0, 10, 10, image};
-    return oi;
+    return objectInfo(Backdrop{.handle = handle, .image = image, .width = 10, .height = 10, .obstacle = 1});
 }
 
 // A reader over bank bytes (the chunk's data) that the test may patch.
@@ -174,8 +166,8 @@ TEST(COIList, ApplicationLoadSendsBothBankChunksToOneList) {
     for (bool unicode : {false, true}) {
         Application a;
         a.unicode = unicode;
-        a.chunks.push_back(objectInfoBank({active(0, "A"), active(3, "B")}, unicode, 0x2229));
-        a.chunks.push_back(objectInfoBank({active(1, "C")}, unicode, 0x223F));
+        a.objectInfos = {active(0, "A"), active(3, "B")};
+        a.chunks.push_back(objectInfoBank({active(1, "C")}, unicode, chunk::objectInfos2));
         LoadedApp app(a);
         ASSERT_TRUE(app.ok);
         COIList& list = *app.app.OIList;

@@ -58,7 +58,8 @@ TEST(CObjectCommon, HeaderAndEveryKindOfSubRecordRoundTrip) {
         d.oePrefs = 12;
         d.identifier = 0x4B4C4D4E;
         d.backColor = 0x302010;
-        d.movements = std::vector<MovementDef>{movementGeneric(50, 1, 2, 3, -1)};
+        d.movements =
+            std::vector<MovementDef>{EightDirections{.speed = 50, .acc = 1, .dec = 2, .bounceMult = 3, .dirs = -1}};
         d.values = std::vector<int32_t>{5, -6, 7};
         d.valueFlags = 0x8001;
         d.strings = std::vector<std::string>{"one", "", "caf\xC3\xA9"};

@@ -112,7 +112,7 @@ TEST(PlayApplication, FrameWithFadeInRunsItsPreRunLoopInTheStartingTick) {
     dwzw::Application a;
     dwzw::Frame f;
     f.fadeIn = dwzw::Transition{};
-    a.frames.push_back(f.build(false));
+    a.frames.push_back(f);
     PlayedApp p(a);
     ASSERT_TRUE(p.tick());
     EXPECT_EQ(p.app.appRunningState, CRunApp::SL_FRAMELOOP);
@@ -149,14 +149,12 @@ TEST(PlayApplication, RestartInPlaceKeepsTheFrameAndStartsItAgain) {
 
 TEST(PlayApplication, BackgroundMaskOnlyWhenBackdropsAskForIt) {
     for (int16_t obstacle : {0, 1, 2}) {
-        dwzw::ObjectInfo back;
-        back.handle = 0;
-        back.type = 1;
-        back.backdrop = dwzw::BackdropDef{obstacle, 0, 4, 4, 0};
+        dwzw::ObjectInfo back =
+            dwzw::objectInfo(dwzw::Backdrop{.handle = 0, .width = 4, .height = 4, .obstacle = obstacle});
         dwzw::Frame f;
         f.width = 100;
         f.height = 50;
-        f.objects = {levelObject(0, 0, 0, 0)};
+        f.objects = {{.oi = 0}};
         PlayedApp p(objectApp({back}, f));
         ASSERT_TRUE(p.tick());
         CColMask* mask = p.app.frame->colMask.get();
@@ -184,8 +182,8 @@ TEST(PlayApplication, FrameWithoutEventsGetsAnEmptyProgram) {
     withEvents.events = dwzw::emptyEventChunk(400);
     dwzw::Frame without;
     without.events.reset();
-    a.frames.push_back(withEvents.build(false));
-    a.frames.push_back(without.build(false));
+    a.frames.push_back(withEvents);
+    a.frames.push_back(without);
     PlayedApp p(a);
     ASSERT_TRUE(p.tick());
     ASSERT_EQ(p.app.events->maxObjects, 400);

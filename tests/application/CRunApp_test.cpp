@@ -215,23 +215,8 @@ TEST(CRunApp, EmbeddedFilesAndExtensions) {
         a.unicode = unicode;
         a.editorPath = "C:\\Games\\Editor.exe";
         a.embeddedFiles.push_back({"C:\\Games\\data\\level.txt", {'h', 'i'}});
-        dwzw::ByteWriter ext(unicode);
-        ext.i16(3);
-        ext.i16(4);
-        auto record = [&](int16_t handle, const std::string& name) {
-            dwzw::ByteWriter r(unicode);
-            r.i16(0);
-            r.i16(handle);
-            r.zeros(12);
-            r.str(name);
-            r.str("");
-            r.patchI16(0, static_cast<int16_t>(-static_cast<int>(r.size())));
-            ext.raw(r.bytes());
-        };
-        record(0, "Layer.mfx");
-        record(1, "MULTIPLETOUCH");
-        record(2, "Layer2");
-        a.chunks.push_back({0x2234, 0, ext.bytes()});
+        a.extensions = {{.name = "Layer.mfx"}, {.name = "MULTIPLETOUCH"}, {.name = "Layer2"}};
+        a.extensionHandles = 4;
         Loaded l(a.write());
         ASSERT_TRUE(l.ok);
         ASSERT_EQ(l.app.embeddedFiles.size(), 1u);

@@ -21,49 +21,29 @@
 
 namespace {
 dwzw::ObjectInfo active(int16_t handle, std::vector<int16_t> images = {}) {
-    dwzw::ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 2;
-    oi.common = dwzw::ObjectCommonDef{};
-    if (!images.empty()) {
-        dwzw::AnimDirDef dir;
-        dir.frames = std::move(images);
-        dwzw::AnimDef anim;
-        anim.dirs[0] = dir;
-        oi.common->animations = dwzw::AnimHeaderDef{{anim}};
-    }
-    return oi;
+    return dwzw::objectInfo(dwzw::Active{.handle = handle, .images = images, .visible = false, .oeFlags = 0});
 }
 
 dwzw::ObjectInfo text(int16_t handle, int16_t font) {
-    dwzw::ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 3;
-    oi.common = dwzw::ObjectCommonDef{};
-    oi.common->texts = dwzw::TextsDef{10, 10, {dwzw::TextDef{font, 0, 0, "t"}}};
-    return oi;
+    return dwzw::objectInfo(dwzw::Text{
+        .handle = handle, .text = "t", .font = font, .width = 10, .height = 10, .visible = false, .oeFlags = 0});
 }
 
 dwzw::ObjectInfo backdrop(int16_t handle, int16_t obstacle, int16_t image) {
-    dwzw::ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 1;
-    oi.backdrop = dwzw::BackdropDef{obstacle, 0, 4, 4, image};
-    return oi;
+    return dwzw::objectInfo(
+        dwzw::Backdrop{.handle = handle, .image = image, .width = 4, .height = 4, .obstacle = obstacle});
 }
 
-std::vector<uint8_t> image(int16_t handle) {
-    dwzw::ImageRecord r;
+dwzw::ImageRecord image(int16_t handle) {
+    dwzw::ImageRecord r = dwzw::solidImage(4, 4, 0xFFFFFFFF);
     r.handle = handle;
-    r.width = r.height = 4;
-    r.rgba = dwzw::solidRGBA(4, 4, 0xFFFFFFFF);
-    return dwzw::imageRecordBytes(r);
+    return r;
 }
 
 dwzw::Application twoFrames(bool unicode) {
     dwzw::Application a;
     a.unicode = unicode;
-    a.chunks.push_back(dwzw::objectInfoBank({active(0)}, unicode));
+    a.objectInfos = {active(0)};
     a.header.gaCxWin = 480;
     a.header.gaCyWin = 320;
     dwzw::Frame full;
@@ -72,7 +52,7 @@ dwzw::Application twoFrames(bool unicode) {
     full.background = 0x302010;
     full.flags = 0x8000;
     full.name = "Level Ünö";
-    full.objects = {{0, 0, 5, 6}, {3, 0, 7, 8}};
+    full.objects = {{.oi = 0, .x = 5, .y = 6, .handle = 0}, {.oi = 0, .x = 7, .y = 8, .handle = 3}};
     dwzw::Layer back;
     back.name = "Back";
     back.xCoef = 0.5;
@@ -87,12 +67,12 @@ dwzw::Application twoFrames(bool unicode) {
     full.mvtTimerBase = 60;
     full.joystick = 2;
     full.iPhoneOptions = 0x21;
-    a.frames.push_back(full.build(unicode));
+    a.frames.push_back(full);
     dwzw::Frame bare;
     bare.width = 320;
     bare.height = 240;
     bare.events.reset();
-    a.frames.push_back(bare.build(unicode));
+    a.frames.push_back(bare);
     return a;
 }
 }  // namespace
@@ -159,7 +139,7 @@ TEST(CRunFrame, FrameTakingTheViewSize) {
         fr.height = 320;
         fr.flags = 0x100;
         fr.virtualRect = c.in;
-        a.frames.push_back(fr.build(false));
+        a.frames.push_back(fr);
         LoadedApp l(a);
         ASSERT_TRUE(l.ok);
         CRunFrame f(&l.app);
@@ -181,10 +161,10 @@ TEST(CRunFrame, RefusesBadIndexesAndDamagedFrames) {
     dwzw::Application a;
     dwzw::Frame fr;
     fr.extra.push_back({0x3338, 0, {0xFF, 0xFF, 0, 0}});  // 65535 level objects in 4 bytes
-    a.frames.push_back(fr.build(false));
+    a.frames.push_back(fr);
     dwzw::Frame fl;
     fl.extra.push_back({0x3341, 0, {3, 0, 0, 0, 1, 2, 3, 4}});  // 3 layers in 8 bytes
-    a.frames.push_back(fl.build(false));
+    a.frames.push_back(fl);
     LoadedApp d(a);
     ASSERT_TRUE(d.ok);
     EXPECT_FALSE(CRunFrame(&d.app).loadFullFrame(0));
@@ -200,18 +180,17 @@ TEST(CRunFrame, SecondFrameKeepsWhatBothFramesUse) {
         a.unicode = unicode;
         auto t = text(2, 3);
         t.common->animations = active(0, {2}).common->animations;
-        a.chunks.push_back(dwzw::objectInfoBank({active(0, {1, 2}), t, text(5, 0), backdrop(7, 1, 4)}, unicode));
+        a.objectInfos = {active(0, {1, 2}), t, text(5, 0), backdrop(7, 1, 4)};
         dwzw::Frame fa, fb;
-        fa.objects = {{0, 0}, {1, 2}, {2, 7}};
-        fb.objects = {{0, 2}, {1, 5}, {2, 99}};
-        a.frames = {fa.build(unicode), fb.build(unicode)};
-        a.trailingChunks.push_back(dwzw::imageBank({image(1), image(2), image(4)}));
+        fa.objects = {{.oi = 0}, {.oi = 2}, {.oi = 7}};
+        fb.objects = {{.oi = 2}, {.oi = 5}, {.oi = 99}};
+        a.frames = {fa, fb};
+        a.images = {image(1), image(2), image(4)};
         dwzw::FontRecord f0, f3;
         f0.handle = 0;
         f3.handle = 3;
-        a.trailingChunks.push_back(
-            dwzw::fontBank({dwzw::fontRecordBytes(f0, unicode), dwzw::fontRecordBytes(f3, unicode)}));
-        a.trailingChunks.push_back(dwzw::soundBank({{0, "a"}, {1, "b"}}, unicode));
+        a.fonts = {f0, f3};
+        a.sounds = {{0, "a"}, {1, "b"}};
         LoadedApp l(a);
         ASSERT_TRUE(l.ok);
         CRunApp& app = l.app;
@@ -256,19 +235,19 @@ TEST(CRunFrame, MaskBitsStopAtTheFirstUpperLayer) {
     auto platform = active(3);
     platform.common->oeFlags = 0x2;
     platform.common->flags2 = 2 << 4;
-    a.chunks.push_back(dwzw::objectInfoBank({backdrop(0, 1, 0), backdrop(1, 2, 0), platform}, false));
+    a.objectInfos = {backdrop(0, 1, 0), backdrop(1, 2, 0), platform};
     struct Case {
         std::vector<dwzw::LevelObject> objects;
         int bits;
     } cases[] = {
-        {{{0, 0, 0, 0, 0, -1, 0}, {1, 3, 0, 0, 0, -1, 0}, {2, 1, 0, 0, 0, -1, 1}}, 3},
-        {{{0, 0, 0, 0, 0, -1, 0}, {1, 1, 0, 0, 0, -1, 1}, {2, 3, 0, 0, 0, -1, 0}}, 1},
-        {{{0, 1, 0, 0, 0, -1, 1}, {1, 0, 0, 0, 0, -1, 0}}, 0},
+        {{{.oi = 0}, {.oi = 3}, {.oi = 1, .layer = 1}}, 3},
+        {{{.oi = 0}, {.oi = 1, .layer = 1}, {.oi = 3}}, 1},
+        {{{.oi = 1, .layer = 1}, {.oi = 0}}, 0},
     };
     for (const auto& c : cases) {
         dwzw::Frame fr;
         fr.objects = c.objects;
-        a.frames = {fr.build(false)};
+        a.frames = {fr};
         LoadedApp l(a);
         ASSERT_TRUE(l.ok);
         CRunFrame f(&l.app);

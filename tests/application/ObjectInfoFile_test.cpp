@@ -95,54 +95,39 @@ struct File {
 };
 
 ObjectInfo hero() {
-    ObjectInfo oi;
-    oi.handle = 0;
-    oi.type = 2;
-    oi.name = "Hero";
-    oi.common = ObjectCommonDef{};
-    oi.common->oeFlags = 0x0230;
-    oi.common->movements = std::vector<MovementDef>{movementPlatform(50, 10, 10, 0, 5, 40)};
-    AnimHeaderDef a;
-    a.anims.resize(2);
-    a.anims[1] = AnimDef{};
-    a.anims[1]->dirs[0] = AnimDirDef{10, 60, 0, 0, {100, 101}};
-    a.anims[1]->dirs[16] = AnimDirDef{10, 60, 0, 0, {102}};
-    oi.common->animations = a;
-    return oi;
+    return objectInfo(Active{.handle = 0,
+                             .name = "Hero",
+                             .animations = {{.anim = 1, .images = {100, 101}, .minSpeed = 10, .maxSpeed = 60},
+                                            {.anim = 1, .dir = 16, .images = {102}, .minSpeed = 10, .maxSpeed = 60}},
+                             .movements = {Platform{.speed = 50, .acc = 10, .dec = 10, .gravity = 5, .jump = 40}},
+                             .visible = false,
+                             .oeFlags = oe::movements | oe::animations | oe::sprite});
 }
 
 ObjectInfo ground() {
-    ObjectInfo oi;
-    oi.handle = 1;
-    oi.type = 1;
-    oi.name = "Ground";
-    oi.backdrop = BackdropDef{1, 0, 600, 40, 200};
-    return oi;
+    return objectInfo(Backdrop{.handle = 1, .name = "Ground", .image = 200, .width = 600, .height = 40, .obstacle = 1});
 }
 
 ObjectInfo score() {
-    ObjectInfo oi;
-    oi.handle = 2;
-    oi.type = 7;
-    oi.name = "Score";
-    oi.common = ObjectCommonDef{};
-    oi.common->counterRange = CounterRangeDef{0, 0, 999};
-    oi.common->counters = CountersDef{};
-    oi.common->counters->displayType = 5;
-    oi.common->counters->font = 3;
-    return oi;
+    return objectInfo(Counter{.handle = 2,
+                              .name = "Score",
+                              .min = 0,
+                              .max = 999,
+                              .look = {.display = display::text, .font = 3, .fillType = 0},
+                              .visible = false,
+                              .oeFlags = 0});
 }
 
 ObjectInfo path() {
-    ObjectInfo oi;
-    oi.handle = 3;
-    oi.type = 2;
-    oi.name = "Patrol";
-    oi.common = ObjectCommonDef{};
-    oi.common->movements = std::vector<MovementDef>{
-        movementPath(10, 20, 1, 0, 0, {PathStepDef{10, 0, 64, 0, 16384, 0, 64, 0, "A", 0}}),
-    };
-    return oi;
+    return objectInfo(
+        Active{.handle = 3,
+               .name = "Patrol",
+               .movements = {Path{.minSpeed = 10,
+                                  .maxSpeed = 20,
+                                  .loop = true,
+                                  .steps = {{.speed = 10, .dx = 64, .cosinus = 16384, .length = 64, .name = "A"}}}},
+               .visible = false,
+               .oeFlags = 0});
 }
 
 TEST(ObjectInfoFile, TwoBanksTwoFrames) {
@@ -150,14 +135,16 @@ TEST(ObjectInfoFile, TwoBanksTwoFrames) {
         SCOPED_TRACE(unicode ? "16-bit" : "8-bit");
         Application app;
         app.unicode = unicode;
-        app.chunks.push_back(objectInfoBank({hero(), ground()}, unicode, 0x2229));
-        app.chunks.push_back(objectInfoBank({score(), path()}, unicode, 0x223F));
+        app.objectInfos = {hero(), ground()};
+        app.chunks.push_back(objectInfoBank({score(), path()}, unicode, chunk::objectInfos2));
 
         dwzw::Frame level1;
         level1.width = 1600;
         level1.height = 600;
-        level1.objects = {
-            {0, 1, 0, 560, 0, -1, 0}, {1, 1, 900, 560, 0, -1, 0}, {2, 0, 50, 500, 0, -1, 0}, {3, 2, 10, 10, 0, -1, 1}};
+        level1.objects = {{.oi = 1, .y = 560},
+                          {.oi = 1, .x = 900, .y = 560},
+                          {.oi = 0, .x = 50, .y = 500},
+                          {.oi = 2, .x = 10, .y = 10, .layer = 1}};
         Layer back;
         back.nBkdLOs = 2;
         back.firstLOIndex = 0;
@@ -166,15 +153,15 @@ TEST(ObjectInfoFile, TwoBanksTwoFrames) {
         front.nBkdLOs = 0;
         front.firstLOIndex = 3;
         level1.layers = {back, front};
-        app.frames.push_back(level1.build(unicode));
+        app.frames.push_back(level1);
 
         dwzw::Frame level2;
-        level2.objects = {{0, 3, 100, 100, 0, -1, 0}, {1, 2, 10, 10, 0, -1, 0}};
+        level2.objects = {{.oi = 3, .x = 100, .y = 100}, {.oi = 2, .x = 10, .y = 10}};
         Layer broken;
         broken.nBkdLOs = 50;  // more than the frame holds
         broken.firstLOIndex = 1;
         level2.layers = {broken};
-        app.frames.push_back(level2.build(unicode));
+        app.frames.push_back(level2);
 
         File file(app);
         ASSERT_TRUE(file.banksOk);

@@ -1,70 +1,61 @@
 #pragma once
-// An end-to-end case: a game written by the data-file writer, played by the
-// headless runner for a number of ticks with an input script; the trace is
-// read back one JSON object per tick.
-#include <sys/wait.h>
-#include <unistd.h>
+// End-to-end cases as data. A case is a game written by the data-file writer
+// (or a data file), played by the headless runner for a number of ticks with
+// an optional input script, and what must be seen: values of the trace at
+// given ticks, the runner's exit status, and the last picture compared with
+// an expected one kept in tests/games/pictures/<name>.png.
+//
+//   {.name = "RedBallStaysPut", .game = twoBalls, .ticks = 3,
+//    .expect = {{1, "state", "running"}, {3, "objects[0].x", 320}, {3, "objects.size", 2}}}
+//
+// A field is a path into the tick's trace line: names, [index] and ".size"
+// (the length of an array). Play states are given by name (playStateNames).
+// Set DWZ_UPDATE_PICTURES=1 to (re)write the expected pictures.
+#include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dwzwriter/DwzWriter.h"
 
-struct GameRun {
-    int status = -1;
-    std::vector<nlohmann::json> trace;  // trace[i] is tick i + 1
+struct Seen {
+    int tick;              // 1 for the first
+    std::string field;     // e.g. "objects[0].x", "globals[0]", "state"
+    nlohmann::json value;  // null: the field must be absent
 };
 
-class GameCase {
-public:
-    GameCase() {
-        dir = std::filesystem::temp_directory_path() /
-              ("dwzgame-" + std::to_string(getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(dir);
-    }
-    ~GameCase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    GameRun play(const dwzw::Application& game, int ticks, const std::string& input = "",
-                 const std::string& extra = "") const {
-        std::string file = (dir / "game.dwz").string();
-        game.writeFile(file);
-        return playFile(file, ticks, input, extra);
-    }
-
-    GameRun playFile(const std::string& file, int ticks, const std::string& input = "",
-                     const std::string& extra = "") const {
-        std::string trace = (dir / "trace.jsonl").string();
-        std::filesystem::remove(trace);
-        std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + file + "' --ticks " + std::to_string(ticks) +
-                          " --trace '" + trace + "' --documents '" + (dir / "documents").string() + "'";
-        if (!input.empty()) {
-            std::string script = (dir / "input.txt").string();
-            std::ofstream(script) << input;
-            cmd += " --input '" + script + "'";
-        }
-        cmd += " " + extra + " 2>/dev/null";
-        GameRun run;
-        int raw = std::system(cmd.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(trace);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line));
-        return run;
-    }
-
-    std::filesystem::path dir;
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
+struct GameCase {
+    std::string name;  // letters and digits: the test's and the picture's name
+    std::function<dwzw::Application()> game;
+    std::string file;  // a data file to play when there is no game
+    int ticks = 1;
+    std::string input;  // the input script, one event a line
+    std::vector<Seen> expect;
+    int status = 0;                       // the runner's exit status
+    std::optional<int> pictureTolerance;  // set: compare the last picture, per channel, alpha included
+    bool knownFailure = false;            // turns red when the case starts passing
 };
+
+// "start of application", "start of frame", "fade-in", "running",
+// "fade-out", "end of frame", "end of application": states 0 to 6, also by
+// their short names "start", "frame start", "fade-in", "running",
+// "fade-out", "frame end", "end".
+int playState(const std::string& name);
+
+// Plays the case; the failures found, each a readable message (empty:
+// passed). The runner's own error output is part of each message.
+std::vector<std::string> runGameCase(const GameCase& c);
+
+// The trace value at a path, or nullopt when the path leads nowhere.
+std::optional<nlohmann::json> traceField(const nlohmann::json& line, const std::string& path);
+
+inline void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
+
+// The parameterised test every case file instantiates with its table:
+//   INSTANTIATE_TEST_SUITE_P(FrameWalk, GameCases, testing::ValuesIn(kCases), caseName);
+class GameCases : public testing::TestWithParam<GameCase> {};
+inline std::string caseName(const testing::TestParamInfo<GameCase>& info) { return info.param.name; }

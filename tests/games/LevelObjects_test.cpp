@@ -1,67 +1,55 @@
 // A frame whose level objects become the frame's objects: visible and hidden
 // ones are created at their level position and layer; a hidden question, an
 // object that waits for an action and one placed by another object are not.
-#include <gtest/gtest.h>
-
-#include "dwzwriter/Frames.h"
-#include "dwzwriter/ObjectInfos.h"
 #include "games/GameCase.h"
 
 namespace {
 
-dwzw::ObjectInfo info(int16_t handle, int16_t type, const std::string& name, int32_t oeFlags, int16_t flags2) {
-    dwzw::ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = type;
-    oi.name = name;
-    dwzw::ObjectCommonDef oc;
-    oc.oeFlags = oeFlags;
-    oc.flags2 = flags2;
-    oi.common = oc;
-    return oi;
+using namespace dwzw;
+
+Application levelObjects() {
+    Application a;
+    a.add(Active{.handle = 1, .name = "Hero"});
+    a.add(Plain{.handle = 2, .name = "Ghost", .visible = false});
+    a.add(Plain{.handle = 3, .type = kind::text, .name = "Score text", .oeFlags = oe::sprite});
+    a.add(Plain{.handle = 4, .type = kind::question, .name = "Quiz", .oeFlags = oe::sprite, .visible = false});
+    a.add(Plain{.handle = 5, .name = "Later", .oeFlags = 0x230 | oe::notCreatedAtStart});
+    a.frames.push_back({.layers = {Layer{}, Layer{}},
+                        .objects = {{.oi = 1, .x = 100, .y = 50, .layer = 1},
+                                    {.oi = 2, .x = 10, .y = 20},
+                                    {.oi = 3, .x = 300, .y = 8},
+                                    {.oi = 4, .x = 5, .y = 5},
+                                    {.oi = 5, .x = 1, .y = 1},
+                                    {.oi = 1, .x = 7, .y = 7, .parentType = 2}}});
+    return a;
 }
 
-using dwzw::levelObject;
-
-TEST(LevelObjects, CreatedWithTheFrame) {
-    dwzw::Application a;
-    a.chunks.push_back(dwzw::objectInfoBank(
-        {info(1, 2, "Hero", 0x330, 0x8), info(2, 2, "Ghost", 0x230, 0), info(3, 3, "Score text", 0x200, 0x8),
-         info(4, 4, "Quiz", 0x200, 0), info(5, 2, "Later", 0x20230, 0x8)},
-        false));
-    dwzw::Frame f;
-    f.layers = {dwzw::Layer{}, dwzw::Layer{}};
-    f.objects = {levelObject(0, 1, 100, 50, 1), levelObject(1, 2, 10, 20, 0), levelObject(2, 3, 300, 8, 0),
-                 levelObject(3, 4, 5, 5, 0),    levelObject(4, 5, 1, 1, 0),   levelObject(5, 1, 7, 7, 0, 2)};
-    a.frames.push_back(f.build(false));
-
-    GameCase c;
-    GameRun r = c.play(a, 3, "2 joystick 0x10\n");
-    ASSERT_EQ(r.status, 0);
-    ASSERT_EQ(r.trace.size(), 3u);
-    const auto& objects = r.trace[2]["objects"];
-    ASSERT_EQ(objects.size(), 3u);
-    struct Expected {
-        int number, oi;
-        const char* name;
-        int type, x, y, layer;
-    };
-    int i = 0;
-    for (Expected e : {Expected{0, 1, "Hero", 2, 100, 50, 1}, Expected{1, 2, "Ghost", 2, 10, 20, 0},
-                       Expected{2, 3, "Score text", 3, 300, 8, 0}}) {
-        const auto& o = objects[static_cast<size_t>(i++)];
-        EXPECT_EQ(o["number"], e.number);
-        EXPECT_EQ(o["oi"], e.oi);
-        EXPECT_EQ(o["name"], e.name);
-        EXPECT_EQ(o["type"], e.type);
-        EXPECT_EQ(o["x"], e.x);
-        EXPECT_EQ(o["y"], e.y);
-        EXPECT_EQ(o["layer"], e.layer);
-    }
-    // Only the object with alterable values shows them.
-    ASSERT_TRUE(objects[0].contains("values"));
-    EXPECT_EQ(objects[0]["values"].size(), 26u);
-    EXPECT_FALSE(objects[1].contains("values"));
+// The expected object at a place of the third tick's list.
+std::vector<Seen> object(int i, int number, int oi, const char* name, int type, int x, int y, int layer) {
+    std::string o = "objects[" + std::to_string(i) + "].";
+    return {{3, o + "number", number}, {3, o + "oi", oi}, {3, o + "name", name},  {3, o + "type", type},
+            {3, o + "x", x},           {3, o + "y", y},   {3, o + "layer", layer}};
 }
+
+std::vector<Seen> created() {
+    std::vector<Seen> rows = {{3, "objects.size", 3},
+                              // Only the object with alterable values shows them.
+                              {3, "objects[0].values.size", 26},
+                              {3, "objects[1].values", nullptr}};
+    for (const auto& r : {object(0, 0, 1, "Hero", 2, 100, 50, 1), object(1, 1, 2, "Ghost", 2, 10, 20, 0),
+                          object(2, 2, 3, "Score text", 3, 300, 8, 0)})
+        rows.insert(rows.end(), r.begin(), r.end());
+    return rows;
+}
+
+const GameCase kCases[] = {
+    {.name = "CreatedWithTheFrame",
+     .game = levelObjects,
+     .ticks = 3,
+     .input = "2 joystick 0x10\n",
+     .expect = created()},
+};
+
+INSTANTIATE_TEST_SUITE_P(LevelObjects, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace

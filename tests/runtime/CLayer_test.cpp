@@ -180,7 +180,7 @@ struct Scene {
         Frame f;
         f.objects = objects;
         for (const auto& c : f.build(false).subChunks)
-            if (c.id == 0x3338) loBytes = c.data;
+            if (c.id == chunk::levelObjects) loBytes = c.data;
         auto lf = CFile::initWithBytes(loBytes.data(), loBytes.size());
         los.load(*lf, static_cast<int32_t>(loBytes.size()), [&](int16_t h) {
             COI* oi = ois.getOIFromHandle(h);
@@ -190,11 +190,7 @@ struct Scene {
 };
 
 ObjectInfo backdropInfo(int16_t handle, int16_t obstacle, int32_t cx, int32_t cy) {
-    ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 1;
-    oi.backdrop = BackdropDef{obstacle, 0, cx, cy, 0};
-    return oi;
+    return objectInfo(Backdrop{.handle = handle, .width = cx, .height = cy, .obstacle = obstacle});
 }
 
 std::vector<int> cellsOf(const CLayer::ZoneGrid& g, int index) {
@@ -206,20 +202,15 @@ std::vector<int> cellsOf(const CLayer::ZoneGrid& g, int index) {
 }
 
 TEST(CLayer, ZoneGrid) {
-    ObjectInfo active;
-    active.handle = 3;
-    active.type = 2;
-    active.common = ObjectCommonDef{};
-    active.common->oeFlags = 0x2;
-    active.common->flags2 = 0x10;  // obstacle
+    ObjectInfo active = objectInfo(Plain{.handle = 3, .oeFlags = oe::background, .visible = false, .flags2 = 0x10});
     ObjectInfo ladder = backdropInfo(4, 3, 10, 10);
     Scene s({backdropInfo(1, 1, 524, 10), backdropInfo(2, 2, 100, 100), active, ladder},
             {
-                {0, 1, 500, 0, 0, -1, 0},    // columns 1 to 3 (500 to 1024), row 1
-                {1, 2, -50, -50, 0, -1, 0},  // reaches from outside into the frame
-                {2, 3, 0, 0, 0, -1, 0},      // live object, box from the callback
-                {3, 4, 600, 100, 0, -1, 0},  // ladder: not entered
-                {4, 3, 0, 0, 0, -1, 0},      // live object not found
+                {.oi = 1, .x = 500},            // columns 1 to 3 (500 to 1024), row 1
+                {.oi = 2, .x = -50, .y = -50},  // reaches from outside into the frame
+                {.oi = 3},                      // live object, box from the callback
+                {.oi = 4, .x = 600, .y = 100},  // ladder: not entered
+                {.oi = 3},                      // live object not found
             });
     ASSERT_EQ(s.los.nIndex, 5);
     auto find = [](int16_t loHandle, CRect& box) {
@@ -268,7 +259,7 @@ TEST(CLayer, LevelObjectRangeFromTheFileIsCheckedAgainstTheList) {
         l.nBkdLOs = c.count;
         EXPECT_EQ(l.levelObjectRange(c.nLevelObjects), c.range) << c.first << " + " << c.count;
     }
-    Scene s({backdropInfo(1, 1, 10, 10)}, {{0, 1, 0, 0, 0, -1, 0}});
+    Scene s({backdropInfo(1, 1, 10, 10)}, {{.oi = 1}});
     CLayer l(nullptr);
     l.nFirstLOIndex = 1;
     l.nBkdLOs = 40;
@@ -283,12 +274,12 @@ TEST(CLayer, LevelObjectRangeFromTheFileIsCheckedAgainstTheList) {
 // reaching past the list must neither overflow nor run through it.
 TEST(CLayer, FrameStartWalksOnlyLevelObjectsInTheList) {
     Frame f;
-    f.objects = {levelObject(1, 1, 0, 0)};
+    f.objects = {{.oi = 1, .handle = 1}};
     Layer l;
     l.firstLOIndex = 2147483647 - 1;
     l.nBkdLOs = 2147483647;
     f.layers = {l};
-    PlayedApp p(objectApp({objectInfo(1, 2, "A")}, f));
+    PlayedApp p(objectApp({objectInfo(Plain{.handle = 1, .name = "A"})}, f));
     ASSERT_TRUE(p.loaded);
     EXPECT_TRUE(p.tick());
     ASSERT_NE(p.app.run, nullptr);

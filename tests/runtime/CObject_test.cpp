@@ -14,7 +14,9 @@ struct OnLayer {
     RecordingEvents* events = nullptr;
     CObject* o = nullptr;
 
-    OnLayer() : p(objectApp({objectInfo(1, 2, "Cloud", 0x200)}, frame())) {
+    OnLayer()
+        : p(objectApp({dwzw::objectInfo(dwzw::Plain{.handle = 1, .name = "Cloud", .oeFlags = dwzw::oe::sprite})},
+                      frame())) {
         EXPECT_TRUE(p.loaded);
         auto rec = std::make_unique<RecordingEvents>(&p.app);
         events = rec.get();
@@ -28,7 +30,7 @@ struct OnLayer {
         dwzw::Layer half;
         half.xCoef = 0.5;
         f.layers = {half};
-        f.objects = {levelObject(0, 1, 0, 0)};
+        f.objects = {{.oi = 1}};
         return f;
     }
 };

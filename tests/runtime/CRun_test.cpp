@@ -23,7 +23,10 @@ struct OneFrame {
     RecordingEvents* events = nullptr;
 
     explicit OneFrame(std::vector<dwzw::LevelObject> los = {}, int16_t joystick = 0)
-        : p(objectApp({objectInfo(1, 2, "Ball", 0x330), objectInfo(2, 3, "Label", 0x200)}, frameWith(los, joystick))) {
+        : p(objectApp({dwzw::objectInfo(dwzw::Active{.handle = 1, .name = "Ball"}),
+                       dwzw::objectInfo(dwzw::Plain{
+                           .handle = 2, .type = dwzw::kind::text, .name = "Label", .oeFlags = dwzw::oe::sprite})},
+                      frameWith(los, joystick))) {
         EXPECT_TRUE(p.loaded);
         auto rec = std::make_unique<RecordingEvents>(&p.app);
         events = rec.get();
@@ -35,9 +38,7 @@ struct OneFrame {
     static dwzw::Frame frameWith(std::vector<dwzw::LevelObject> los, int16_t joystick) {
         dwzw::Frame f;
         for (int16_t oi : {1, 2}) {
-            dwzw::LevelObject lo = levelObject(static_cast<int16_t>(100 + oi), oi, 0, 0);
-            lo.parentType = 1;
-            los.push_back(lo);
+            los.push_back({.oi = oi, .handle = static_cast<int16_t>(100 + oi), .parentType = 1});
         }
         f.objects = std::move(los);
         f.joystick = joystick;
@@ -49,13 +50,25 @@ struct OneFrame {
 
 TEST(CRunFrameObjects, LevelObjectsAreCreatedWithTheirCreationFlags) {
     dwzw::Frame f;
-    f.objects = {levelObject(0, 1, 5, 6), levelObject(1, 2, 7, 8), levelObject(2, 3, 0, 0), levelObject(3, 4, 0, 0),
-                 levelObject(4, 5, 0, 0), levelObject(5, 6, 0, 0), levelObject(6, 1, 9, 9)};
-    f.objects[6].parentType = 2;
-    PlayedApp p(objectApp({objectInfo(1, 2, "Visible"), objectInfo(2, 2, "Hidden", 0x230, 0),
-                           objectInfo(3, 3, "HiddenText", 0x200, 0), objectInfo(4, 4, "HiddenQuestion", 0x200, 0),
-                           objectInfo(5, 4, "Question", 0x200), objectInfo(6, 2, "NotAtStart", 0x20230)},
-                          f));
+    f.objects = {{.oi = 1, .x = 5, .y = 6},
+                 {.oi = 2, .x = 7, .y = 8},
+                 {.oi = 3},
+                 {.oi = 4},
+                 {.oi = 5},
+                 {.oi = 6},
+                 {.oi = 1, .x = 9, .y = 9, .parentType = 2}};
+    using dwzw::oe::sprite, dwzw::oe::notCreatedAtStart;
+    dwzw::Application a;
+    for (const dwzw::Plain& o :
+         {dwzw::Plain{.handle = 1, .name = "Visible"}, dwzw::Plain{.handle = 2, .name = "Hidden", .visible = false},
+          dwzw::Plain{.handle = 3, .type = dwzw::kind::text, .name = "HiddenText", .oeFlags = sprite, .visible = false},
+          dwzw::Plain{
+              .handle = 4, .type = dwzw::kind::question, .name = "HiddenQuestion", .oeFlags = sprite, .visible = false},
+          dwzw::Plain{.handle = 5, .type = dwzw::kind::question, .name = "Question", .oeFlags = sprite},
+          dwzw::Plain{.handle = 6, .name = "NotAtStart", .oeFlags = 0x230 | notCreatedAtStart}})
+        a.add(o);
+    a.frames = {f};
+    PlayedApp p(a);
     ASSERT_TRUE(p.tick());
     CRun& rh = *p.app.run;
     ASSERT_EQ(rh.rhNObjects, 4);
@@ -309,7 +322,7 @@ TEST(CRunLifecycle, FrameSetUpFollowsTheFrameDefinition) {
     dwzw::Frame fr;
     fr.virtualRect = dwzw::VirtualRect{0, 0, 2000, -1};
     fr.randomSeed = 1234;
-    PlayedApp p(objectApp({objectInfo(1, 2, "Ball")}, fr));
+    PlayedApp p(objectApp({dwzw::objectInfo(dwzw::Plain{.handle = 1, .name = "Ball"})}, fr));
     ASSERT_TRUE(p.tick());
     CRun& rh = *p.app.run;
     EXPECT_EQ(rh.rhLevelSx, 2000);

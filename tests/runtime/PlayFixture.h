@@ -7,7 +7,6 @@
 
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
-#include "dwzwriter/Frames.h"
 #include "events/CEventProgram.h"
 #include "host/Clock.h"
 #include "runtime/CObject.h"
@@ -48,36 +47,18 @@ inline dwzw::Application plainFrames(int n) {
     dwzw::Application a;
     for (int i = 0; i < n; i++) {
         dwzw::Frame f;
-        a.frames.push_back(f.build(false));
+        a.frames.push_back(f);
     }
     return a;
-}
-
-#include "dwzwriter/ObjectInfos.h"
-
-// An object info of a frame-object kind with a common definition.
-inline dwzw::ObjectInfo objectInfo(int16_t handle, int16_t type, const std::string& name, int32_t oeFlags = 0x230,
-                                   int16_t flags2 = 0x8) {
-    dwzw::ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = type;
-    oi.name = name;
-    dwzw::ObjectCommonDef oc;
-    oc.oeFlags = oeFlags;
-    oc.flags2 = flags2;
-    oi.common = oc;
-    return oi;
 }
 
 // An application of one frame holding these object infos and level objects.
 inline dwzw::Application objectApp(const std::vector<dwzw::ObjectInfo>& ois, const dwzw::Frame& frame) {
     dwzw::Application a;
-    a.chunks.push_back(dwzw::objectInfoBank(ois, false));
-    a.frames.push_back(frame.build(false));
+    a.objectInfos = ois;
+    a.frames.push_back(frame);
     return a;
 }
-
-using dwzw::levelObject;
 
 // Records the events the frame runtime raises.
 class RecordingEvents : public CEventProgram {

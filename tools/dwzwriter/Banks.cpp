@@ -21,14 +21,14 @@ RawChunk imageBank(const std::vector<std::vector<uint8_t>>& records, int16_t nHa
     w.i16(n);
     w.i16(static_cast<int16_t>(records.size()));
     for (const auto& r : records) w.raw(r);
-    return RawChunk{0x6666, 0, w.bytes()};
+    return RawChunk{chunk::images, 0, w.bytes()};
 }
 
 RawChunk fontBank(const std::vector<std::vector<uint8_t>>& records) {
     ByteWriter w;
     w.i32(static_cast<int32_t>(records.size()));
     for (const auto& r : records) w.raw(r);
-    return RawChunk{0x6667, 0, w.bytes()};
+    return RawChunk{chunk::fonts, 0, w.bytes()};
 }
 
 std::vector<uint8_t> makeWav(int sampleRate, int channels, int frames, double frequency) {
@@ -86,7 +86,7 @@ RawChunk soundBank(const std::vector<Sound>& sounds, bool unicode, int16_t nHand
     w.i16(n);
     w.i16(static_cast<int16_t>(sounds.size()));
     for (const auto& s : sounds) w.raw(soundRecord(s, unicode));
-    return RawChunk{0x6668, 0, w.bytes()};
+    return RawChunk{chunk::sounds, 0, w.bytes()};
 }
 
 }  // namespace dwzw

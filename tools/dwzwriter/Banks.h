@@ -1,13 +1,13 @@
 #pragma once
-// Builders of the image, font and sound bank chunks (Application::
-// trailingChunks). Image and font banks take whole records (each beginning
-// with its handle), as the record builders make them.
+// The image, font and sound bank chunks, for banks the Application does not
+// write itself (damaged records). Image and font banks take whole records
+// (each beginning with its handle), as the record builders make them.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Chunks.h"
 
 namespace dwzw {
 
@@ -19,8 +19,6 @@ RawChunk fontBank(const std::vector<std::vector<uint8_t>>& records);
 std::vector<uint8_t> makeWav(int sampleRate, int channels, int frames, double frequency = 440.0);
 
 struct Sound {
-    Sound(int16_t handle = 0, std::string name = "sound", int32_t duration = -1, std::vector<uint8_t> data = {})
-        : handle(handle), name(std::move(name)), duration(duration), data(std::move(data)) {}
     int16_t handle = 0;
     std::string name = "sound";
     int32_t duration = -1;      // -1: taken from the WAV's length

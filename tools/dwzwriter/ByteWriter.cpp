@@ -11,10 +11,19 @@ std::u16string utf8To16(const std::string& s) {
         uint8_t b = static_cast<uint8_t>(s[i]);
         uint32_t c;
         int len;
-        if (b < 0x80) { c = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else { c = b & 0x07; len = 4; }
+        if (b < 0x80) {
+            c = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            len = 3;
+        } else {
+            c = b & 0x07;
+            len = 4;
+        }
         for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); k++)
             c = (c << 6) | (static_cast<uint8_t>(s[i + static_cast<size_t>(k)]) & 0x3F);
         i += static_cast<size_t>(len);
@@ -29,10 +38,9 @@ std::u16string utf8To16(const std::string& s) {
     return out;
 }
 
-const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
 std::vector<uint8_t> encodeText(const std::string& utf8, bool unicode) {
@@ -82,8 +90,10 @@ void ByteWriter::raw(const void* p, size_t n) {
 
 void ByteWriter::str(const std::string& utf8) {
     raw(encodeText(utf8, unicode_));
-    if (unicode_) u16(0);
-    else u8(0);
+    if (unicode_)
+        u16(0);
+    else
+        u8(0);
 }
 
 size_t ByteWriter::strChars(const std::string& utf8) const {

@@ -1,20 +1,16 @@
 #include "dwzwriter/DefaultGame.h"
 
 #include <cmath>
-
-#include "dwzwriter/Banks.h"
-#include "dwzwriter/Frames.h"
-#include "dwzwriter/Images.h"
-#include "dwzwriter/ObjectInfos.h"
+#include <tuple>
 
 namespace dwzw {
 
 namespace {
 
 // A filled disc with a darker rim, hot spot in its centre.
-ImageRecord ball(int16_t handle, int size, uint32_t rgb) {
+ImageRecord ball(int size, uint32_t rgb) {
     ImageRecord img;
-    img.handle = handle;
+    img.handle = -1;
     img.width = img.height = static_cast<int16_t>(size);
     img.xSpot = img.ySpot = static_cast<int16_t>(size / 2);
     img.rgba.resize(static_cast<size_t>(size * size * 4));
@@ -34,24 +30,6 @@ ImageRecord ball(int16_t handle, int size, uint32_t rgb) {
     return img;
 }
 
-ObjectInfo active(int16_t handle, const std::string& name, int16_t image) {
-    ObjectInfo oi;
-    oi.handle = handle;
-    oi.type = 2;
-    oi.name = name;
-    ObjectCommonDef oc;
-    oc.oeFlags = 0x10 | 0x20 | 0x100 | 0x200;  // movement, animations, values, display
-    oc.flags2 = 0x8;                           // visible at start
-    AnimDirDef dir;
-    dir.frames = {image};
-    AnimDef anim;
-    anim.dirs[0] = dir;
-    oc.animations = AnimHeaderDef{{anim}};
-    oc.values = std::vector<int32_t>{0};
-    oi.common = oc;
-    return oi;
-}
-
 }  // namespace
 
 Application defaultGame() {
@@ -64,18 +42,19 @@ Application defaultGame() {
     app.header2 = AppHeader2{};
     app.globalValues = {0};
 
-    app.trailingChunks.push_back(
-        imageBank({imageRecordBytes(ball(0, 48, 0xE04040)), imageRecordBytes(ball(1, 32, 0x40C040)),
-                   imageRecordBytes(ball(2, 24, 0x4060E0))}));
-    app.chunks.push_back(
-        objectInfoBank({active(0, "Red ball", 0), active(1, "Green ball", 1), active(2, "Blue ball", 2)}, app.unicode));
-
-    Frame title;
-    title.name = "Title";
-    title.background = 0x402010;  // a dark blue (the data file's colour order)
-    title.layers = {Layer{}, Layer{}};
-    title.objects = {levelObject(0, 0, 320, 240, 1), levelObject(1, 1, 160, 120, 0), levelObject(2, 2, 480, 360, 0)};
-    app.frames.push_back(title.build(app.unicode));
+    for (const auto& [name, size, colour] :
+         {std::tuple{"Red ball", 48, 0xE04040}, std::tuple{"Green ball", 32, 0x40C040},
+          std::tuple{"Blue ball", 24, 0x4060E0}}) {
+        int16_t image = app.addImage(ball(size, colour));
+        app.add(Active{.name = name, .images = {image}, .values = {0}});
+    }
+    // A dark blue (the data file's colour order), the red ball above the others.
+    app.frames.push_back(
+        {.background = rgb(0x10, 0x20, 0x40),
+         .name = "Title",
+         .layers = {Layer{}, Layer{}},
+         .objects = {
+             {.oi = 0, .x = 320, .y = 240, .layer = 1}, {.oi = 1, .x = 160, .y = 120}, {.oi = 2, .x = 480, .y = 360}}});
     return app;
 }
 

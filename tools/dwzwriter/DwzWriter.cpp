@@ -1,11 +1,93 @@
 #include "dwzwriter/DwzWriter.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace dwzw {
 
-void writeChunk(ByteWriter& w, const RawChunk& c) {
-    w.chunk(c.id, c.data, c.flags);
+namespace {
+
+template <typename T, typename H>
+int16_t nextHandle(const std::vector<T>& items, H handleOf) {
+    int n = 0;
+    for (const auto& i : items) n = std::max(n, static_cast<int>(handleOf(i)) + 1);
+    return static_cast<int16_t>(n);
+}
+
+}  // namespace
+
+int16_t Application::add(ObjectInfo oi) {
+    if (oi.handle < 0) oi.handle = nextHandle(objectInfos, [](const ObjectInfo& o) { return o.handle; });
+    objectInfos.push_back(std::move(oi));
+    return objectInfos.back().handle;
+}
+
+int16_t Application::add(Backdrop o) {
+    if (o.width == 0 && o.height == 0) {
+        for (const auto& img : images) {
+            if (img.handle != o.image) continue;
+            o.width = img.width;
+            o.height = img.height;
+        }
+    }
+    return add(objectInfo(o));
+}
+
+int16_t Application::addImage(ImageRecord img) {
+    if (img.handle < 0) img.handle = nextHandle(images, [](const ImageRecord& i) { return i.handle; });
+    images.push_back(std::move(img));
+    return images.back().handle;
+}
+
+int16_t Application::addFont(FontRecord f) {
+    if (f.handle < 0) f.handle = nextHandle(fonts, [](const FontRecord& r) { return r.handle; });
+    fonts.push_back(std::move(f));
+    return static_cast<int16_t>(fonts.back().handle);
+}
+
+int16_t Application::addSound(Sound s) {
+    if (s.handle < 0) s.handle = nextHandle(sounds, [](const Sound& r) { return r.handle; });
+    sounds.push_back(std::move(s));
+    return sounds.back().handle;
+}
+
+int16_t Application::addExtension(Extension e) {
+    if (e.handle < 0) e.handle = static_cast<int16_t>(extensions.size());
+    extensions.push_back(std::move(e));
+    return extensions.back().handle;
+}
+
+ImageRecord solidImage(int width, int height, uint32_t rrggbbaa, int16_t format) {
+    ImageRecord img;
+    img.handle = -1;
+    img.format = format;
+    img.width = static_cast<int16_t>(width);
+    img.height = static_cast<int16_t>(height);
+    img.rgba = solidRGBA(width, height, rrggbbaa);
+    return img;
+}
+
+std::vector<uint8_t> extensionListBytes(const std::vector<Extension>& list, bool unicode, int16_t nHandles) {
+    ByteWriter w(unicode);
+    w.i16(static_cast<int16_t>(list.size()));
+    int16_t n = nHandles;
+    if (n < 0) {
+        n = 0;
+        for (size_t i = 0; i < list.size(); i++)
+            n = std::max<int16_t>(n, static_cast<int16_t>((list[i].handle >= 0 ? list[i].handle : i) + 1));
+    }
+    w.i16(n);
+    for (size_t i = 0; i < list.size(); i++) {
+        // A record starts with its size, negated.
+        size_t start = w.size();
+        w.i16(0);
+        w.i16(list[i].handle >= 0 ? list[i].handle : static_cast<int16_t>(i));
+        w.zeros(12);
+        w.str(list[i].name);
+        w.str(list[i].subType);
+        w.patchI16(start, static_cast<int16_t>(-static_cast<int>(w.size() - start)));
+    }
+    return w.bytes();
 }
 
 std::vector<uint8_t> appHeaderBytes(const AppHeader& h, int32_t nbFrames) {
@@ -48,43 +130,43 @@ std::vector<uint8_t> Application::write() const {
     w.i32(0);
 
     int32_t nb = header.nbFrames >= 0 ? header.nbFrames : static_cast<int32_t>(frames.size());
-    w.chunk(0x2223, appHeaderBytes(header, nb));
-    if (header2) w.chunk(0x2245, appHeader2Bytes(*header2));
+    w.chunk(chunk::appHeader, appHeaderBytes(header, nb));
+    if (header2) w.chunk(chunk::appHeader2, appHeader2Bytes(*header2));
     if (name) {
-        size_t p = w.beginChunk(0x2224);
+        size_t p = w.beginChunk(chunk::appName);
         w.str(*name);
         w.endChunk(p);
     }
     if (editorPath) {
-        size_t p = w.beginChunk(0x222E);
+        size_t p = w.beginChunk(chunk::editorPath);
         w.str(*editorPath);
         w.endChunk(p);
     }
     if (targetPath) {
-        size_t p = w.beginChunk(0x222F);
+        size_t p = w.beginChunk(chunk::targetPath);
         w.str(*targetPath);
         w.endChunk(p);
     }
     if (codePage) {
-        size_t p = w.beginChunk(0x2246);
+        size_t p = w.beginChunk(chunk::codePage);
         w.i32(*codePage);
         w.endChunk(p);
     }
     if (!globalValues.empty()) {
-        size_t p = w.beginChunk(0x2232);
+        size_t p = w.beginChunk(chunk::globalValues);
         w.i16(static_cast<int16_t>(globalValues.size()));
         for (int32_t v : globalValues) w.i32(v);
         for (size_t i = 0; i < globalValues.size(); i++) w.u8(0);
         w.endChunk(p);
     }
     if (!globalStrings.empty()) {
-        size_t p = w.beginChunk(0x2233);
+        size_t p = w.beginChunk(chunk::globalStrings);
         w.i32(static_cast<int32_t>(globalStrings.size()));
         for (const auto& s : globalStrings) w.str(s);
         w.endChunk(p);
     }
     if (!embeddedFiles.empty()) {
-        size_t p = w.beginChunk(0x2238);
+        size_t p = w.beginChunk(chunk::embeddedFiles);
         w.i32(static_cast<int32_t>(embeddedFiles.size()));
         for (const auto& f : embeddedFiles) {
             size_t n = w.strChars(f.name);
@@ -96,7 +178,7 @@ std::vector<uint8_t> Application::write() const {
         w.endChunk(p);
     }
     {
-        size_t p = w.beginChunk(0x222B);
+        size_t p = w.beginChunk(chunk::frameHandles);
         if (frameHandles) {
             for (int16_t h : *frameHandles) w.i16(h);
         } else {
@@ -104,11 +186,15 @@ std::vector<uint8_t> Application::write() const {
         }
         w.endChunk(p);
     }
+    if (!extensions.empty() || extensionHandles)
+        w.chunk(chunk::extensions, extensionListBytes(extensions, unicode, extensionHandles.value_or(-1)));
+    if (!objectInfos.empty()) w.chunk(chunk::objectInfos, objectInfoBank(objectInfos, unicode).data);
     for (const auto& c : chunks) writeChunk(w, c);
-    for (const auto& f : frames) {
-        size_t p = w.beginChunk(0x3333);
+    for (const auto& frame : frames) {
+        FrameChunk f = frame.build(unicode);
+        size_t p = w.beginChunk(chunk::frame);
         if (f.password) {
-            size_t q = w.beginChunk(0x3336);
+            size_t q = w.beginChunk(chunk::framePassword);
             w.str(*f.password);
             w.endChunk(q);
         }
@@ -116,6 +202,17 @@ std::vector<uint8_t> Application::write() const {
         w.endMarker();
         w.endChunk(p);
     }
+    if (!images.empty() || imageHandles) {
+        std::vector<std::vector<uint8_t>> records;
+        for (const auto& img : images) records.push_back(imageRecordBytes(img));
+        writeChunk(w, imageBank(records, imageHandles.value_or(-1)));
+    }
+    if (!fonts.empty()) {
+        std::vector<std::vector<uint8_t>> records;
+        for (const auto& f : fonts) records.push_back(fontRecordBytes(f, unicode));
+        writeChunk(w, fontBank(records));
+    }
+    if (!sounds.empty() || soundHandles) writeChunk(w, soundBank(sounds, unicode, soundHandles.value_or(-1)));
     for (const auto& c : trailingChunks) writeChunk(w, c);
     w.endMarker();
     return w.bytes();

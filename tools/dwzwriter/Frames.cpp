@@ -1,5 +1,7 @@
 #include "dwzwriter/Frames.h"
 
+#include <string>
+
 namespace dwzw {
 
 std::vector<uint8_t> transitionBytes(const Transition& t, bool unicode) {
@@ -35,6 +37,10 @@ std::vector<uint8_t> emptyEventChunk(int16_t maxObjects) {
 FrameChunk Frame::build(bool unicode) const {
     FrameChunk fc;
     fc.password = password;
+    if (rawSubChunks) {
+        fc.subChunks = *rawSubChunks;
+        return fc;
+    }
     auto add = [&](int16_t id, const ByteWriter& w) { fc.subChunks.push_back(RawChunk{id, 0, w.bytes()}); };
     if (header) {
         ByteWriter w(unicode);
@@ -42,12 +48,12 @@ FrameChunk Frame::build(bool unicode) const {
         w.i32(height);
         w.color(background);
         w.i32(flags);
-        add(0x3334, w);
+        add(chunk::frameHeader, w);
     }
     if (name) {
         ByteWriter w(unicode);
         w.str(*name);
-        add(0x3335, w);
+        add(chunk::frameName, w);
     }
     {
         ByteWriter w(unicode);
@@ -55,7 +61,7 @@ FrameChunk Frame::build(bool unicode) const {
         w.i32(static_cast<int32_t>(virtualRect ? virtualRect->top : 0));
         w.i32(virtualRect ? virtualRect->right : width);
         w.i32(virtualRect ? virtualRect->bottom : height);
-        add(0x3342, w);
+        add(chunk::virtualRect, w);
     }
     {
         ByteWriter w(unicode);
@@ -68,14 +74,15 @@ FrameChunk Frame::build(bool unicode) const {
             w.i32(l.firstLOIndex);
             w.str(l.name);
         }
-        add(0x3341, w);
+        add(chunk::layers, w);
     }
     {
         ByteWriter w(unicode);
         w.i32(static_cast<int32_t>(objects.size()));
-        for (const auto& o : objects) {
-            w.i16(o.handle);
-            w.i16(o.oiHandle);
+        for (size_t i = 0; i < objects.size(); i++) {
+            const LevelObject& o = objects[i];
+            w.i16(o.handle >= 0 ? o.handle : static_cast<int16_t>(i));
+            w.i16(o.oi);
             w.i32(o.x);
             w.i32(o.y);
             w.i16(o.parentType);
@@ -83,27 +90,27 @@ FrameChunk Frame::build(bool unicode) const {
             w.i16(o.layer);
             w.i16(0);
         }
-        add(0x3338, w);
+        add(chunk::levelObjects, w);
     }
-    if (fadeIn) fc.subChunks.push_back(RawChunk{0x333B, 0, transitionBytes(*fadeIn, unicode)});
-    if (fadeOut) fc.subChunks.push_back(RawChunk{0x333C, 0, transitionBytes(*fadeOut, unicode)});
+    if (fadeIn) fc.subChunks.push_back(RawChunk{chunk::frameFadeIn, 0, transitionBytes(*fadeIn, unicode)});
+    if (fadeOut) fc.subChunks.push_back(RawChunk{chunk::frameFadeOut, 0, transitionBytes(*fadeOut, unicode)});
     if (randomSeed) {
         ByteWriter w(unicode);
         w.i16(*randomSeed);
-        add(0x3344, w);
+        add(chunk::randomSeed, w);
     }
     if (mvtTimerBase) {
         ByteWriter w(unicode);
         w.i32(*mvtTimerBase);
-        add(0x3347, w);
+        add(chunk::movementTimerBase, w);
     }
     if (joystick) {
         ByteWriter w(unicode);
         w.i16(*joystick);
         w.i16(iPhoneOptions);
-        add(0x334A, w);
+        add(chunk::joystick, w);
     }
-    if (events) fc.subChunks.push_back(RawChunk{0x333D, 0, *events});
+    if (events) fc.subChunks.push_back(RawChunk{chunk::events, 0, *events});
     for (const auto& c : extra) fc.subChunks.push_back(c);
     return fc;
 }

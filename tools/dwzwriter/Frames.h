@@ -1,35 +1,25 @@
 #pragma once
-// Builders of frame chunks: a Frame describes every sub-chunk the player
-// reads and build() turns it into a FrameChunk for Application::frames.
+// Frames: a Frame describes every sub-chunk the player reads; the
+// Application writes it, or build() gives its sub-chunks alone.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Chunks.h"
 
 namespace dwzw {
 
+// An object placed in the frame.
 struct LevelObject {
-    int16_t handle = 0;
-    int16_t oiHandle = 0;
+    int16_t oi = 0;  // object-info handle
     int32_t x = 0;
     int32_t y = 0;
+    int16_t layer = 0;
+    int16_t handle = -1;  // -1: its index in the frame
     int16_t parentType = 0;
     int16_t oiParentHandle = -1;
-    int16_t layer = 0;
 };
-
-inline LevelObject levelObject(int16_t handle, int16_t oi, int x, int y, int16_t layer = 0, int16_t parentType = 0) {
-    LevelObject lo;
-    lo.handle = handle;
-    lo.oiHandle = oi;
-    lo.x = x;
-    lo.y = y;
-    lo.layer = layer;
-    lo.parentType = parentType;
-    return lo;
-}
 
 struct Layer {
     int32_t options = 0x10;  // visible
@@ -50,6 +40,13 @@ struct Transition {
     std::vector<uint8_t> privateData;
 };
 std::vector<uint8_t> transitionBytes(const Transition& t, bool unicode);
+
+// A frame chunk: its password and sub-chunks in order (the end marker is
+// added when written).
+struct FrameChunk {
+    std::optional<std::string> password;
+    std::vector<RawChunk> subChunks;
+};
 
 struct VirtualRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -80,6 +77,8 @@ struct Frame {
     int16_t iPhoneOptions = 0;
     // More sub-chunks, written before the end marker.
     std::vector<RawChunk> extra;
+    // Replaces every sub-chunk above (malformed frames).
+    std::optional<std::vector<RawChunk>> rawSubChunks;
 
     FrameChunk build(bool unicode) const;
 };

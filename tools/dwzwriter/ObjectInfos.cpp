@@ -2,66 +2,54 @@
 
 namespace dwzw {
 
-MovementDef movementStatic() { return MovementDef{}; }
-
-MovementDef movementMouse(int16_t dx, int16_t fx, int16_t dy, int16_t fy, int16_t flags) {
+namespace {
+MovementDef started(int16_t type, const MoveStart& start) {
     MovementDef m;
-    m.type = 1;
-    m.shorts = {dx, fx, dy, fy, flags};
+    m.type = type;
+    m.dirAtStart = start.dirs;
+    m.moveAtStart = start.moving ? 1 : 0;
+    m.control = start.control;
+    m.opt = start.opt;
     return m;
 }
+}  // namespace
 
-MovementDef movementRace(int16_t speed, int16_t acc, int16_t dec, int16_t rot, int16_t bounceMult, int16_t angles,
-                         int16_t okReverse) {
-    MovementDef m;
-    m.type = 2;
-    m.shorts = {speed, acc, dec, rot, bounceMult, angles, okReverse};
-    return m;
+MovementDef::MovementDef(const Stationary& m) : MovementDef(started(move::stationary, m.start)) {}
+
+MovementDef::MovementDef(const Mouse& m) : MovementDef(started(move::mouse, m.start)) {
+    shorts = {m.dx, m.fx, m.dy, m.fy, m.flags};
 }
 
-MovementDef movementGeneric(int16_t speed, int16_t acc, int16_t dec, int16_t bounceMult, int32_t dir) {
-    MovementDef m;
-    m.type = 3;
-    m.shorts = {speed, acc, dec, bounceMult};
-    m.genericDir = dir;
-    return m;
+MovementDef::MovementDef(const Race& m) : MovementDef(started(move::race, m.start)) {
+    shorts = {m.speed, m.acc, m.dec, m.rot, m.bounceMult, m.angles, m.okReverse};
 }
 
-MovementDef movementBall(int16_t speed, int16_t bounce, int16_t angles, int16_t security, int16_t decelerate) {
-    MovementDef m;
-    m.type = 4;
-    m.shorts = {speed, bounce, angles, security, decelerate};
-    return m;
+MovementDef::MovementDef(const EightDirections& m) : MovementDef(started(move::eightDirections, m.start)) {
+    shorts = {m.speed, m.acc, m.dec, m.bounceMult};
+    genericDir = m.dirs;
 }
 
-MovementDef movementPath(int16_t minSpeed, int16_t maxSpeed, uint8_t loop, uint8_t repos, uint8_t reverse,
-                         std::vector<PathStepDef> steps) {
-    MovementDef m;
-    m.type = 5;
-    m.minSpeed = minSpeed;
-    m.maxSpeed = maxSpeed;
-    m.loop = loop;
-    m.repos = repos;
-    m.reverse = reverse;
-    m.steps = std::move(steps);
-    return m;
+MovementDef::MovementDef(const Ball& m) : MovementDef(started(move::ball, m.start)) {
+    shorts = {m.speed, m.bounce, m.angles, m.security, m.decelerate};
 }
 
-MovementDef movementPlatform(int16_t speed, int16_t acc, int16_t dec, int16_t jumpControl, int16_t gravity,
-                             int16_t jump) {
-    MovementDef m;
-    m.type = 9;
-    m.shorts = {speed, acc, dec, jumpControl, gravity, jump};
-    return m;
+MovementDef::MovementDef(const Path& m) : MovementDef(started(move::path, m.start)) {
+    minSpeed = m.minSpeed;
+    maxSpeed = m.maxSpeed;
+    loop = m.loop ? 1 : 0;
+    repos = m.repos ? 1 : 0;
+    reverse = m.reverse ? 1 : 0;
+    steps = m.steps;
 }
 
-MovementDef movementExtension(const std::string& moduleName, int32_t id, std::vector<uint8_t> data) {
-    MovementDef m;
-    m.type = 14;
-    m.moduleName = moduleName;
-    m.extensionId = id;
-    m.extensionData = std::move(data);
-    return m;
+MovementDef::MovementDef(const Platform& m) : MovementDef(started(move::platform, m.start)) {
+    shorts = {m.speed, m.acc, m.dec, m.jumpControl, m.gravity, m.jump};
+}
+
+MovementDef::MovementDef(const ExtensionMovement& m) : MovementDef(started(move::extension, m.start)) {
+    moduleName = m.module;
+    extensionId = m.id;
+    extensionData = m.data;
 }
 
 namespace {
@@ -69,7 +57,7 @@ namespace {
 std::vector<uint8_t> movementKindBytes(const MovementDef& m, bool unicode) {
     ByteWriter w(unicode);
     switch (m.type) {
-        case 5:
+        case move::path:
             w.i16(static_cast<int16_t>(m.steps.size()));
             w.i16(m.minSpeed);
             w.i16(m.maxSpeed);
@@ -94,13 +82,13 @@ std::vector<uint8_t> movementKindBytes(const MovementDef& m, bool unicode) {
                 w.bytes()[at + 1] = static_cast<uint8_t>(w.size() - at);
             }
             break;
-        case 14:
+        case move::extension:
             w.zeros(14);
             w.raw(m.extensionData);
             break;
         default:
             for (int16_t v : m.shorts) w.i16(v);
-            if (m.type == 3) w.i32(m.genericDir);
+            if (m.type == move::eightDirections) w.i32(m.genericDir);
             break;
     }
     return w.bytes();
@@ -125,7 +113,7 @@ std::vector<uint8_t> movementListBytes(const std::vector<MovementDef>& list, boo
         w.i32(m.dirAtStart);
         w.raw(kind);
         int32_t nameOffset = 0;
-        if (m.type == 14) {
+        if (m.type == move::extension) {
             nameOffset = static_cast<int32_t>(w.size());
             w.str(m.moduleName);
         }
@@ -164,7 +152,6 @@ std::vector<uint8_t> animHeaderBytes(const AnimHeaderDef& a) {
     w.patchI16(0, static_cast<int16_t>(w.size()));
     return w.bytes();
 }
-
 
 namespace {
 
@@ -247,7 +234,7 @@ std::vector<uint8_t> objectCommonBytes(const ObjectCommonDef& oc, bool unicode) 
         at16(38);
         w.i16(static_cast<int16_t>(oc.values->size()));
         for (int32_t v : *oc.values) w.i32(v);
-        if (!oc.values->empty() && (oc.flags2 & 0x80) != 0) w.i32(oc.valueFlags);
+        if (!oc.values->empty() && (oc.flags2 & flags2::valueFlags) != 0) w.i32(oc.valueFlags);
     }
     if (oc.strings) {
         at16(40);
@@ -346,12 +333,12 @@ std::vector<uint8_t> objectInfoBytes(const ObjectInfo& oi, bool unicode) {
     ByteWriter w(unicode);
     auto name = [&] {
         if (!oi.name) return;
-        size_t p = w.beginChunk(0x4445);
+        size_t p = w.beginChunk(chunk::oiName);
         w.str(*oi.name);
         w.endChunk(p);
     };
     if (oi.nameBeforeHeader) name();
-    size_t p = w.beginChunk(0x4444);
+    size_t p = w.beginChunk(chunk::oiHeader);
     w.i16(oi.handle);
     w.i16(oi.type);
     w.i16(oi.flags);
@@ -360,7 +347,8 @@ std::vector<uint8_t> objectInfoBytes(const ObjectInfo& oi, bool unicode) {
     w.i32(oi.inkEffectParam);
     w.endChunk(p);
     if (!oi.nameBeforeHeader) name();
-    if (oi.quickBackdrop || oi.backdrop || oi.common || oi.rawDefinition) w.chunk(0x4446, definitionBytes(oi, unicode));
+    if (oi.quickBackdrop || oi.backdrop || oi.common || oi.rawDefinition)
+        w.chunk(chunk::oiDefinition, definitionBytes(oi, unicode));
     w.endMarker();
     return w.bytes();
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Builders of the object-info bank: object infos with their definitions
+// The records of the object-info bank: object infos with their definitions
 // (backdrops, quick backdrops and the common definition with movements,
 // animations, values, strings, texts, counters, sub-applications, extension
-// data and fades, written with the frames' Transition). Strings follow the mode given to the builders.
+// data and fades, written with the frames' Transition), field by field, so
+// that damaged ones can be written too. Objects.h builds them by kind.
+// Strings follow the mode given to the byte makers.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Chunks.h"
 #include "dwzwriter/Frames.h"
 
 namespace dwzw {
@@ -42,8 +44,67 @@ struct PathStepDef {
     uint8_t padding = 0;  // bytes written after the name, counted in the step's size
 };
 
+// How a movement starts: the directions allowed at start (a mask of
+// directions 0 to 31), whether it moves, the controlling player, options.
+struct MoveStart {
+    int32_t dirs = 0;
+    bool moving = true;
+    int16_t control = 0;
+    uint8_t opt = 0;
+};
+
+// One designated-initialiser struct per movement type; each converts to a
+// MovementDef.
+struct Stationary {
+    MoveStart start;
+};
+struct Mouse {
+    int16_t dx = 0, fx = 0, dy = 0, fy = 0;  // the box's edges around the start
+    int16_t flags = 0;
+    MoveStart start;
+};
+struct Race {
+    int16_t speed = 0, acc = 0, dec = 0, rot = 0, bounceMult = 0, angles = 0, okReverse = 0;
+    MoveStart start;
+};
+struct EightDirections {
+    int16_t speed = 0, acc = 0, dec = 0, bounceMult = 0;
+    int32_t dirs = 0;  // the directions allowed
+    MoveStart start;
+};
+struct Ball {
+    int16_t speed = 0, bounce = 0, angles = 0, security = 0, decelerate = 0;
+    MoveStart start;
+};
+struct Path {
+    int16_t minSpeed = 0, maxSpeed = 0;
+    bool loop = false, repos = false, reverse = false;
+    std::vector<PathStepDef> steps;
+    MoveStart start;
+};
+struct Platform {
+    int16_t speed = 0, acc = 0, dec = 0, jumpControl = 0, gravity = 0, jump = 0;
+    MoveStart start;
+};
+struct ExtensionMovement {
+    std::string module;  // with its file extension
+    int32_t id = 0;
+    std::vector<uint8_t> data;
+    MoveStart start;
+};
+
 struct MovementDef {
-    int16_t type = 0;
+    MovementDef() = default;
+    MovementDef(const Stationary& m);
+    MovementDef(const Mouse& m);
+    MovementDef(const Race& m);
+    MovementDef(const EightDirections& m);
+    MovementDef(const Ball& m);
+    MovementDef(const Path& m);
+    MovementDef(const Platform& m);
+    MovementDef(const ExtensionMovement& m);
+
+    int16_t type = move::stationary;
     int16_t control = 0;
     uint8_t moveAtStart = 1;
     uint8_t opt = 0;
@@ -65,18 +126,6 @@ struct MovementDef {
     std::optional<int32_t> lengthOverride;
     std::optional<int32_t> recordOffsetOverride;
 };
-
-MovementDef movementStatic();
-MovementDef movementMouse(int16_t dx, int16_t fx, int16_t dy, int16_t fy, int16_t flags);
-MovementDef movementRace(int16_t speed, int16_t acc, int16_t dec, int16_t rot, int16_t bounceMult, int16_t angles,
-                         int16_t okReverse);
-MovementDef movementGeneric(int16_t speed, int16_t acc, int16_t dec, int16_t bounceMult, int32_t dir);
-MovementDef movementBall(int16_t speed, int16_t bounce, int16_t angles, int16_t security, int16_t decelerate);
-MovementDef movementPath(int16_t minSpeed, int16_t maxSpeed, uint8_t loop, uint8_t repos, uint8_t reverse,
-                         std::vector<PathStepDef> steps);
-MovementDef movementPlatform(int16_t speed, int16_t acc, int16_t dec, int16_t jumpControl, int16_t gravity,
-                             int16_t jump);
-MovementDef movementExtension(const std::string& moduleName, int32_t id, std::vector<uint8_t> data);
 
 struct TextDef {
     int16_t font = 0;
@@ -127,7 +176,6 @@ struct ExtensionDataDef {
     std::optional<int32_t> sizeOverride;  // malformed files
 };
 
-
 // The common definition of every kind but the two backdrops. The values'
 // flags word is written when flags2 has 0x80 and there are values.
 struct ObjectCommonDef {
@@ -174,7 +222,7 @@ struct QuickBackdropDef {
 
 struct ObjectInfo {
     int16_t handle = 0;
-    int16_t type = 2;
+    int16_t type = kind::active;
     int16_t flags = 0;
     int32_t inkEffect = 0;
     int32_t inkEffectParam = 0;
@@ -195,7 +243,8 @@ std::vector<uint8_t> objectCommonBytes(const ObjectCommonDef& oc, bool unicode);
 std::vector<uint8_t> definitionBytes(const ObjectInfo& oi, bool unicode);
 // The sub-chunks of one object info, its end chunk included.
 std::vector<uint8_t> objectInfoBytes(const ObjectInfo& oi, bool unicode);
-// An object-info bank chunk (0x2229, or 0x223F for the second kind).
-RawChunk objectInfoBank(const std::vector<ObjectInfo>& ois, bool unicode, int16_t id = 0x2229);
+// An object-info bank chunk (the Application writes its own; a second bank
+// goes into Application::chunks).
+RawChunk objectInfoBank(const std::vector<ObjectInfo>& ois, bool unicode, int16_t id = chunk::objectInfos);
 
 }  // namespace dwzw
