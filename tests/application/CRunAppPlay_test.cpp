@@ -208,24 +208,14 @@ public:
 // On a memory warning the application gives back what it can rebuild: the
 // banks' pixels and every texture the renderer uploaded.
 TEST(PlayApplication, CleanMemoryCleansTheBanksAndDeletesAllTextures) {
-    dwzw::ObjectInfo ball = objectInfo(1, 2, "Ball");
-    dwzw::AnimDirDef dir;
-    dir.frames = {1};
-    dwzw::AnimDef anim;
-    anim.dirs[0] = dir;
-    ball.common->animations = dwzw::AnimHeaderDef{{anim}};
-    dwzw::Frame fr;
-    fr.objects = {levelObject(0, 1, 0, 0)};
-    dwzw::Application a = objectApp({ball}, fr);
-    dwzw::ImageRecord r;
-    r.handle = 1;
-    r.width = r.height = 4;
-    r.rgba = dwzw::solidRGBA(4, 4, 0xFFFFFFFF);
-    a.trailingChunks.push_back(dwzw::imageBank({dwzw::imageRecordBytes(r)}));
+    dwzw::Application a;
+    int16_t white = a.addImage(dwzw::solidImage(4, 4, 0xFFFFFFFF));
+    int16_t ball = a.add(dwzw::Active{.name = "Ball", .images = {white}});
+    a.frames.push_back({.objects = {{.oi = ball}}});
     PlayedApp p(a);
     ASSERT_TRUE(p.loaded);
     ASSERT_TRUE(p.tick());
-    CImage* image = p.app.imageBank->getImageFromHandle(1);
+    CImage* image = p.app.imageBank->getImageFromHandle(white);
     ASSERT_NE(image, nullptr);
     image->reload();
     ASSERT_NE(image->data, nullptr);

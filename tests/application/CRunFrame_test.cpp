@@ -300,7 +300,7 @@ TEST(CRunFrame, LoadsItsEventProgram) {
             second.events = c.events;
             // A chunk after the events is still read.
             second.extra.push_back({0x3344, 0, {0x39, 0x30}});
-            a.frames = {first.build(unicode), second.build(unicode)};
+            a.frames = {first, second};
             LoadedApp l(a);
             ASSERT_TRUE(l.ok);
             CRunFrame f1(&l.app);

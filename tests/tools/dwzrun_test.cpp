@@ -43,7 +43,7 @@ public:
     }
     std::string game(const std::string& name, dwzw::Application a) const {
         if (a.frames.empty())
-            for (int i = 0; i < 3; i++) a.frames.push_back(dwzw::Frame{}.build(false));
+            for (int i = 0; i < 3; i++) a.frames.push_back(dwzw::Frame{});
         a.writeFile((dir / name).string());
         return (dir / name).string();
     }
