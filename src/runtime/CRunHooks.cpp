@@ -5,6 +5,7 @@
 // clock, and carries nothing between frames.
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
+#include "application/CRunFrame.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "runtime/CObject.h"
@@ -24,7 +25,7 @@ void CRun::resume() {
 }
 
 void CRun::screen_Update() {
-    if (rhApp->renderer != nullptr) renderer_clear_background(rhApp->renderer, rhApp);
+    if (rhApp->renderer != nullptr) renderer_clear_background(rhApp->renderer, rhApp->frame ? rhApp->frame->leBackground : rhApp->gaBorderColour);
 }
 void CRun::transitionDrawFrame() {}
 void CRun::redrawLevel(int) {}
