@@ -28,6 +28,7 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
 #include "runtime/CRSpr.h"
+#include "graphics/CSpriteGen.h"
 #include "runtime/CRVal.h"
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
