@@ -1,8 +1,8 @@
-// Textured quads with the ink effects that need only the texel. The blending
-// (normal, additive, subtractive) is set by the renderer; this stage computes
-// the colour: 2 invert, 10 mono; the others draw the texel as it is. XOR, AND
-// and OR, which read the destination, have a program of their own (bitwise).
-// blendColor multiplies the texel (tint colour, alpha of the ink level).
+// Textured quads: the texel times blendColor (tint colour, alpha of the ink
+// level). The blending (normal, additive, subtractive) is set by the renderer.
+// The effects that change the colour have programs of their own ("effects":
+// invert and mono; "bitwise": XOR, AND, OR), so this one, which draws nearly
+// everything, does nothing more.
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -16,12 +16,5 @@ uniform vec4 blendColor;
 varying vec2 texCoord;
 
 void main() {
-    vec4 texel = texture2D(texture, texCoord);
-    vec3 color = texel.rgb;
-    if (inkEffect == 2) {
-        color = vec3(1.0) - color;
-    } else if (inkEffect == 10) {
-        color = vec3(dot(color, vec3(0.299, 0.587, 0.114)));
-    }
-    gl_FragColor = vec4(color * blendColor.rgb, texel.a * blendColor.a);
+    gl_FragColor = texture2D(texture, texCoord) * blendColor;
 }

@@ -24,7 +24,8 @@ constexpr int kMaxBatchQuads = 16384;
 constexpr int kFloatsPerQuad = 16;
 
 void markShaders(CRenderer* r, bool projection, bool transform) {
-    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->bitwiseShader.get()}) {
+    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->effectsShader.get(), r->bitwiseShader.get(),
+                       r->textureShader.get()}) {
         if (!s) continue;
         if (projection) s->projectionDirty = true;
         if (transform) s->transformDirty = true;
@@ -56,6 +57,8 @@ CRenderer::~CRenderer() {
         batchQuads = 0;
         defaultShader.reset();
         gradientShader.reset();
+        effectsShader.reset();
+        textureShader.reset();
         bitwiseShader.reset();
         if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
         if (quadIndexBuffer) glDeleteBuffers(1, &quadIndexBuffer);
@@ -127,9 +130,13 @@ std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicat
 
     r->defaultShader = std::make_unique<CShader>(r.get());
     r->gradientShader = std::make_unique<CShader>(r.get());
+    r->effectsShader = std::make_unique<CShader>(r.get());
+    r->textureShader = std::make_unique<CShader>(r.get());
     r->bitwiseShader = std::make_unique<CShader>(r.get());
     r->defaultShader->loadFromBundle("default", true, false);
     r->gradientShader->loadFromBundle("gradient", false, true);
+    r->effectsShader->loadFromBundle("effects", "default", true, false);
+    r->textureShader->loadFromBundle("texture", "default", true, false);
     r->bitwiseShader->loadFromBundle("bitwise", "default", true, false);
     renderer_reset_state_cache(r.get());
     r->defaultShader->bind();
@@ -208,7 +215,8 @@ void renderer_reset_state_cache(CRenderer* r) {
     r->cachedBlendSource = r->cachedBlendDestination = -1;
     r->cachedBlendSourceAlpha = r->cachedBlendDestinationAlpha = -1;
     r->cachedViewport = Viewport{};
-    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->bitwiseShader.get()})
+    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->effectsShader.get(), r->bitwiseShader.get(),
+                       r->textureShader.get()})
         if (s) s->resetCache();
     // Direct GL users may have bound other buffers; every draw needs ours.
     if (r->quadBuffer) {

@@ -106,7 +106,11 @@ public:
     Viewport cachedViewport;
     std::unique_ptr<CShader> defaultShader;
     std::unique_ptr<CShader> gradientShader;
-    // The ink effects that read the destination (XOR, AND, OR).
+    // The ink effects that change the colour (invert, mono) and those that
+    // read the destination (XOR, AND, OR).
+    std::unique_ptr<CShader> effectsShader;
+    // Opaque untinted draws: the texel alone.
+    std::unique_ptr<CShader> textureShader;
     std::unique_ptr<CShader> bitwiseShader;
     CShader* currentShader = nullptr;
     RendererStats stats;

@@ -32,15 +32,24 @@ void noteDraw(CRenderer* r, CTexture* image) {
     }
 }
 
-// XOR, AND and OR read the destination: only their program asks for it.
-CShader* programFor(CRenderer* r, int effect) {
-    if (effect >= 3 && effect <= 5 && r->bitwiseShader && r->bitwiseShader->program) return r->bitwiseShader.get();
-    return r->defaultShader.get();
+// The default program only multiplies the texel; the effects that change the
+// colour have their own, and only XOR, AND and OR read the destination.
+CShader* programFor(CRenderer* r, const DecodedInk& ink) {
+    int effect = ink.effect;
+    const ColorRGBA& c = ink.color;
+    CShader* s = nullptr;
+    if ((effect == 0 || effect == 1) && c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1)
+        s = r->textureShader.get();
+    else if (effect == 2 || effect == 10)
+        s = r->effectsShader.get();
+    else if (effect >= 3 && effect <= 5)
+        s = r->bitwiseShader.get();
+    return s != nullptr && s->program ? s : r->defaultShader.get();
 }
 
 CShader* bindInk(CRenderer* r, int32_t inkEffect, int32_t inkEffectParam) {
     DecodedInk ink = renderer_decode_ink(inkEffect, inkEffectParam);
-    CShader* s = programFor(r, ink.effect);
+    CShader* s = programFor(r, ink);
     s->bind();
     s->setInkEffect(ink.effect);
     s->setBlendColor(ink.color.r, ink.color.g, ink.color.b, ink.color.a);
