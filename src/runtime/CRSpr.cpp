@@ -106,7 +106,9 @@ bool CRSpr::kill(bool fast) {
 }
 
 void CRSpr::reInit_Spr(bool) {
-    if (hoPtr->roc && hoPtr->roc->rcSprite != nullptr) init2();
+    // After the run header removed the sprites: made again (making one while
+    // the sprite still exists would leave a second in the list).
+    if (hoPtr->roc && hoPtr->roc->rcSprite == nullptr) init2();
     displayRoutine();
 }
 

@@ -12,6 +12,7 @@
 #include "events/CEventProgram.h"
 #include "events/ObjectSelection.h"
 #include "extensions/CExtension.h"
+#include "graphics/CSpriteGen.h"
 #include "host/Clock.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -28,7 +29,6 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
 #include "runtime/CRSpr.h"
-#include "graphics/CSpriteGen.h"
 #include "runtime/CRVal.h"
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
@@ -342,7 +342,11 @@ void CRun::f_RemoveObjects() {
         CObject* o = objectAt(n);
         if (o == nullptr) continue;
         seen++;
-        if (o->ros && o->roc && o->roc->rcSprite != nullptr) o->roc->rcSprite = nullptr;
+        if (o->ros && o->roc && o->roc->rcSprite != nullptr) {
+            o->ros->rsZOrder = o->roc->rcSprite->sprZOrder;
+            getSpriteGen()->delSpriteFast(o->roc->rcSprite);
+            o->roc->rcSprite = nullptr;
+        }
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
     }
 }
