@@ -385,6 +385,15 @@ TEST_F(RendererTest, BatchedDrawingGivesThePictureOfOneCallPerQuad) {
              renderer_render_image(r, a.get(), 8, 8, 8, 8, 0, -1);
          },
          3},
+        {"an image uploaded while a batch waits",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             auto fresh = TestTexture::filled(8, 8, {255, 255, 0, 255});
+             renderer_render_image(r, fresh.get(), 4, 4, 8, 8, 0, -1);
+             fresh->setResampling(true);  // binds it again while its own quad waits
+             renderer_render_image(r, a.get(), 8, 8, 8, 8, 0, -1);
+         },
+         3},
         {"tiles of a pattern",
          [&] {
              auto odd = halves(10, 4, {255, 0, 0, 255}, {0, 255, 0, 255});
