@@ -1,12 +1,8 @@
-// Textured quads with the ink effects. The blending (normal, additive,
-// subtractive) is set by the renderer; this stage computes the colour:
-// 2 invert, 3 XOR, 4 AND, 5 OR (against the pixel already drawn, where the
-// driver lets us read it), 10 mono; the others draw the texel as it is.
-// blendColor multiplies the texel (tint colour, alpha of the ink level).
-#ifdef GL_EXT_shader_framebuffer_fetch
-#extension GL_EXT_shader_framebuffer_fetch : require
-#endif
-
+// Textured quads: the texel times blendColor (tint colour, alpha of the ink
+// level). The blending (normal, additive, subtractive) is set by the renderer.
+// The effects that change the colour have programs of their own ("effects":
+// invert and mono; "bitwise": XOR, AND, OR), so this one, which draws nearly
+// everything, does nothing more.
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -19,42 +15,6 @@ uniform vec4 blendColor;
 
 varying vec2 texCoord;
 
-// One 8-bit channel (0..255) combined bit by bit: 3 XOR, 4 AND, 5 OR.
-float bitwise(float a, float b, int op) {
-    float result = 0.0;
-    float bit = 128.0;
-    for (int i = 0; i < 8; i++) {
-        float ba = step(bit, a);
-        float bb = step(bit, b);
-        a -= ba * bit;
-        b -= bb * bit;
-        float r;
-        if (op == 3) {
-            r = abs(ba - bb);
-        } else if (op == 4) {
-            r = ba * bb;
-        } else {
-            r = max(ba, bb);
-        }
-        result += r * bit;
-        bit *= 0.5;
-    }
-    return result;
-}
-
 void main() {
-    vec4 texel = texture2D(texture, texCoord);
-    vec3 color = texel.rgb;
-    if (inkEffect == 2) {
-        color = vec3(1.0) - color;
-    } else if (inkEffect == 10) {
-        color = vec3(dot(color, vec3(0.299, 0.587, 0.114)));
-    } else if (inkEffect >= 3 && inkEffect <= 5) {
-#ifdef GL_EXT_shader_framebuffer_fetch
-        vec3 s = floor(color * 255.0 + 0.5);
-        vec3 d = floor(gl_LastFragData[0].rgb * 255.0 + 0.5);
-        color = vec3(bitwise(s.r, d.r, inkEffect), bitwise(s.g, d.g, inkEffect), bitwise(s.b, d.b, inkEffect)) / 255.0;
-#endif
-    }
-    gl_FragColor = vec4(color * blendColor.rgb, texel.a * blendColor.a);
+    gl_FragColor = texture2D(texture, texCoord) * blendColor;
 }

@@ -10,10 +10,10 @@ uniform int inkEffect;
 uniform vec4 blendColor;
 uniform mat4 colorMatrix;
 
-varying vec2 unitPosition;
+varying vec2 unitPos;
 
 void main() {
-    vec4 top = mix(colorMatrix[0], colorMatrix[1], unitPosition.x);
-    vec4 bottom = mix(colorMatrix[2], colorMatrix[3], unitPosition.x);
-    gl_FragColor = mix(top, bottom, unitPosition.y) * blendColor;
+    vec4 top = mix(colorMatrix[0], colorMatrix[1], unitPos.x);
+    vec4 bottom = mix(colorMatrix[2], colorMatrix[3], unitPos.x);
+    gl_FragColor = mix(top, bottom, unitPos.y) * blendColor;
 }

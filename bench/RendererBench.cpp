@@ -40,6 +40,7 @@ public:
     }
     int deleteTexture() override {
         if (textureId == -1) return 0;
+        renderer_texture_deleting(textureId);
         GLuint name = static_cast<GLuint>(textureId);
         glDeleteTextures(1, &name);
         renderer_texture_deleted(textureId);

@@ -301,6 +301,7 @@ void CImage::reUploadTexture() {
 
 int CImage::deleteTexture() {
     if (textureId == kNoTexture) return 0;
+    renderer_texture_deleting(textureId);
     GLuint id = static_cast<GLuint>(textureId);
     glDeleteTextures(1, &id);
     renderer_texture_deleted(textureId);

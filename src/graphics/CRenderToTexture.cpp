@@ -47,6 +47,7 @@ void CRenderToTexture::create(int w, int h) {
 
 CRenderToTexture::~CRenderToTexture() {
     if (textureId != -1) {
+        renderer_texture_deleting(textureId);
         GLuint name = static_cast<GLuint>(textureId);
         glDeleteTextures(1, &name);
         renderer_texture_deleted(textureId);
@@ -76,6 +77,7 @@ uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {
 }
 
 void CRenderToTexture::bindFrameBuffer() {
+    if (renderer) renderer_flush_batch(renderer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     if (!renderer) return;
     renderer_push_state(renderer);
@@ -91,6 +93,7 @@ void CRenderToTexture::unbindFrameBuffer() {
 }
 
 void CRenderToTexture::clearTarget(float r, float g, float b, float a, bool maskColor, bool maskAlpha, bool bind) {
+    if (renderer) renderer_flush_batch(renderer);
     if (bind) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // A clip in force would cut the clear short.
     bool scissor = renderer && renderer->scissorEnabled;
@@ -124,11 +127,21 @@ void CRenderToTexture::clearWithAlphaDontBind(float alpha) { clearTarget(0, 0, 0
 
 void CRenderToTexture::copyAlphaFrom(CRenderToTexture* other) {
     if (!other || !renderer) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // A copy: into this target whatever is bound, unblended, untransformed,
+    // unclipped; everything is put back after.
+    bindFrameBuffer();
+    renderer->currentState.transform = mat3f_identity();
+    renderer_reset_state_cache(renderer);
+    bool blending = renderer->blendingEnabled, scissor = renderer->scissorEnabled;
+    renderer_set_blending(renderer, false);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     renderer_render_flipped_image(renderer, other);
+    renderer_flush_batch(renderer);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindFramebuffer(GL_FRAMEBUFFER, renderer->currentState.framebuffer);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    renderer_set_blending(renderer, blending);
+    unbindFrameBuffer();
 }
 
 int CRenderToTexture::uploadTexture() {

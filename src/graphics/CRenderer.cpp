@@ -1,13 +1,10 @@
 #include "graphics/CRenderer.h"
 
-#include "application/CRunFrame.h"
-
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
 
-#include "application/CRunApp.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
 #include "host/GLContext.h"
@@ -22,8 +19,13 @@ CRenderer*& currentRenderer() {
 
 bool ready(const CRenderer* r) { return r && r->contextReady; }
 
+// The largest batch: 16-bit indices address 65536 vertices.
+constexpr int kMaxBatchQuads = 16384;
+constexpr int kFloatsPerQuad = 16;
+
 void markShaders(CRenderer* r, bool projection, bool transform) {
-    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get()}) {
+    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->effectsShader.get(), r->bitwiseShader.get(),
+                       r->textureShader.get()}) {
         if (!s) continue;
         if (projection) s->projectionDirty = true;
         if (transform) s->transformDirty = true;
@@ -52,9 +54,14 @@ CRenderer::~CRenderer() {
     for (CTexture* t : usedTextures) t->trackingRenderer = nullptr;
     for (CTexture* t : pruneList) t->trackingRenderer = nullptr;
     if (contextReady && context && context->makeCurrent()) {
+        batchQuads = 0;
         defaultShader.reset();
         gradientShader.reset();
+        effectsShader.reset();
+        textureShader.reset();
+        bitwiseShader.reset();
         if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
+        if (quadIndexBuffer) glDeleteBuffers(1, &quadIndexBuffer);
         if (screenFramebuffer) glDeleteFramebuffers(1, &screenFramebuffer);
         if (colorRenderbuffer) glDeleteRenderbuffers(1, &colorRenderbuffer);
         if (depthStencilRenderbuffer) glDeleteRenderbuffers(1, &depthStencilRenderbuffer);
@@ -100,15 +107,38 @@ std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicat
     r->currentState.viewport.position = vec2i_make(0, 0);
     r->currentState.viewport.size = vec2i_make(appW, appH);
 
-    static const float quad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     glGenBuffers(1, &r->quadBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, r->quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * kFloatsPerQuad * kMaxBatchQuads, nullptr,
+                 GL_STREAM_DRAW);
+    std::vector<uint16_t> indices(static_cast<size_t>(kMaxBatchQuads) * 6);
+    for (int q = 0; q < kMaxBatchQuads; q++) {
+        uint16_t v = static_cast<uint16_t>(q * 4);
+        const uint16_t quad[6] = {v,
+                                  static_cast<uint16_t>(v + 1),
+                                  static_cast<uint16_t>(v + 2),
+                                  static_cast<uint16_t>(v + 2),
+                                  static_cast<uint16_t>(v + 1),
+                                  static_cast<uint16_t>(v + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q) * 6);
+    }
+    glGenBuffers(1, &r->quadIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    r->batchVertices.reserve(static_cast<size_t>(kFloatsPerQuad) * 1024);
 
     r->defaultShader = std::make_unique<CShader>(r.get());
     r->gradientShader = std::make_unique<CShader>(r.get());
+    r->effectsShader = std::make_unique<CShader>(r.get());
+    r->textureShader = std::make_unique<CShader>(r.get());
+    r->bitwiseShader = std::make_unique<CShader>(r.get());
     r->defaultShader->loadFromBundle("default", true, false);
     r->gradientShader->loadFromBundle("gradient", false, true);
+    r->effectsShader->loadFromBundle("effects", "default", true, false);
+    r->textureShader->loadFromBundle("texture", "default", true, false);
+    r->bitwiseShader->loadFromBundle("bitwise", "default", true, false);
+    renderer_reset_state_cache(r.get());
     r->defaultShader->bind();
 
     r->originX = r->originY = 0;
@@ -149,6 +179,7 @@ bool renderer_resize_from_layer(CRenderer* r, GLContext* layer) {
 
 void renderer_bind_main_framebuffer(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->context->makeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, r->screenFramebuffer);
     if (r->colorRenderbuffer) glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
@@ -158,6 +189,7 @@ void renderer_reset_viewport(CRenderer* r) {
     if (!ready(r)) return;
     Viewport v{vec2i_make(0, 0), vec2i_make(r->backingWidth, r->backingHeight)};
     if (viewportEquals(v, r->cachedViewport)) return;
+    renderer_flush_batch(r);
     glViewport(0, 0, r->backingWidth, r->backingHeight);
     r->stats.viewportCalls++;
     r->cachedViewport = v;
@@ -165,6 +197,7 @@ void renderer_reset_viewport(CRenderer* r) {
 
 void renderer_set_viewport(CRenderer* r, int x, int y, int w, int h) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->currentState.projection = mat3f_orthographic(x, y, w, h);
     markShaders(r, true, false);
     Viewport v{vec2i_make(x, y), vec2i_make(w, h)};
@@ -176,17 +209,24 @@ void renderer_set_viewport(CRenderer* r, int x, int y, int w, int h) {
 
 void renderer_reset_state_cache(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->cachedBoundTexture = -1;
     r->cachedBlendEquationRGB = r->cachedBlendEquationAlpha = -1;
     r->cachedBlendSource = r->cachedBlendDestination = -1;
+    r->cachedBlendSourceAlpha = r->cachedBlendDestinationAlpha = -1;
     r->cachedViewport = Viewport{};
-    if (r->defaultShader) r->defaultShader->resetCache();
-    if (r->gradientShader) r->gradientShader->resetCache();
-    // Direct GL users may have bound another array buffer; every draw needs ours.
+    for (CShader* s : {r->defaultShader.get(), r->gradientShader.get(), r->effectsShader.get(), r->bitwiseShader.get(),
+                       r->textureShader.get()})
+        if (s) s->resetCache();
+    // Direct GL users may have bound other buffers; every draw needs ours.
     if (r->quadBuffer) {
         glBindBuffer(GL_ARRAY_BUFFER, r->quadBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->quadIndexBuffer);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                              reinterpret_cast<const void*>(2 * sizeof(float)));
     }
     renderer_rebind_current_shader(r);
 }
@@ -200,11 +240,13 @@ void renderer_rebind_current_shader(CRenderer* r) {
 
 void renderer_push_state(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->stateStack.push(r->currentState);
 }
 
 void renderer_push_translated(CRenderer* r, float dx, float dy) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     renderer_push_state(r);
     r->currentState.transform = mat3f_multiply(r->currentState.transform, mat3f_translation(dx, dy));
     markShaders(r, false, true);
@@ -212,6 +254,7 @@ void renderer_push_translated(CRenderer* r, float dx, float dy) {
 
 void renderer_pop_state(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->currentState = r->stateStack.pop();
     glBindFramebuffer(GL_FRAMEBUFFER, r->currentState.framebuffer);
     renderer_set_viewport(r, static_cast<int>(r->viewportOrigin.x), static_cast<int>(r->viewportOrigin.y),
@@ -222,6 +265,7 @@ void renderer_pop_state(CRenderer* r) {
 
 void renderer_set_current_layer(CRenderer* r, RenderLayer* layer) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     r->currentLayer = layer;
     r->currentState.transform = layer ? layer->getTransformMatrix() : mat3f_identity();
     markShaders(r, false, true);
@@ -235,6 +279,7 @@ void renderer_set_origin(CRenderer* r, int x, int y) {
 
 void renderer_set_blending(CRenderer* r, bool on) {
     if (!ready(r)) return;
+    if (r->blendingEnabled != on) renderer_flush_batch(r);
     if (!r->blendingEnabled && on) {
         glEnable(GL_BLEND);
         r->stats.blendEnableCalls++;
@@ -248,7 +293,9 @@ void renderer_set_blending(CRenderer* r, bool on) {
 
 void renderer_set_blend_equation(CRenderer* r, uint32_t mode) {
     if (!ready(r)) return;
-    if (static_cast<int>(mode) == r->cachedBlendEquationRGB) return;
+    if (static_cast<int>(mode) == r->cachedBlendEquationRGB && static_cast<int>(mode) == r->cachedBlendEquationAlpha)
+        return;
+    renderer_flush_batch(r);
     glBlendEquation(mode);
     r->stats.blendEquationCalls++;
     r->cachedBlendEquationRGB = static_cast<int>(mode);
@@ -261,6 +308,7 @@ void renderer_set_blend_equation_separate(CRenderer* r, uint32_t rgbMode, uint32
     if (static_cast<int>(rgbMode) == r->cachedBlendEquationRGB &&
         static_cast<int>(alphaMode) == r->cachedBlendEquationAlpha)
         return;
+    renderer_flush_batch(r);
     glBlendEquationSeparate(rgbMode, alphaMode);
     r->stats.blendEquationCalls++;
     r->cachedBlendEquationRGB = static_cast<int>(rgbMode);
@@ -268,17 +316,29 @@ void renderer_set_blend_equation_separate(CRenderer* r, uint32_t rgbMode, uint32
 }
 
 void renderer_set_blend_function(CRenderer* r, uint32_t source, uint32_t destination) {
+    renderer_set_blend_function_separate(r, source, destination, source, destination);
+}
+
+void renderer_set_blend_function_separate(CRenderer* r, uint32_t sourceRGB, uint32_t destinationRGB,
+                                          uint32_t sourceAlpha, uint32_t destinationAlpha) {
     if (!ready(r)) return;
-    if (static_cast<int>(source) == r->cachedBlendSource && static_cast<int>(destination) == r->cachedBlendDestination)
+    if (static_cast<int>(sourceRGB) == r->cachedBlendSource &&
+        static_cast<int>(destinationRGB) == r->cachedBlendDestination &&
+        static_cast<int>(sourceAlpha) == r->cachedBlendSourceAlpha &&
+        static_cast<int>(destinationAlpha) == r->cachedBlendDestinationAlpha)
         return;
-    glBlendFunc(source, destination);
+    renderer_flush_batch(r);
+    glBlendFuncSeparate(sourceRGB, destinationRGB, sourceAlpha, destinationAlpha);
     r->stats.blendFunctionCalls++;
-    r->cachedBlendSource = static_cast<int>(source);
-    r->cachedBlendDestination = static_cast<int>(destination);
+    r->cachedBlendSource = static_cast<int>(sourceRGB);
+    r->cachedBlendDestination = static_cast<int>(destinationRGB);
+    r->cachedBlendSourceAlpha = static_cast<int>(sourceAlpha);
+    r->cachedBlendDestinationAlpha = static_cast<int>(destinationAlpha);
 }
 
 void renderer_set_clip_rect(CRenderer* r, int x, int y, int w, int h) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     // A negative origin cuts the part outside the target off the rectangle.
     int64_t left = std::max(x, 0), top = std::max(y, 0);
     int64_t width = int64_t{w} - (left - x), height = int64_t{h} - (top - y);
@@ -297,6 +357,7 @@ void renderer_set_clip_rect(CRenderer* r, int x, int y, int w, int h) {
 void renderer_reset_clip(CRenderer* r) {
     if (!ready(r)) return;
     if (r->scissorEnabled) {
+        renderer_flush_batch(r);
         glDisable(GL_SCISSOR_TEST);
         r->scissorEnabled = false;
     }
@@ -304,26 +365,71 @@ void renderer_reset_clip(CRenderer* r) {
 
 void renderer_clear_color(CRenderer* r, int32_t color) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     glClearColor(static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
                  static_cast<float>((color >> 16) & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void renderer_clear_background(CRenderer* r, const CRunApp* app) {
-    if (!app) return;
-    // Without a loaded frame, the application's border colour.
-    renderer_clear_color(r, app->frame ? app->frame->leBackground : app->gaBorderColour);
-}
+void renderer_clear_background(CRenderer* r, int32_t color) { renderer_clear_color(r, color); }
 
 void renderer_present(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     if (r->colorRenderbuffer) glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
     r->context->present();
 }
 
 void renderer_flush(CRenderer* r) {
     if (!ready(r)) return;
+    renderer_flush_batch(r);
     glFlush();
+}
+
+void renderer_flush_batch(CRenderer* r) {
+    if (!r || r->batchQuads == 0) return;
+    int quads = r->batchQuads;
+    r->batchQuads = 0;
+    if (!r->contextReady) {
+        r->batchVertices.clear();
+        return;
+    }
+    // A texture bound directly since the batch started (an upload, a filter
+    // change) is put back for the draw.
+    bool rebind = r->batchTexture != -1 && r->batchTexture != r->cachedBoundTexture;
+    if (rebind) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(r->batchTexture));
+    // Direct GL users may have pointed the attributes elsewhere.
+    glBindBuffer(GL_ARRAY_BUFFER, r->quadBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->quadIndexBuffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(r->batchVertices.size() * sizeof(float)),
+                    r->batchVertices.data());
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    r->stats.drawCalls++;
+    r->batchVertices.clear();
+    if (rebind && r->cachedBoundTexture != -1) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(r->cachedBoundTexture));
+}
+
+void renderer_draw_quad(CRenderer* r, const Mat3f& m) {
+    if (!ready(r)) return;
+    if (r->batchQuads == kMaxBatchQuads) renderer_flush_batch(r);
+    if (r->batchQuads == 0) r->batchTexture = r->cachedBoundTexture;
+    // The unit square's corners in the order of the index buffer.
+    const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    size_t at = r->batchVertices.size();
+    r->batchVertices.resize(at + kFloatsPerQuad);
+    float* v = r->batchVertices.data() + at;
+    for (const auto& p : corners) {
+        *v++ = m.a * p[0] + m.b * p[1] + m.c;
+        *v++ = m.d * p[0] + m.e * p[1] + m.f;
+        *v++ = p[0];
+        *v++ = p[1];
+    }
+    r->batchQuads++;
+    r->stats.quads++;
+    if (!r->batching) renderer_flush_batch(r);
 }
 
 void renderer_delete_texture(CRenderer* r, CTexture* image, bool clean) {
@@ -384,7 +490,21 @@ void renderer_forget_texture(CRenderer* r, CTexture* t) {
 }
 
 void renderer_texture_bound(int textureId) {
-    if (CRenderer* r = currentRenderer()) r->cachedBoundTexture = textureId;
+    CRenderer* r = currentRenderer();
+    if (!r) return;
+    // The pending quads are drawn with the texture they were made with, before
+    // the caller changes the new one.
+    if (r->batchQuads > 0) {
+        r->cachedBoundTexture = -1;
+        renderer_flush_batch(r);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+    }
+    r->cachedBoundTexture = textureId;
+}
+
+void renderer_texture_deleting(int textureId) {
+    CRenderer* r = currentRenderer();
+    if (r && r->batchQuads > 0 && r->batchTexture == textureId) renderer_flush_batch(r);
 }
 
 void renderer_texture_deleted(int textureId) {
@@ -392,4 +512,5 @@ void renderer_texture_deleted(int textureId) {
     // to the next texture made.
     CRenderer* r = currentRenderer();
     if (r && r->cachedBoundTexture == textureId) r->cachedBoundTexture = -1;
+    if (r && r->batchTexture == textureId) r->batchTexture = -1;
 }

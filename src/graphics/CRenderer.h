@@ -10,8 +10,13 @@
 // called (with nullptr for none), and the projection until the first
 // renderer_resize_from_layer: nothing is visible before both.
 //
-// Code that makes GL calls of its own calls renderer_reset_state_cache after.
-// A renderer whose context could not be made current ignores every call.
+// Code that makes GL calls of its own calls renderer_flush_batch before and
+// renderer_reset_state_cache after. A renderer whose context could not be made
+// current ignores every call.
+//
+// Quads are batched: consecutive draws that share program, texture, uniforms,
+// blending, clip and target go to GL as one draw call. Every change of GL state
+// first draws what is pending, so the picture is the one a call per quad gives.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,7 +28,6 @@
 class GLContext;
 class CShader;
 class CTexture;
-class CRunApp;
 
 // What the renderer reads of a frame layer (CLayer implements it).
 class RenderLayer {
@@ -51,6 +55,7 @@ struct RenderingState {
 // How many GL calls of each kind went out (tests prove the caches with it).
 struct RendererStats {
     uint64_t drawCalls = 0;
+    uint64_t quads = 0;
     uint64_t viewportCalls = 0;
     uint64_t blendEnableCalls = 0;
     uint64_t blendEquationCalls = 0;
@@ -76,7 +81,8 @@ public:
     int backingHeight = 0;
     RenderingState currentState;
     Array<RenderingState> stateStack;
-    uint32_t quadBuffer = 0;
+    uint32_t quadBuffer = 0;       // vertices of the pending batch
+    uint32_t quadIndexBuffer = 0;  // two triangles a quad, for the largest batch
     int maxTextureSize = 0;
     int originX = 0;
     int originY = 0;
@@ -92,14 +98,28 @@ public:
     int cachedBlendEquationAlpha = -1;
     int cachedBlendSource = -1;
     int cachedBlendDestination = -1;
+    int cachedBlendSourceAlpha = -1;
+    int cachedBlendDestinationAlpha = -1;
     bool blendingEnabled = false;
     bool scissorEnabled = false;
     RenderLayer* currentLayer = nullptr;  // not owned
     Viewport cachedViewport;
     std::unique_ptr<CShader> defaultShader;
     std::unique_ptr<CShader> gradientShader;
+    // The ink effects that change the colour (invert, mono) and those that
+    // read the destination (XOR, AND, OR).
+    std::unique_ptr<CShader> effectsShader;
+    // Opaque untinted draws: the texel alone.
+    std::unique_ptr<CShader> textureShader;
+    std::unique_ptr<CShader> bitwiseShader;
     CShader* currentShader = nullptr;
     RendererStats stats;
+    // Pending quads: position x, y then unit-square u, v per vertex.
+    std::vector<float> batchVertices;
+    int batchQuads = 0;
+    int batchTexture = -1;  // the texture bound when the batch started
+    // Off: every quad is its own draw call (tests compare both ways).
+    bool batching = true;
 };
 
 // Context, framebuffer and state.
@@ -122,15 +142,23 @@ void renderer_set_origin(CRenderer* renderer, int x, int y);
 void renderer_set_blending(CRenderer* renderer, bool on);
 void renderer_set_blend_equation(CRenderer* renderer, uint32_t mode);
 void renderer_set_blend_equation_separate(CRenderer* renderer, uint32_t rgbMode, uint32_t alphaMode);
+// Same factors for colour and alpha.
 void renderer_set_blend_function(CRenderer* renderer, uint32_t source, uint32_t destination);
+void renderer_set_blend_function_separate(CRenderer* renderer, uint32_t sourceRGB, uint32_t destinationRGB,
+                                          uint32_t sourceAlpha, uint32_t destinationAlpha);
 // The scissor box: (x, y, w, h) with y downward, cut to the current target.
 void renderer_set_clip_rect(CRenderer* renderer, int x, int y, int w, int h);
 void renderer_reset_clip(CRenderer* renderer);
-// Clears to the application's background colour (data-file layout).
-void renderer_clear_background(CRenderer* renderer, const CRunApp* app);
+// Clears to a background colour (data-file layout, red in bits 0-7), opaque.
+void renderer_clear_background(CRenderer* renderer, int32_t color);
 // Clears the colour buffer to a data-file colour (red in bits 0-7), opaque.
 void renderer_clear_color(CRenderer* renderer, int32_t color);
 void renderer_present(CRenderer* renderer);
+// Draws the pending quads now.
+void renderer_flush_batch(CRenderer* renderer);
+// Adds one quad, the unit square through the object matrix, with the current
+// state; draws it at once when batching is off.
+void renderer_draw_quad(CRenderer* renderer, const Mat3f& objectMatrix);
 void renderer_flush(CRenderer* renderer);
 void renderer_rebind_current_shader(CRenderer* renderer);
 
@@ -146,6 +174,8 @@ void renderer_forget_texture(CRenderer* renderer, CTexture* texture);
 // or delete of a texture.
 void renderer_texture_bound(int textureId);
 void renderer_texture_deleted(int textureId);
+// Before a texture is deleted: pending quads that use it are drawn.
+void renderer_texture_deleting(int textureId);
 
 // Drawing (ink word and parameter as stored with the objects).
 void renderer_render_image(CRenderer* renderer, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,

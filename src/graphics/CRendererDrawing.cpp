@@ -18,11 +18,6 @@ float topByteAlpha(int32_t param) { return static_cast<float>((static_cast<uint3
 
 bool ready(const CRenderer* r) { return r && r->contextReady && r->defaultShader; }
 
-void drawQuad(CRenderer* r) {
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    r->stats.drawCalls++;
-}
-
 // Counts the draw and uploads on first use; bank images enter the used set.
 void noteDraw(CRenderer* r, CTexture* image) {
     image->usageCount++;
@@ -37,9 +32,24 @@ void noteDraw(CRenderer* r, CTexture* image) {
     }
 }
 
+// The default program only multiplies the texel; the effects that change the
+// colour have their own, and only XOR, AND and OR read the destination.
+CShader* programFor(CRenderer* r, const DecodedInk& ink) {
+    int effect = ink.effect;
+    const ColorRGBA& c = ink.color;
+    CShader* s = nullptr;
+    if ((effect == 0 || effect == 1) && c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1)
+        s = r->textureShader.get();
+    else if (effect == 2 || effect == 10)
+        s = r->effectsShader.get();
+    else if (effect >= 3 && effect <= 5)
+        s = r->bitwiseShader.get();
+    return s != nullptr && s->program ? s : r->defaultShader.get();
+}
+
 CShader* bindInk(CRenderer* r, int32_t inkEffect, int32_t inkEffectParam) {
     DecodedInk ink = renderer_decode_ink(inkEffect, inkEffectParam);
-    CShader* s = r->defaultShader.get();
+    CShader* s = programFor(r, ink);
     s->bind();
     s->setInkEffect(ink.effect);
     s->setBlendColor(ink.color.r, ink.color.g, ink.color.b, ink.color.a);
@@ -115,8 +125,7 @@ void renderer_render_image(CRenderer* r, CTexture* image, int x, int y, int w, i
     noteDraw(r, image);
     CShader* s = bindInk(r, inkEffect, inkEffectParam);
     s->setTexture(image);
-    s->setObjectMatrix(objectMatrix(x, y, w, h));
-    drawQuad(r);
+    renderer_draw_quad(r, objectMatrix(x, y, w, h));
 }
 
 void renderer_render_image_transformed(CRenderer* r, CTexture* image, int hotSpotX, int hotSpotY, int x, int y, int w,
@@ -126,11 +135,10 @@ void renderer_render_image_transformed(CRenderer* r, CTexture* image, int hotSpo
     noteDraw(r, image);
     CShader* s = bindInk(r, inkEffect, inkEffectParam);
     s->setTexture(image);
-    s->setObjectMatrix(mat3f_object_rotation_matrix(
-        vec2f_make(static_cast<float>(x), static_cast<float>(y)),
-        vec2f_make(static_cast<float>(w), static_cast<float>(h)), vec2f_make(scaleX, scaleY),
-        vec2f_make(static_cast<float>(hotSpotX), static_cast<float>(hotSpotY)), angle));
-    drawQuad(r);
+    renderer_draw_quad(r, mat3f_object_rotation_matrix(
+                              vec2f_make(static_cast<float>(x), static_cast<float>(y)),
+                              vec2f_make(static_cast<float>(w), static_cast<float>(h)), vec2f_make(scaleX, scaleY),
+                              vec2f_make(static_cast<float>(hotSpotX), static_cast<float>(hotSpotY)), angle));
 }
 
 void renderer_render_pattern(CRenderer* r, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,
@@ -146,8 +154,7 @@ void renderer_render_pattern(CRenderer* r, CTexture* image, int x, int y, int w,
     s->setTextureWithMatrix(image, mat3f_texture_matrix(0, 0, static_cast<float>(w), static_cast<float>(h),
                                                         static_cast<float>(image->originalWidth),
                                                         static_cast<float>(image->originalHeight)));
-    s->setObjectMatrix(objectMatrix(x, y, w, h));
-    drawQuad(r);
+    renderer_draw_quad(r, objectMatrix(x, y, w, h));
 }
 
 void renderer_render_pattern_tiled(CRenderer* r, CTexture* image, int x, int y, int w, int h, int32_t inkEffect,
@@ -169,8 +176,7 @@ void renderer_render_pattern_tiled(CRenderer* r, CTexture* image, int x, int y, 
         if (q.partialRow) m.e = static_cast<float>(q.h) / partialScaleY;
         if (flipX || flipY) m = mat3f_flip(m, flipX, flipY);
         s->setTextureMatrix(m);
-        s->setObjectMatrix(objectMatrix(q.x, q.y, q.w, q.h));
-        drawQuad(r);
+        renderer_draw_quad(r, objectMatrix(q.x, q.y, q.w, q.h));
     });
 }
 
@@ -188,8 +194,7 @@ void renderer_render_gradient(CRenderer* r, GradientColors& colors, int x, int y
                               colors.bottomLeft.r,  colors.bottomLeft.g,  colors.bottomLeft.b,  colors.bottomLeft.a,
                               colors.bottomRight.r, colors.bottomRight.g, colors.bottomRight.b, colors.bottomRight.a};
     s->setColorMatrix(matrix);
-    s->setObjectMatrix(objectMatrix(x, y, w, h));
-    drawQuad(r);
+    renderer_draw_quad(r, objectMatrix(x, y, w, h));
 }
 
 void renderer_render_flipped_region(CRenderer* r, CTexture* image, int x, int y, int w, int h, int sourceX, int sourceY,
@@ -206,8 +211,7 @@ void renderer_render_flipped_region(CRenderer* r, CTexture* image, int x, int y,
                                            static_cast<float>(image->textureHeight));
     CShader* s = bindInk(r, inkEffect, inkEffectParam);
     s->setTextureWithMatrix(image, m);
-    s->setObjectMatrix(objectMatrix(x, y, w, h));
-    drawQuad(r);
+    renderer_draw_quad(r, objectMatrix(x, y, w, h));
 }
 
 void renderer_render_flipped_image(CRenderer* r, CTexture* image) {

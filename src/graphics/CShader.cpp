@@ -1,5 +1,4 @@
 #include "graphics/CShader.h"
-#include "services/ProgramFolder.h"
 
 #include <GLES2/gl2.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CTexture.h"
 #include "services/Log.h"
+#include "services/ProgramFolder.h"
 
 namespace {
 
@@ -48,16 +48,22 @@ std::string CShader::bundlePath() {
 }
 
 bool CShader::loadFromBundle(const std::string& shaderName, bool texture, bool colorMatrix) {
-    std::string base = bundlePath() + "/" + shaderName;
+    return loadFromBundle(shaderName, shaderName, texture, colorMatrix);
+}
+
+bool CShader::loadFromBundle(const std::string& shaderName, const std::string& vertexName, bool texture,
+                             bool colorMatrix) {
+    std::string folder = bundlePath() + "/";
     std::string vertex, fragment;
-    bool hasVertex = readText(base + ".vsh", &vertex);
-    bool hasFragment = readText(base + ".fsh", &fragment);
+    bool hasVertex = readText(folder + vertexName + ".vsh", &vertex);
+    bool hasFragment = readText(folder + shaderName + ".fsh", &fragment);
     return loadFromSource(shaderName, hasVertex ? vertex.c_str() : nullptr, hasFragment ? fragment.c_str() : nullptr,
                           texture, colorMatrix);
 }
 
 bool CShader::loadFromSource(const std::string& shaderName, const char* vertexSource, const char* fragmentSource,
                              bool texture, bool colorMatrix) {
+    if (renderer) renderer_flush_batch(renderer);
     name = shaderName;
     program = glCreateProgram();
     usesTexture = texture;
@@ -73,6 +79,7 @@ bool CShader::loadFromSource(const std::string& shaderName, const char* vertexSo
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "unitPosition");
     if (!linkProgram(program)) {
         Log("Failed to link program: %d", static_cast<int>(program));
         if (vertexShader) {
@@ -103,8 +110,14 @@ bool CShader::loadFromSource(const std::string& shaderName, const char* vertexSo
         glActiveTexture(GL_TEXTURE0);
     }
     if (usesColorMatrix) uniforms[UNIFORM_COLOR_MATRIX] = glGetUniformLocation(program, "colorMatrix");
+    // Quads come placed: the object matrix stays the identity.
+    const Mat3f identity = mat3f_identity();
+    glUniformMatrix3fv(uniforms[UNIFORM_OBJECT], 1, GL_FALSE, &identity.a);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
     // The program made current here is not the renderer's current one: the
     // next bind of any program must issue glUseProgram.
     if (renderer && renderer->currentShader && renderer->currentShader != this) renderer->currentShader = nullptr;
@@ -153,15 +166,18 @@ bool CShader::linkProgram(uint32_t prog) {
 
 void CShader::bind() {
     if (renderer->currentShader != this) {
+        renderer_flush_batch(renderer);
         glUseProgram(program);
         renderer->stats.useProgramCalls++;
         renderer->currentShader = this;
     }
     if (projectionDirty) {
+        renderer_flush_batch(renderer);
         glUniformMatrix3fv(uniforms[UNIFORM_PROJECTION], 1, GL_FALSE, &renderer->currentState.projection.a);
         projectionDirty = false;
     }
     if (transformDirty) {
+        renderer_flush_batch(renderer);
         glUniformMatrix3fv(uniforms[UNIFORM_TRANSFORM], 1, GL_FALSE, &renderer->currentState.transform.a);
         transformDirty = false;
     }
@@ -175,17 +191,21 @@ void CShader::resetCache() {
 }
 
 void CShader::setInkEffect(int effect) {
+    // Alpha composites "over" whatever the colour does, so that a draw over
+    // an opaque pixel leaves it opaque.
     if (effect == 9) {
         renderer_set_blend_equation(renderer, GL_FUNC_ADD);
-        renderer_set_blend_function(renderer, GL_SRC_ALPHA, GL_ONE);
+        renderer_set_blend_function_separate(renderer, GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else if (effect == 11) {
         renderer_set_blend_equation_separate(renderer, GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
-        renderer_set_blend_function(renderer, GL_SRC_ALPHA, GL_ONE);
+        renderer_set_blend_function_separate(renderer, GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else {
         renderer_set_blend_equation(renderer, GL_FUNC_ADD);
-        renderer_set_blend_function(renderer, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        renderer_set_blend_function_separate(renderer, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                             GL_ONE_MINUS_SRC_ALPHA);
     }
     if (effect != cachedInkEffect) {
+        renderer_flush_batch(renderer);
         glUniform1i(uniforms[UNIFORM_INK_EFFECT], effect);
         renderer->stats.inkEffectSends++;
         cachedInkEffect = effect;
@@ -195,6 +215,7 @@ void CShader::setInkEffect(int effect) {
 void CShader::setBlendColor(float r, float g, float b, float a) {
     if (cachedBlendColor[0] == r && cachedBlendColor[1] == g && cachedBlendColor[2] == b && cachedBlendColor[3] == a)
         return;
+    renderer_flush_batch(renderer);
     glUniform4f(uniforms[UNIFORM_BLEND_COLOR], r, g, b, a);
     renderer->stats.blendColorSends++;
     cachedBlendColor[0] = r;
@@ -207,6 +228,7 @@ void CShader::setTexture(CTexture* texture) { setTextureWithMatrix(texture, text
 
 void CShader::setTextureWithMatrix(CTexture* texture, const Mat3f& matrix) {
     if (texture->textureId != renderer->cachedBoundTexture) {
+        renderer_flush_batch(renderer);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->textureId));
         renderer->stats.textureBinds++;
         renderer->cachedBoundTexture = texture->textureId;
@@ -216,16 +238,19 @@ void CShader::setTextureWithMatrix(CTexture* texture, const Mat3f& matrix) {
 
 void CShader::setTextureMatrix(const Mat3f& matrix) {
     if (!usesTexture || !mat3f_differs(matrix, cachedTextureMatrix)) return;
+    renderer_flush_batch(renderer);
     glUniformMatrix3fv(uniforms[UNIFORM_TEXTURE_MATRIX], 1, GL_FALSE, &matrix.a);
     renderer->stats.textureMatrixSends++;
     cachedTextureMatrix = matrix;
 }
 
 void CShader::setObjectMatrix(const Mat3f& matrix) {
+    renderer_flush_batch(renderer);
     glUniformMatrix3fv(uniforms[UNIFORM_OBJECT], 1, GL_FALSE, &matrix.a);
 }
 
 void CShader::setColorMatrix(const float* matrix) {
     if (!usesColorMatrix) return;
+    renderer_flush_batch(renderer);
     glUniformMatrix4fv(uniforms[UNIFORM_COLOR_MATRIX], 1, GL_FALSE, matrix);
 }

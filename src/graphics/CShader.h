@@ -1,7 +1,9 @@
 #pragma once
 // One GLES 2 program bound to a renderer, with its uniform locations and
 // caches of the uniform values it last sent. Every program takes attribute
-// "position" at location 0 (the renderer's unit quad) and the matrices
+// "position" at location 0 (a quad corner, already placed by the object
+// matrix, which the renderer leaves at identity), "unitPosition" at location 1
+// (the corner in the unit square, for texture coordinates) and the matrices
 // "projectionMatrix", "transformMatrix", "objectMatrix"; "inkEffect" and
 // "blendColor"; with a texture "texture" and "textureMatrix"; with a colour
 // matrix "colorMatrix".
@@ -25,6 +27,8 @@ public:
 
     // Reads name.vsh and name.fsh from the bundle's folder.
     bool loadFromBundle(const std::string& name, bool usesTexture, bool usesColorMatrix);
+    // Reads vertexName.vsh and name.fsh.
+    bool loadFromBundle(const std::string& name, const std::string& vertexName, bool usesTexture, bool usesColorMatrix);
     // A null source fails its compilation.
     bool loadFromSource(const std::string& name, const char* vertexSource, const char* fragmentSource, bool usesTexture,
                         bool usesColorMatrix);
@@ -38,6 +42,7 @@ public:
     void setTextureWithMatrix(CTexture* texture, const Mat3f& matrix);
     void setTextureMatrix(const Mat3f& matrix);
     void setObjectMatrix(const Mat3f& matrix);
+    // Each of these sends a value now: pending quads are drawn first.
     // Four colours of four floats: top-left, top-right, bottom-left, bottom-right.
     void setColorMatrix(const float* matrix);
 

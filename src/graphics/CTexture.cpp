@@ -9,6 +9,7 @@ CTexture::CTexture() : wrapS(GL_CLAMP_TO_EDGE), wrapT(GL_CLAMP_TO_EDGE) {}
 CTexture::~CTexture() {
     if (trackingRenderer) renderer_forget_texture(trackingRenderer, this);
     if (textureId != -1) {
+        renderer_texture_deleting(textureId);
         GLuint name = static_cast<GLuint>(textureId);
         glDeleteTextures(1, &name);
         renderer_texture_deleted(textureId);

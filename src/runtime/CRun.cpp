@@ -14,6 +14,7 @@
 #include "events/ObjectSelection.h"
 #include "extensions/CExtension.h"
 #include "graphics/CRenderer.h"
+#include "graphics/CSpriteGen.h"
 #include "host/Clock.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -335,7 +336,11 @@ void CRun::F_ReInitObjects() {
 
 void CRun::f_RemoveObjects() {
     forEachObject([this](CObject* o) {
-        if (o->ros && o->roc && o->roc->rcSprite != nullptr) o->roc->rcSprite = nullptr;
+        if (o->ros && o->roc && o->roc->rcSprite != nullptr) {
+            o->ros->rsZOrder = o->roc->rcSprite->sprZOrder;
+            getSpriteGen()->delSpriteFast(o->roc->rcSprite);
+            o->roc->rcSprite = nullptr;
+        }
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
     });
 }

@@ -24,6 +24,8 @@ class CObject;
 class CObjInfo;
 class CLayer;
 class CPXE;
+class CSpriteGen;
+class SpriteLayers;
 
 // A layer's scroll coefficients and offset, as the objects' coordinates use
 // them.
@@ -133,6 +135,8 @@ public:
     void CreateBodies();
     // Keeps a picture of the ending frame for a transition.
     void saveFrameImage();
+    // The sprite manager of the frames, made on first use.
+    CSpriteGen* getSpriteGen();
 
     // Links.
     CRunApp* rhApp;
@@ -228,6 +232,8 @@ public:
     uint16_t rhGameFlags = 0;
     int rh4LoadCount = -1;
     int rh4SaveFrameCount = -2;
+    std::unique_ptr<SpriteLayers> spriteLayers;
+    std::unique_ptr<CSpriteGen> spriteGen;
 
 private:
     // The start of a frame's run, shared by its first start and a restart in

@@ -111,6 +111,44 @@ TEST_F(RendererTest, CopyAlphaFromAnotherTarget) {
     renderer_set_blending(renderer.get(), true);
 }
 
+TEST_F(RendererTest, CopyAlphaFromCopiesWhateverBlendingAndTargetAreCurrent) {
+    struct Case {
+        const char* what;
+        bool blending;
+        bool targetBound;
+        bool layerMoved;
+    };
+    const Case cases[] = {
+        {"blending off, target bound", false, true, false},
+        {"blending on, target bound", true, true, false},
+        {"blending on, the screen current", true, false, false},
+        {"blending on, a moved layer current", true, false, true},
+    };
+    struct Moved : RenderLayer {
+        Mat3f getTransformMatrix() override { return mat3f_translation(3, 2); }
+        CRect getVisibleRect() const override { return crect_make(0, 0, 64, 64); }
+    } moved;
+    for (const auto& c : cases) {
+        CRenderToTexture source(8, 8, renderer.get());
+        CRenderToTexture target(8, 8, renderer.get());
+        source.fillWithColor(0xFFFFFF, 128);
+        target.fillWithColor(0x102030, 0);
+        renderer_set_blending(renderer.get(), c.blending);
+        renderer_set_current_layer(renderer.get(), c.layerMoved ? &moved : nullptr);
+        if (c.targetBound) target.bindFrameBuffer();
+        target.copyAlphaFrom(&source);
+        EXPECT_EQ(renderer->blendingEnabled, c.blending) << c.what << ": blending put back";
+        if (c.targetBound) target.unbindFrameBuffer();
+        renderer_flush_batch(renderer.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        EXPECT_TRUE(near(pixel(0, 0, 8), {0x10, 0x20, 0x30, 128}, 1, true)) << c.what << " (top-left)";
+        EXPECT_TRUE(near(pixel(7, 7, 8), {0x10, 0x20, 0x30, 128}, 1, true)) << c.what << " (bottom-right)";
+        glBindFramebuffer(GL_FRAMEBUFFER, renderer->currentState.framebuffer);
+    }
+    renderer_set_current_layer(renderer.get(), nullptr);
+    renderer_set_blending(renderer.get(), true);
+}
+
 TEST_F(RendererTest, TargetTextureLivesUntilTheTargetIsDestroyed) {
     auto target = std::make_unique<CRenderToTexture>(8, 8, renderer.get());
     int id = target->textureId;

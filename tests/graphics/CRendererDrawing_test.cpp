@@ -1,5 +1,6 @@
 // Drawing proven by reading the pixels back (llvmpipe, small tolerance).
 #include <cstring>
+#include <functional>
 
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
@@ -79,7 +80,7 @@ TEST_F(RendererTest, EveryInkEffect) {
         clear(dst);
         auto image = TestTexture::filled(8, 8, c.source);
         renderer_render_image(renderer.get(), image.get(), 4, 4, 8, 8, c.word, static_cast<int32_t>(c.param));
-        EXPECT_TRUE(near(pixel(7, 7), c.expected, 2)) << c.what;
+        EXPECT_TRUE(near(pixel(7, 7), c.expected, 2, true)) << c.what;
         EXPECT_TRUE(near(pixel(20, 20), dst, 0)) << c.what << " outside";
     }
 }
@@ -188,12 +189,12 @@ TEST_F(RendererTest, PatternsAndTiles) {
 TEST_F(RendererTest, PatternOfAnImageNeverUploadedTakesTheTiledPathOnce) {
     auto image = TestTexture::filled(8, 8, {255, 0, 0, 255});
     EXPECT_FALSE(image->imageIsPOT());
-    uint64_t draws = renderer->stats.drawCalls;
+    uint64_t quads = renderer->stats.quads;
     renderer_render_pattern(renderer.get(), image.get(), 0, 0, 32, 8, 0, -1);
-    EXPECT_EQ(renderer->stats.drawCalls, draws + 4);  // one quad per tile
+    EXPECT_EQ(renderer->stats.quads, quads + 4);  // one quad per tile
     EXPECT_TRUE(image->imageIsPOT());
     renderer_render_pattern(renderer.get(), image.get(), 0, 0, 32, 8, 0, -1);
-    EXPECT_EQ(renderer->stats.drawCalls, draws + 5);  // one quad
+    EXPECT_EQ(renderer->stats.quads, quads + 5);  // one quad
     EXPECT_EQ(image->wrapS, static_cast<uint32_t>(GL_REPEAT));
 }
 
@@ -247,7 +248,7 @@ TEST_F(RendererTest, GradientsAndRectangles) {
         EXPECT_FLOAT_EQ(c.colors.topLeft.a, c.alpha) << c.what;
         EXPECT_FLOAT_EQ(c.colors.bottomRight.a, c.alpha) << c.what;
         for (const auto& p : c.probes)
-            EXPECT_TRUE(near(pixel(p.x, p.y), p.color, 3)) << c.what << " at " << p.x << "," << p.y;
+            EXPECT_TRUE(near(pixel(p.x, p.y), p.color, 3, true)) << c.what << " at " << p.x << "," << p.y;
     }
 }
 
@@ -277,6 +278,155 @@ TEST_F(RendererTest, RenderTargetDrawsBackUprightAndMovesByTheOriginOnScreenOnly
     EXPECT_TRUE(near(pixel(11, 21, 32), {0, 0, 0, 0}, 0, true));
     other.unbindFrameBuffer();
     renderer_set_origin(renderer.get(), 0, 0);
+}
+
+TEST_F(RendererTest, AlphaComposesOverTheDestination) {
+    const Rgba white = {255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        Rgba dst;
+        int32_t word;
+        int32_t param;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"half over opaque stays opaque", {0, 0, 0, 255}, 0, 64, {128, 128, 128, 255}},
+        {"half over transparent is half transparent", {0, 0, 0, 0}, 0, 64, {128, 128, 128, 128}},
+        {"opaque over transparent is opaque", {0, 0, 0, 0}, 0, -1, white},
+        {"add over opaque stays opaque", {0, 0, 0, 255}, 9, 64, {128, 128, 128, 255}},
+        {"subtract over opaque stays opaque", white, 11, 64, {127, 127, 127, 255}},
+        {"tinted quarter over opaque stays opaque",
+         {0, 0, 0, 255},
+         0x1000,
+         static_cast<int32_t>(0x40FFFFFF),
+         {64, 64, 64, 255}},
+    };
+    auto image = TestTexture::filled(8, 8, white);
+    for (const auto& c : cases) {
+        clear(c.dst);
+        renderer_render_image(renderer.get(), image.get(), 0, 0, 8, 8, c.word, c.param);
+        EXPECT_TRUE(near(pixel(3, 3), c.expected, 2, true)) << c.what;
+    }
+}
+
+// A layer that moves what is drawn on it.
+struct ShiftedLayer : RenderLayer {
+    float dx, dy;
+    ShiftedLayer(float x, float y) : dx(x), dy(y) {}
+    Mat3f getTransformMatrix() override { return mat3f_translation(dx, dy); }
+    CRect getVisibleRect() const override { return crect_make(0, 0, 64, 64); }
+};
+
+TEST_F(RendererTest, BatchedDrawingGivesThePictureOfOneCallPerQuad) {
+    auto a = TestTexture::filled(8, 8, {200, 60, 40, 255});
+    auto b = halves(8, 8, {0, 255, 0, 255}, {0, 0, 255, 128});
+    ShiftedLayer shifted(5, 7);
+    CRenderer* r = renderer.get();
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        uint64_t batchedCalls;  // one call per quad when batching is off
+    };
+    const Case cases[] = {
+        {"ten quads of one texture",
+         [&] {
+             for (int i = 0; i < 10; i++) renderer_render_image(r, a.get(), i * 5, i * 3, 8, 8, 0, -1);
+         },
+         1},
+        {"a texture change ends the batch",
+         [&] {
+             for (int i = 0; i < 5; i++)
+                 renderer_render_image(r, (i == 2 || i == 3) ? b.get() : a.get(), i * 6, 10, 8, 8, 0, -1);
+         },
+         3},
+        {"overlapping semi-transparent quads stay in order",
+         [&] {
+             for (int i = 0; i < 6; i++) renderer_render_image(r, b.get(), 10 + i * 2, 10 + i, 8, 8, 0, 32 * (i % 2));
+         },
+         6},
+        {"same ink, turned and scaled",
+         [&] {
+             for (int i = 0; i < 4; i++)
+                 renderer_render_image_transformed(r, b.get(), 4, 4, 20 + i * 9, 30, 8, 8, 30.0f * i, 1.5f, 0.5f, 0,
+                                                   64);
+         },
+         1},
+        {"an ink change ends the batch",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             renderer_render_image(r, a.get(), 4, 0, 8, 8, 0, -1);
+             renderer_render_image(r, a.get(), 8, 0, 8, 8, 9, -1);
+             renderer_render_image(r, a.get(), 12, 0, 8, 8, 2, -1);
+         },
+         3},
+        {"a clip ends the batch",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             renderer_set_clip_rect(r, 2, 2, 20, 20);
+             renderer_render_image(r, a.get(), 4, 4, 8, 8, 0, -1);
+             renderer_render_image(r, a.get(), 16, 16, 8, 8, 0, -1);
+             renderer_reset_clip(r);
+             renderer_render_image(r, a.get(), 18, 18, 8, 8, 0, -1);
+         },
+         3},
+        {"a layer ends the batch",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             renderer_set_current_layer(r, &shifted);
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             renderer_set_current_layer(r, nullptr);
+         },
+         2},
+        {"gradients between images",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             GradientColors g = gradient_colors_from_single(0x00FF00);
+             renderer_render_gradient(r, g, 4, 4, 8, 8, 0, 64);
+             renderer_render_image(r, a.get(), 8, 8, 8, 8, 0, -1);
+         },
+         3},
+        {"an image uploaded while a batch waits",
+         [&] {
+             renderer_render_image(r, a.get(), 0, 0, 8, 8, 0, -1);
+             auto fresh = TestTexture::filled(8, 8, {255, 255, 0, 255});
+             renderer_render_image(r, fresh.get(), 4, 4, 8, 8, 0, -1);
+             fresh->setResampling(true);  // binds it again while its own quad waits
+             renderer_render_image(r, a.get(), 8, 8, 8, 8, 0, -1);
+         },
+         3},
+        {"tiles of a pattern",
+         [&] {
+             auto odd = halves(10, 4, {255, 0, 0, 255}, {0, 255, 0, 255});
+             renderer_render_pattern_tiled(r, odd.get(), 0, 0, 45, 9, 0, -1, 1, 1, 0);
+             renderer_flush_batch(r);
+         },
+         6},  // per row, the whole tiles then the cut column; the cut row, then its corner
+    };
+    auto readAll = [&] {
+        renderer_flush_batch(r);
+        std::vector<uint8_t> p(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> pictures[2];
+        uint64_t calls[2], quads = 0;
+        for (int batched = 0; batched < 2; batched++) {
+            r->batching = batched == 1;
+            clear({20, 100, 200, 255});
+            RendererStats before = r->stats;
+            c.draw();
+            pictures[batched] = readAll();
+            calls[batched] = r->stats.drawCalls - before.drawCalls;
+            quads = r->stats.quads - before.quads;
+        }
+        r->batching = true;
+        EXPECT_EQ(calls[0], quads) << c.what << ": unbatched, one call per quad";
+        EXPECT_EQ(calls[1], c.batchedCalls) << c.what << ": calls when batched, for " << quads << " quads";
+        size_t differing = 0;
+        for (size_t i = 0; i < pictures[0].size(); i++) differing += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differing, 0u) << c.what << ": bytes that differ between one call per quad and batches";
+    }
 }
 
 }  // namespace

@@ -133,9 +133,12 @@ TEST_F(RendererTest, RepeatedDrawsSendOnlyWhatChanged) {
     EXPECT_EQ(renderer->stats.textureMatrixSends, before.textureMatrixSends);
     EXPECT_EQ(renderer->stats.blendFunctionCalls, before.blendFunctionCalls);
     EXPECT_EQ(renderer->stats.useProgramCalls, before.useProgramCalls);
-    EXPECT_EQ(renderer->stats.drawCalls, before.drawCalls + 1);
-    // Another texture with the same matrix: bound, but its matrix not sent.
+    EXPECT_EQ(renderer->stats.quads, before.quads + 1);
+    EXPECT_EQ(renderer->stats.drawCalls, before.drawCalls);  // joined the pending batch
+    // Another texture with the same matrix: bound, but its matrix not sent;
+    // the two quads of the first go out in one call.
     renderer_render_image(renderer.get(), b.get(), 16, 0, 8, 8, 0, -1);
+    EXPECT_EQ(renderer->stats.drawCalls, before.drawCalls + 1);
     EXPECT_EQ(renderer->stats.textureBinds, before.textureBinds + 1);
     EXPECT_EQ(renderer->stats.textureMatrixSends, before.textureMatrixSends);
 }
@@ -156,7 +159,9 @@ TEST_F(RendererTest, AdditiveThenNormalBlending) {
 TEST_F(RendererTest, AfterForgettingTheStateTheNextDrawSetsItAgain) {
     auto a = TestTexture::filled(8, 8, {255, 0, 0, 255});
     renderer_render_image(renderer.get(), a.get(), 0, 0, 8, 8, 9, 0);
-    // Direct GL use behind the renderer's back, then the reset it requires.
+    // Direct GL use behind the renderer's back, with the flush before and the
+    // reset after that it requires.
+    renderer_flush_batch(renderer.get());
     glBlendFunc(GL_ONE, GL_ZERO);
     renderer_reset_state_cache(renderer.get());
     RendererStats before = renderer->stats;
@@ -239,11 +244,9 @@ TEST_F(RendererTest, ClearBackgroundTakesADataFileColour) {
     EXPECT_TRUE(near(pixel(3, 3), {0, 128, 255, 255}, 1));
 }
 
-TEST_F(RendererTest, WithoutAFrameTheBackgroundIsTheBorderColour) {
-    CRunApp app;
-    app.gaBorderColour = 0x000080FF;  // red 0xFF, green 0x80
-    renderer_clear_background(renderer.get(), &app);
-    EXPECT_TRUE(near(pixel(3, 3), {255, 128, 0, 255}, 1));
+TEST_F(RendererTest, ClearBackgroundIsOpaque) {
+    renderer_clear_background(renderer.get(), 0x000080FF);  // red 0xFF, green 0x80
+    EXPECT_TRUE(near(pixel(3, 3), {255, 128, 0, 255}, 1, true));
 }
 
 TEST_F(RendererTest, ResizeGivesTheBackingSizeAndItsProjection) {

@@ -71,8 +71,12 @@ TEST_F(ShaderTest, BundleProgramsLoadWithTheirUniforms) {
     CShader shader(renderer.get());
     ASSERT_TRUE(shader.loadFromBundle("default", true, false));
     EXPECT_GE(shader.uniforms[CShader::UNIFORM_TEXTURE_MATRIX], 0);
-    EXPECT_GE(shader.uniforms[CShader::UNIFORM_INK_EFFECT], 0);
+    EXPECT_GE(shader.uniforms[CShader::UNIFORM_BLEND_COLOR], 0);
     EXPECT_GE(shader.uniforms[CShader::UNIFORM_OBJECT], 0);
+    // The default program only tints; the effects are told apart elsewhere.
+    CShader effects(renderer.get());
+    ASSERT_TRUE(effects.loadFromBundle("effects", "default", true, false));
+    EXPECT_GE(effects.uniforms[CShader::UNIFORM_INK_EFFECT], 0);
     CShader gradient(renderer.get());
     ASSERT_TRUE(gradient.loadFromBundle("gradient", false, true));
     EXPECT_GE(gradient.uniforms[CShader::UNIFORM_COLOR_MATRIX], 0);

@@ -57,6 +57,7 @@ public:
     }
     int deleteTexture() override {
         if (textureId == -1) return 0;
+        renderer_texture_deleting(textureId);
         GLuint name = static_cast<GLuint>(textureId);
         glDeleteTextures(1, &name);
         renderer_texture_deleted(textureId);
@@ -104,12 +105,14 @@ protected:
     void TearDown() override { renderer.reset(); }
 
     void clear(Rgba c) {
+        renderer_flush_batch(renderer.get());
         glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     // (x, y) with y downward from the top of the current target.
     Rgba pixel(int x, int y, int targetHeight = kHeight) {
         uint8_t p[4] = {};
+        renderer_flush_batch(renderer.get());
         glReadPixels(x, targetHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2], p[3]};
     }

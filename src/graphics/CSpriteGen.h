@@ -1,0 +1,95 @@
+#pragma once
+// The sprite manager: the display list of the running frame, ordered back to
+// front by sort layer (2 x frame layer, + 1 for the object half) and then by
+// z-order, and the three passes of a screen update (clear, update, draw).
+//
+// The list owns its sprites; removing one deletes it. A null sprite makes the
+// modify, scale, angle, layer, show, delete-mark and neighbour operations do
+// nothing; the reordering and kill operations need sprites of the list.
+#include <cstdint>
+
+#include "graphics/CSprite.h"
+
+class CImageBank;
+class CRunApp;
+class CRenderer;
+class IDrawable;
+class RenderLayer;
+
+// The current frame's layers as the draw pass makes them current.
+class SpriteLayers {
+public:
+    virtual ~SpriteLayers() = default;
+    // Null for an index the frame does not have.
+    virtual RenderLayer* renderLayerAt(int index) = 0;
+};
+
+class CSpriteGen {
+public:
+    CSpriteGen(CImageBank* bank, CRunApp* app);
+    // The owners remove their sprites first; what is left is deleted.
+    ~CSpriteGen();
+    CSpriteGen(const CSpriteGen&) = delete;
+    CSpriteGen& operator=(const CSpriteGen&) = delete;
+
+    void setFrame(SpriteLayers* frame) { this->frame = frame; }
+    void winSetColMode(int16_t mode) { colMode = mode; }
+
+    CSprite* addSprite(int x, int y, int16_t image, int16_t layer, int zOrder, int backColor, int flags,
+                       CObject* object);
+    CSprite* addOwnerDrawSprite(int x1, int y1, int x2, int y2, int16_t layer, int zOrder, int backColor, int flags,
+                                CObject* object, IDrawable* drawable);
+    CSprite* modifSprite(CSprite* sprite, int x, int y, int16_t image);
+    CSprite* modifSpriteEx(CSprite* sprite, int x, int y, int16_t image, float scaleX, float scaleY, bool scaleFlag,
+                           float angle, bool rotateFlag);
+    CSprite* modifSpriteEffect(CSprite* sprite, int effect, int effectParam);
+    CSprite* modifOwnerDrawSprite(CSprite* sprite, int x1, int y1, int x2, int y2);
+    void setSpriteScale(CSprite* sprite, float scaleX, float scaleY, bool resample);
+    void setSpriteAngle(CSprite* sprite, float angle, bool antiAlias);
+    void setSpriteLayer(CSprite* sprite, int layer);
+    void sortLastSprite(CSprite* sprite);
+    void swapSprites(CSprite* a, CSprite* b);
+    void moveSpriteToFront(CSprite* sprite);
+    void moveSpriteToBack(CSprite* sprite);
+    void moveSpriteBefore(CSprite* sprite, CSprite* reference);
+    void moveSpriteAfter(CSprite* sprite, CSprite* reference);
+    bool isSpriteBefore(CSprite* a, CSprite* b) const;
+    bool isSpriteAfter(CSprite* a, CSprite* b) const;
+    // Flags: 1 the backdrop half, else the object half.
+    CSprite* getFirstSprite(int layer, int flags) const;
+    CSprite* getLastSprite(int layer, int flags) const;
+    // Flags: 1 the backdrop half; 2 the immediate neighbour of the same sort
+    // layer only.
+    CSprite* getNextSprite(CSprite* sprite, int flags) const;
+    CSprite* getPrevSprite(CSprite* sprite, int flags) const;
+    int getNSprites() const;
+    void showSprite(CSprite* sprite, bool show);
+    // Redraw state of one sprite, or of all with null; the rectangle is unused.
+    void activeSprite(CSprite* sprite, int code, const CRect* rect);
+    void delSprite(CSprite* sprite);
+    void delSpriteFast(CSprite* sprite);
+    void killSprite(CSprite* sprite, bool fast);
+    CSprite* winAllocSprite();
+    void winFreeSprite(CSprite* sprite);
+
+    // The passes of a screen update, in this order.
+    void spriteClear();
+    void spriteUpdate();
+    void spriteDraw(CRenderer* renderer) { winDrawSprites(renderer); }
+    void winDrawSprites(CRenderer* renderer);
+    // One sprite whatever its flags, with the layer as it is.
+    void drawSprite(CSprite* sprite, CRenderer* renderer);
+    // A bank image at once; flags bit 0: (x, y) is the hot spot.
+    void pasteSpriteEffect(CRenderer* renderer, int16_t image, int x, int y, int flags, int effect, int effectParam);
+
+    CSprite* firstSprite = nullptr;
+    CSprite* lastSprite = nullptr;
+    CRunApp* app;                   // not owned
+    SpriteLayers* frame = nullptr;  // not owned
+    CImageBank* bank;               // not owned
+    int16_t colMode = 0;
+
+private:
+    // Exchanges a sprite with the one after it, links only.
+    void exchangeWithNext(CSprite* sprite);
+};
