@@ -1,7 +1,7 @@
 #include "graphics/CImage.h"
 
 #include <GLES2/gl2.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,17 @@
 namespace {
 
 constexpr int32_t kNoTexture = -1;
+
+// One decompressor for the main thread's loads: making one costs more than
+// inflating a small image.
+libdeflate_decompressor* decompressor() {
+    struct Owner {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owner() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Owner owner;
+    return owner.d;
+}
 // Deflate cannot expand data more than about 1032 times; a record that claims
 // more pixels than its compressed size can hold is refused before allocating.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -183,19 +194,15 @@ void CImage::inflatePixels() {
     uint64_t expected = static_cast<uint64_t>(bLineWidth) * static_cast<uint64_t>(height);
     if (expected > n * kMaxInflateRatio + 64 || expected >= 0xFFFFFFFFu) return;
 
-    // One spare byte: a stream that would give more than the record says is
-    // caught by the space it writes into.
-    auto buf = std::make_unique<uint8_t[]>(expected + 1);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return;
-    zs.next_in = const_cast<Bytef*>(file->bytes() + offset);
-    zs.avail_in = static_cast<uInt>(n);
-    zs.next_out = buf.get();
-    zs.avail_out = static_cast<uInt>(expected + 1);
-    int rc = inflate(&zs, Z_FINISH);
-    uint64_t produced = zs.total_out;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != expected) return;
+    // The record gives the exact size: a stream that gives less or more is
+    // refused. One spare byte after the rows, as every pixel buffer has.
+    libdeflate_decompressor* d = decompressor();
+    if (d == nullptr) return;
+    auto buf = std::make_unique_for_overwrite<uint8_t[]>(expected + 1);
+    if (libdeflate_zlib_decompress(d, file->bytes() + offset, static_cast<size_t>(n), buf.get(),
+                                   static_cast<size_t>(expected), nullptr) != LIBDEFLATE_SUCCESS)
+        return;
+    buf[expected] = 0;
     data = std::move(buf);
     dataLength = expected;
     badRecord = false;
