@@ -1,9 +1,11 @@
 // Loading a frame that needs many images: the frame's sub-chunks, its object
-// info and the image headers, then the first need of every image's pixels;
-// next to it, inflating the same compressed bytes with zlib alone.
+// info and the image headers, then the first need of every image's pixels.
+// The load with pixels also times zlib inflating the same compressed bytes in
+// the same run and prints the ratio (vs_zlib; the aim is at most 0.6).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -54,41 +56,69 @@ const Fixture& fixture() {
     return f;
 }
 
-void loadFrame(benchmark::State& state, bool pixels) {
-    const Fixture& fx = fixture();
-    for (auto _ : state) {
-        auto reader = CFile::initWithBytes(fx.bytes.data(), fx.bytes.size());
-        CRunApp app;
-        app.initWithFile(reader.get());
-        if (!app.load()) state.SkipWithError("load failed");
-        CRunFrame frame(&app);
-        if (!frame.loadFullFrame(0)) state.SkipWithError("frame load failed");
-        if (app.imageBank->nImages != kImages) state.SkipWithError("images not loaded");
-        if (pixels) {
-            for (int i = 0; i < app.imageBank->nImages; i++) app.imageBank->getImageFromIndex(i)->reload();
+// One whole frame load; with pixels, every image's pixels are inflated too.
+void loadOnce(benchmark::State& state, const Fixture& fx, bool pixels) {
+    auto reader = CFile::initWithBytes(fx.bytes.data(), fx.bytes.size());
+    CRunApp app;
+    app.initWithFile(reader.get());
+    if (!app.load()) state.SkipWithError("load failed");
+    CRunFrame frame(&app);
+    if (!frame.loadFullFrame(0)) state.SkipWithError("frame load failed");
+    if (app.imageBank->nImages != kImages) state.SkipWithError("images not loaded");
+    if (pixels) {
+        for (int i = 0; i < app.imageBank->nImages; i++) {
+            CImage* image = app.imageBank->getImageFromIndex(i);
+            image->reload();
+            if (image->dataLength == 0) state.SkipWithError("pixels not inflated");
         }
-        benchmark::DoNotOptimize(app.imageBank->getImageFromIndex(kImages - 1));
     }
+    benchmark::DoNotOptimize(app.imageBank->getImageFromIndex(kImages - 1));
+}
+
+// zlib's one-call inflate of the same records into one buffer.
+void zlibOnce(const Fixture& fx, std::vector<uint8_t>& out) {
+    for (const auto& c : fx.compressed) {
+        uLongf n = out.size();
+        uncompress(out.data(), &n, c.data(), c.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void BM_LoadFrameHeaders(benchmark::State& state) {
+    const Fixture& fx = fixture();
+    for (auto _ : state) loadOnce(state, fx, false);
     state.SetItemsProcessed(state.iterations() * kImages);
 }
 
-void BM_LoadFrameHeaders(benchmark::State& state) { loadFrame(state, false); }
-void BM_LoadFrameAndPixels(benchmark::State& state) { loadFrame(state, true); }
+void BM_LoadFrameAndPixels(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Fixture& fx = fixture();
+    std::vector<uint8_t> out(kSide * kSide * 4 + 1);
+    double load = 0, zlib = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        loadOnce(state, fx, true);
+        auto t1 = Clock::now();
+        zlibOnce(fx, out);
+        auto t2 = Clock::now();
+        double l = std::chrono::duration<double>(t1 - t0).count();
+        load += l;
+        zlib += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(l);
+    }
+    state.SetItemsProcessed(state.iterations() * kImages);
+    state.counters["zlib_ms"] = benchmark::Counter(zlib * 1000 / static_cast<double>(state.iterations()));
+    state.counters["vs_zlib"] = benchmark::Counter(zlib > 0 ? load / zlib : 0);
+}
 
 void BM_InflateSameBytes(benchmark::State& state) {
     const Fixture& fx = fixture();
     std::vector<uint8_t> out(kSide * kSide * 4 + 1);
-    for (auto _ : state) {
-        for (const auto& c : fx.compressed) {
-            uLongf n = out.size();
-            uncompress(out.data(), &n, c.data(), c.size());
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
+    for (auto _ : state) zlibOnce(fx, out);
     state.SetItemsProcessed(state.iterations() * kImages);
 }
 }  // namespace
 
 BENCHMARK(BM_LoadFrameHeaders)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFrameAndPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFrameAndPixels)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateSameBytes)->Unit(benchmark::kMillisecond);

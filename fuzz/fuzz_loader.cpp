@@ -3,9 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzDefaults.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "services/Log.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::addDefaultFlags(argc, argv, 1024);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -13,15 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)quiet;
+    fuzz::InputMemory memory(64);
     auto reader = CFile::initWithBytes(data, size);
     CRunApp app;
     app.initWithFile(reader.get());
-    if (!app.load()) return 0;
-    for (int i = 0; i < app.frameMaxIndex; i++) {
-        // Each frame replaces the one before, as when the player changes frames.
-        app.frame = std::make_unique<CRunFrame>(&app);
-        app.frame->loadFullFrame(i);
+    if (app.load()) {
+        for (int i = 0; i < app.frameMaxIndex; i++) {
+            // Each frame replaces the one before, as when the player changes frames.
+            app.frame = std::make_unique<CRunFrame>(&app);
+            app.frame->loadFullFrame(i);
+        }
+        app.frame.reset();
     }
-    app.frame.reset();
+    memory.check();
     return 0;
 }

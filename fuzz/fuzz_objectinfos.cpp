@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzDefaults.h"
 #include "application/COIList.h"
 #include "application/IEnum.h"
 #include "services/CFile.h"
@@ -17,8 +18,14 @@ struct Marker : IEnum {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::addDefaultFlags(argc, argv, 1024);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    fuzz::InputMemory memory(64);
     // The first byte chooses the string mode.
     auto file = CFile::initWithBytes(data + 1, size - 1);
     file->setUnicode((data[0] & 1) != 0);
@@ -37,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     list.resetToLoad();
     list.load(*file);
+    memory.check();
     return 0;
 }

@@ -1,20 +1,22 @@
 #include "application/CRunApp.h"
 
+#include <algorithm>
+
 #include "application/CEmbeddedFile.h"
 #include "application/CFontBank.h"
 #include "application/CImageBank.h"
 #include "application/COIList.h"
-#include "application/CSoundBank.h"
 #include "application/CRunFrame.h"
+#include "application/CSoundBank.h"
 #include "events/CEventProgram.h"
-#include "graphics/CRenderToTexture.h"
-#include "platform/CJoystick.h"
-#include "platform/CSysEvent.h"
-#include "runtime/CRun.h"
 #include "extensions/CExtLoader.h"
+#include "graphics/CRenderToTexture.h"
 #include "graphics/CTransitionManager.h"
 #include "platform/CALPlayer.h"
+#include "platform/CJoystick.h"
 #include "platform/CSoundPlayer.h"
+#include "platform/CSysEvent.h"
+#include "runtime/CRun.h"
 #include "services/Log.h"
 #include "services/Strings.h"
 
@@ -189,7 +191,8 @@ bool CRunApp::load() {
 }
 
 // The top-level chunk loop. False for a damaged file: a chunk or a read that
-// runs past the end, no end chunk, frames before the header.
+// runs past the end, no end chunk, a count its chunk cannot hold. Each chunk
+// is read bounded to itself.
 bool CRunApp::loadChunks() {
     CFile& f = *file;
     CChunk chk;
@@ -197,70 +200,70 @@ bool CRunApp::loadChunks() {
         CChunk::Step step = chk.next(f);
         if (step != CChunk::Step::Data) return step == CChunk::Step::End;
         uint64_t p = f.getFilePointer();
-        switch (chk.chID) {
-            case CHUNK_APPHEADER:
-                loadAppHeader();
-                break;
-            case CHUNK_APPNAME:
-                appName = f.readAString();
-                break;
-            case CHUNK_FRAMEHANDLES:
-                loadFrameHandles(chk.chSize);
-                break;
-            case CHUNK_EDITORPATH:
-                appEditorPathname = readAuthoringPath();
-                break;
-            case CHUNK_TARGETPATH:
-                appTargetPathname = readAuthoringPath();
-                break;
-            case CHUNK_GLOBALVALUES:
-                loadGlobalValues();
-                break;
-            case CHUNK_GLOBALSTRINGS:
-                loadGlobalStrings();
-                break;
-            case CHUNK_EXTENSIONS:
-                extLoader = std::make_unique<CExtLoader>(this);
-                extLoader->loadList();
-                break;
-            case CHUNK_EMBEDDEDFILES: {
-                int32_t n = f.readAInt();
-                for (int32_t i = 0; i < n; i++) {
-                    auto e = std::make_unique<CEmbeddedFile>(this);
-                    if (!e->preLoad()) return false;
-                    embeddedFiles.push_back(std::move(e));
-                }
-                break;
-            }
-            case CHUNK_APPHEADER2:
-                loadAppHeader2();
-                break;
-            case CHUNK_CODEPAGE:
-                codePage = f.readAInt();
-                break;
-            case CHUNK_FRAME:
-                if (!loadFrameChunk(p, chk.chSize)) return false;
-                break;
-            case CHUNK_OIBANK:
-            case CHUNK_OIBANK2:
-                if (!OIList->preLoad(f, chk.chSize)) return false;
-                break;
-            case CHUNK_IMAGES:
-                if (!imageBank->preLoad(chk.chSize)) return false;
-                break;
-            case CHUNK_FONTS:
-                if (!fontBank->preLoad(chk.chSize)) return false;
-                break;
-            case CHUNK_SOUNDS:
-                if (!soundBank->preLoad(chk.chSize)) return false;
-                break;
-            default:
-                break;
-        }
-        if (f.isOverrun()) return false;
+        if (!loadChunk(chk, p)) return false;
         f.seek(p + static_cast<uint64_t>(chk.chSize));
         if (chk.chID == CChunk::END) return true;
     }
+}
+
+bool CRunApp::loadChunk(const CChunk& chk, uint64_t p) {
+    CFile& f = *file;
+    CFile::Bound bound(f, p + static_cast<uint64_t>(chk.chSize));
+    switch (chk.chID) {
+        case CHUNK_APPHEADER:
+            loadAppHeader();
+            break;
+        case CHUNK_APPNAME:
+            appName = f.readAString();
+            break;
+        case CHUNK_FRAMEHANDLES:
+            loadFrameHandles(chk.chSize);
+            break;
+        case CHUNK_EDITORPATH:
+            appEditorPathname = readAuthoringPath();
+            break;
+        case CHUNK_TARGETPATH:
+            appTargetPathname = readAuthoringPath();
+            break;
+        case CHUNK_GLOBALVALUES:
+            if (!loadGlobalValues()) return false;
+            break;
+        case CHUNK_GLOBALSTRINGS:
+            if (!loadGlobalStrings()) return false;
+            break;
+        case CHUNK_EXTENSIONS:
+            extLoader = std::make_unique<CExtLoader>(this);
+            extLoader->loadList();
+            break;
+        case CHUNK_EMBEDDEDFILES:
+            if (!loadEmbeddedFiles()) return false;
+            break;
+        case CHUNK_APPHEADER2:
+            loadAppHeader2();
+            break;
+        case CHUNK_CODEPAGE:
+            codePage = f.readAInt();
+            break;
+        case CHUNK_FRAME:
+            if (!loadFrameChunk(p, chk.chSize)) return false;
+            break;
+        case CHUNK_OIBANK:
+        case CHUNK_OIBANK2:
+            if (!OIList->preLoad(f, chk.chSize)) return false;
+            break;
+        case CHUNK_IMAGES:
+            if (!imageBank->preLoad(chk.chSize)) return false;
+            break;
+        case CHUNK_FONTS:
+            if (!fontBank->preLoad(chk.chSize)) return false;
+            break;
+        case CHUNK_SOUNDS:
+            if (!soundBank->preLoad(chk.chSize)) return false;
+            break;
+        default:
+            break;
+    }
+    return !f.isOverrun();
 }
 
 void CRunApp::loadAppHeader() {
@@ -311,24 +314,47 @@ void CRunApp::resolveOrientation() {
     }
 }
 
-void CRunApp::loadGlobalValues() {
+bool CRunApp::loadGlobalValues() {
     CFile& f = *file;
     int16_t n = f.readAShort();
     int count = n > 0 ? n : 0;
+    // An int and a type byte each.
+    if (static_cast<uint64_t>(count) * 5 > f.remaining()) return false;
     globalValuesInit.resize(static_cast<size_t>(count));
     for (auto& v : globalValuesInit) v = f.readAInt();
     globalValuesInitTypes.resize(static_cast<size_t>(count));
     for (auto& t : globalValuesInitTypes) t = f.readAByte();
     nGlobalValuesInit = count;
+    return true;
 }
 
-void CRunApp::loadGlobalStrings() {
+bool CRunApp::loadGlobalStrings() {
     CFile& f = *file;
-    int32_t n = f.readAInt();
+    int32_t n = std::max(f.readAInt(), 0);
     globalStringsInit.clear();
-    // Each string takes at least its terminator: stop at the end of the file.
+    nGlobalStringsInit = 0;
+    // Each string takes at least its terminator.
+    uint64_t terminator = f.isUnicode() ? 2 : 1;
+    if (static_cast<uint64_t>(n) * terminator > f.remaining()) return false;
+    globalStringsInit.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n && !f.isOverrun(); i++) globalStringsInit.push_back(f.readAString());
     nGlobalStringsInit = static_cast<int>(globalStringsInit.size());
+    return !f.isOverrun();
+}
+
+bool CRunApp::loadEmbeddedFiles() {
+    CFile& f = *file;
+    int32_t n = std::max(f.readAInt(), 0);
+    // A record holds at least its name length and its data length.
+    constexpr uint64_t smallest = 2 + 4;
+    if (static_cast<uint64_t>(n) * smallest > f.remaining()) return false;
+    embeddedFiles.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+        auto e = std::make_unique<CEmbeddedFile>(this);
+        if (!e->preLoad()) return false;
+        embeddedFiles.push_back(std::move(e));
+    }
+    return true;
 }
 
 void CRunApp::loadFrameHandles(int32_t size) {

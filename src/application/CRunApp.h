@@ -75,8 +75,9 @@ public:
     bool load();
     void loadAppHeader();
     void loadAppHeader2();
-    void loadGlobalValues();
-    void loadGlobalStrings();
+    // False when the count is more than the chunk can hold.
+    bool loadGlobalValues();
+    bool loadGlobalStrings();
     void loadFrameHandles(int32_t size);
     int HCellToNCell(int handle) const;
 
@@ -300,7 +301,9 @@ public:
 
 private:
     bool loadChunks();
+    bool loadChunk(const CChunk& chunk, uint64_t dataStart);
     bool loadFrameChunk(uint64_t dataStart, int32_t size);
+    bool loadEmbeddedFiles();
     void fitWindowToScreen();
     void resolveOrientation();
     std::u16string readAuthoringPath();

@@ -1,6 +1,9 @@
 // The play side of the application object: the play-state machine, the
 // start, loop and end of a frame, the fade hooks and the end of the
 // application.
+#include <algorithm>
+#include <cstdint>
+
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
@@ -28,7 +31,9 @@ void prepareBackgroundMask(CRunApp& app) {
     fr.colMask.reset();
     // A margin around the frame for objects partly outside it.
     if (fr.dwColMaskBits & 3)
-        fr.colMask = CColMask::create(-64, -16, fr.leWidth + 64, fr.leHeight + 16, fr.dwColMaskBits);
+        fr.colMask = CColMask::create(
+            -64, -16, static_cast<int>(std::min<int64_t>(int64_t{fr.leWidth} + 64, INT32_MAX)),
+            static_cast<int>(std::min<int64_t>(int64_t{fr.leHeight} + 16, INT32_MAX)), fr.dwColMaskBits);
 }
 }  // namespace
 

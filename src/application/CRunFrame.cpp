@@ -28,6 +28,12 @@ constexpr int16_t CHUNK_MVTTIMERBASE = 0x3347;
 constexpr int16_t CHUNK_FRAMEJOYSTICK = 0x334A;
 
 constexpr int LEFLAG_RESIZEATSTART = 0x100;
+
+// Sizes and edges from the file stay within half the int range, so that the
+// sums and differences the runtime makes of them (edges, margins) cannot
+// overflow.
+constexpr int64_t MAX_FRAME_COORD = 0x3FFFFFFF;
+int clampCoord(int64_t v) { return static_cast<int>(std::clamp(v, -MAX_FRAME_COORD, MAX_FRAME_COORD)); }
 }  // namespace
 
 CRunFrame::CRunFrame(CRunApp* app) : app(app) {}
@@ -38,8 +44,8 @@ std::u16string CRunFrame::description() const { return frameName ? *frameName : 
 
 void CRunFrame::loadHeader() {
     CFile& f = *app->file;
-    leWidth = f.readAInt();
-    leHeight = f.readAInt();
+    leWidth = clampCoord(f.readAInt());
+    leHeight = clampCoord(f.readAInt());
     leBackground = f.readAColor();
     leFlags = f.readAInt();
 }
@@ -158,6 +164,8 @@ bool CRunFrame::readSubChunks() {
                 break;
             case CHUNK_FRAMEVIRTUALRECT:
                 leVirtualRect = crect_read(f);
+                for (int* edge : {&leVirtualRect.left, &leVirtualRect.top, &leVirtualRect.right, &leVirtualRect.bottom})
+                    *edge = clampCoord(*edge);
                 adjustVirtualRect();
                 break;
             case CHUNK_FRAMERANDOMSEED:
@@ -199,10 +207,10 @@ void CRunFrame::setUpWindow() {
 
 void CRunFrame::adjustVirtualRect() {
     if (!(leFlags & LEFLAG_RESIZEATSTART)) return;
-    int w = leVirtualRect.right - leVirtualRect.left;
-    int h = leVirtualRect.bottom - leVirtualRect.top;
-    if (w == headerWidth || w < leWidth) leVirtualRect.right = leVirtualRect.left + leWidth;
-    if (h == headerHeight || h < leHeight) leVirtualRect.bottom = leVirtualRect.top + leHeight;
+    int64_t w = int64_t{leVirtualRect.right} - leVirtualRect.left;
+    int64_t h = int64_t{leVirtualRect.bottom} - leVirtualRect.top;
+    if (w == headerWidth || w < leWidth) leVirtualRect.right = clampCoord(int64_t{leVirtualRect.left} + leWidth);
+    if (h == headerHeight || h < leHeight) leVirtualRect.bottom = clampCoord(int64_t{leVirtualRect.top} + leHeight);
 }
 
 int CRunFrame::getMaskBits() const {

@@ -1,7 +1,7 @@
 #include "graphics/CImage.h"
 
 #include <GLES2/gl2.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,17 @@
 namespace {
 
 constexpr int32_t kNoTexture = -1;
+
+// One decompressor for the main thread's loads: making one costs more than
+// inflating a small image.
+libdeflate_decompressor* decompressor() {
+    struct Owner {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owner() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Owner owner;
+    return owner.d;
+}
 // Deflate cannot expand data more than about 1032 times; a record that claims
 // more pixels than its compressed size can hold is refused before allocating.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -183,19 +194,15 @@ void CImage::inflatePixels() {
     uint64_t expected = static_cast<uint64_t>(bLineWidth) * static_cast<uint64_t>(height);
     if (expected > n * kMaxInflateRatio + 64 || expected >= 0xFFFFFFFFu) return;
 
-    // One spare byte: a stream that would give more than the record says is
-    // caught by the space it writes into.
-    auto buf = std::make_unique<uint8_t[]>(expected + 1);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return;
-    zs.next_in = const_cast<Bytef*>(file->bytes() + offset);
-    zs.avail_in = static_cast<uInt>(n);
-    zs.next_out = buf.get();
-    zs.avail_out = static_cast<uInt>(expected + 1);
-    int rc = inflate(&zs, Z_FINISH);
-    uint64_t produced = zs.total_out;
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != expected) return;
+    // The record gives the exact size: a stream that gives less or more is
+    // refused. One spare byte after the rows, as every pixel buffer has.
+    libdeflate_decompressor* d = decompressor();
+    if (d == nullptr) return;
+    auto buf = std::make_unique_for_overwrite<uint8_t[]>(expected + 1);
+    if (libdeflate_zlib_decompress(d, file->bytes() + offset, static_cast<size_t>(n), buf.get(),
+                                   static_cast<size_t>(expected), nullptr) != LIBDEFLATE_SUCCESS)
+        return;
+    buf[expected] = 0;
     data = std::move(buf);
     dataLength = expected;
     badRecord = false;
@@ -218,27 +225,35 @@ void CImage::calculateTextureSize() {
     textureHeight = th;
 }
 
-void CImage::texImage() {
+int CImage::texImage() {
     int bpp = bytesPrPixel > 0 ? bytesPrPixel : 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     bool complete = data != nullptr && width > 0 && height > 0 &&
                     dataLength >= static_cast<uint64_t>(bLineWidth) * static_cast<uint64_t>(height);
-    if (complete && textureWidth == width && textureHeight == height && bLineWidth == width * bpp) {
+    if (!complete || textureWidth > maxSize || textureHeight > maxSize) {
+        // No pixels (or more than GL takes): one transparent texel, never a
+        // padded buffer of the whole texture size.
+        static const uint8_t transparent[8] = {};
+        glTexImage2D(GL_TEXTURE_2D, 0, openGLmode, 1, 1, 0, openGLmode, openGLformat, transparent);
+        return bpp;
+    }
+    if (textureWidth == width && textureHeight == height && bLineWidth == width * bpp) {
         glTexImage2D(GL_TEXTURE_2D, 0, openGLmode, textureWidth, textureHeight, 0, openGLmode, openGLformat,
                      data.get());
-        return;
+        return textureWidth * textureHeight * bpp;
     }
     size_t dstPitch = static_cast<size_t>(textureWidth) * static_cast<size_t>(bpp);
     std::vector<uint8_t> padded(dstPitch * static_cast<size_t>(textureHeight), 0);
-    if (complete) {
-        // An image grown past its texture since the size was computed shows its top-left part.
-        size_t rowBytes = std::min(static_cast<size_t>(lineWidth), dstPitch);
-        int rows = std::min(height, textureHeight);
-        for (int y = 0; y < rows; y++)
-            std::memcpy(padded.data() + static_cast<size_t>(y) * dstPitch,
-                        data.get() + static_cast<size_t>(y) * static_cast<size_t>(bLineWidth), rowBytes);
-    }
+    // An image grown past its texture since the size was computed shows its top-left part.
+    size_t rowBytes = std::min(static_cast<size_t>(lineWidth), dstPitch);
+    int rows = std::min(height, textureHeight);
+    for (int y = 0; y < rows; y++)
+        std::memcpy(padded.data() + static_cast<size_t>(y) * dstPitch,
+                    data.get() + static_cast<size_t>(y) * static_cast<size_t>(bLineWidth), rowBytes);
     glTexImage2D(GL_TEXTURE_2D, 0, openGLmode, textureWidth, textureHeight, 0, openGLmode, openGLformat, padded.data());
+    return textureWidth * textureHeight * bpp;
 }
 
 int CImage::uploadTexture() {
@@ -275,12 +290,11 @@ int CImage::uploadTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
     updateFilter();
-    texImage();
+    int bytes = texImage();
     cleanPixelBuffer();
     isUploading = false;
     updateTextureMatrix();
-    int bpp = bytesPrPixel > 0 ? bytesPrPixel : 4;
-    return textureWidth * textureHeight * bpp;
+    return bytes;
 }
 
 void CImage::reUploadTexture() {
@@ -338,29 +352,28 @@ void CImage::resampleToTextureSize() {
     reload();
     int oldW = width, oldH = height, oldPitch = bLineWidth;
     bool havePixels = data != nullptr && oldW > 0 && oldH > 0 && bytesPrPixel > 0;
+    // Without pixels there is nothing to stretch: it stays transparent.
+    if (!havePixels) return;
     std::unique_ptr<uint8_t[]> old = std::move(data);
     width = textureWidth;
     height = textureHeight;
     setLineWidths();
     dataLength = static_cast<uint64_t>(bLineWidth) * static_cast<uint64_t>(height);
     data = std::make_unique<uint8_t[]>(dataLength + 4);
-    if (havePixels) {
-        auto at = [&](int x, int y) {
-            return readPixel(old.get() + static_cast<size_t>(y) * oldPitch + static_cast<size_t>(x) * bytesPrPixel,
-                             format);
-        };
-        for (int i = 0; i < height; i++) {
-            float fy = static_cast<float>(i) * oldH / height;
-            int y0 = static_cast<int>(fy), y1 = static_cast<int>(std::fmod(fy + 1, static_cast<float>(oldH)));
-            for (int j = 0; j < width; j++) {
-                float fx = static_cast<float>(j) * oldW / width;
-                int x0 = static_cast<int>(fx), x1 = static_cast<int>(std::fmod(fx + 1, static_cast<float>(oldW)));
-                // Neighbours of the last column and row wrap to the first: the image tiles.
-                RGBA top = lerp(at(x0, y0), at(x1, y0), fx - std::floor(fx));
-                RGBA bottom = lerp(at(x0, y1), at(x1, y1), fx - std::floor(fx));
-                writePixel(data.get() + static_cast<size_t>(i) * bLineWidth + static_cast<size_t>(j) * bytesPrPixel,
-                           format, lerp(top, bottom, fy - std::floor(fy)));
-            }
+    auto at = [&](int x, int y) {
+        return readPixel(old.get() + static_cast<size_t>(y) * oldPitch + static_cast<size_t>(x) * bytesPrPixel, format);
+    };
+    for (int i = 0; i < height; i++) {
+        float fy = static_cast<float>(i) * oldH / height;
+        int y0 = static_cast<int>(fy), y1 = static_cast<int>(std::fmod(fy + 1, static_cast<float>(oldH)));
+        for (int j = 0; j < width; j++) {
+            float fx = static_cast<float>(j) * oldW / width;
+            int x0 = static_cast<int>(fx), x1 = static_cast<int>(std::fmod(fx + 1, static_cast<float>(oldW)));
+            // Neighbours of the last column and row wrap to the first: the image tiles.
+            RGBA top = lerp(at(x0, y0), at(x1, y0), fx - std::floor(fx));
+            RGBA bottom = lerp(at(x0, y1), at(x1, y1), fx - std::floor(fx));
+            writePixel(data.get() + static_cast<size_t>(i) * bLineWidth + static_cast<size_t>(j) * bytesPrPixel, format,
+                       lerp(top, bottom, fy - std::floor(fy)));
         }
     }
     // The resampled pixels no longer match the data file: keep them.

@@ -168,7 +168,8 @@ private:
     // Inflates chunkSize bytes at offset into a buffer of exactly the size
     // the header gives; leaves no pixels when anything does not match.
     void inflatePixels();
-    // Uploads the pixels at level 0, padding them to the texture size.
-    void texImage();
+    // Uploads the pixels at level 0, padding them to the texture size; an
+    // image without pixels gets one transparent texel. Answers the bytes.
+    int texImage();
     void resampleToTextureSize();
 };

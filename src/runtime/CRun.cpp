@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "application/COI.h"
@@ -40,6 +41,12 @@
 namespace {
 constexpr int32_t POSITION_FROM_LO = static_cast<int32_t>(0x80000000);
 constexpr int LEVEL_UNBOUNDED = 0x7FFFF000;
+
+// Edges plus margins, held within the int range: sizes come from the file
+// and from the events.
+int sumClamped(int64_t a, int64_t b, int64_t c = 0) {
+    return static_cast<int>(std::clamp<int64_t>(a + b + c, INT32_MIN, INT32_MAX));
+}
 constexpr int32_t PHYSICS_BASE_ID = 0x42324547;  // "GE2B"
 constexpr int32_t CODE_ENDOFFRAME = static_cast<int32_t>(0xFFFEFFFD);
 constexpr int32_t CODE_ENDOFAPPLICATION = static_cast<int32_t>(0xFFFCFFFD);
@@ -314,14 +321,14 @@ void CRun::triggerRuntimeReadyCalls() {
 void CRun::updateFrameDimensions(int w, int h) {
     if (w > 0) {
         rhLevelSx = rh3WindowSx = w;
-        rh3XMaximumKill = w + 480;
-        rh3XMaximum = rhWindowX + w + 64;
+        rh3XMaximumKill = sumClamped(w, 480);
+        rh3XMaximum = sumClamped(rhWindowX, w, 64);
         if (rh3XMaximum > rhLevelSx) rh3XMaximum = rh3XMaximumKill;
     }
     if (h > 0) {
         rhLevelSy = rh3WindowSy = h;
-        rh3YMaximumKill = h + 300;
-        rh3YMaximum = rhWindowY + h + 16;
+        rh3YMaximumKill = sumClamped(h, 300);
+        rh3YMaximum = sumClamped(rhWindowY, h, 16);
         if (rh3YMaximum > rhLevelSy) rh3YMaximum = rh3YMaximumKill;
     }
 }
@@ -435,8 +442,8 @@ void CRun::f_InitLoop_part1() {
     rh3WindowSy = rhFrame->leEditWinHeight;
     rh3XMinimumKill = -480;
     rh3YMinimumKill = -300;
-    rh3XMaximumKill = rhLevelSx + 480;
-    rh3YMaximumKill = rhLevelSy + 300;
+    rh3XMaximumKill = sumClamped(rhLevelSx, 480);
+    rh3YMaximumKill = sumClamped(rhLevelSy, 300);
     rh3DisplayX = rhWindowX;
     rh3DisplayY = rhWindowY;
     setHandlingArea();
@@ -462,9 +469,9 @@ void CRun::f_InitLoop_part1() {
 void CRun::setHandlingArea() {
     rh3XMinimum = rhWindowX < 64 ? rh3XMinimumKill : rhWindowX - 64;
     rh3YMinimum = rhWindowY < 16 ? rh3YMinimumKill : rhWindowY - 16;
-    rh3XMaximum = rhWindowX + rh3WindowSx + 64;
+    rh3XMaximum = sumClamped(rhWindowX, rh3WindowSx, 64);
     if (rh3XMaximum > rhLevelSx) rh3XMaximum = rh3XMaximumKill;
-    rh3YMaximum = rhWindowY + rh3WindowSy + 16;
+    rh3YMaximum = sumClamped(rhWindowY, rh3WindowSy, 16);
     if (rh3YMaximum > rhLevelSy) rh3YMaximum = rh3YMaximumKill;
 }
 

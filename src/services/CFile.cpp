@@ -42,7 +42,7 @@ std::unique_ptr<CFile> CFile::initWithMemoryMappedFile(const std::string& path) 
     f->mapping = CMappedFile::open(path);
     if (f->mapping) {
         f->base = f->mapping->bytes();
-        f->maxLength = f->mapping->length();
+        f->maxLength = f->readEnd = f->mapping->length();
     }
     f->useData = true;
     return f;
@@ -60,23 +60,27 @@ std::unique_ptr<CFile> CFile::initWithNSData(std::shared_ptr<const CData> d) {
     f->data = std::move(d);
     if (f->data) {
         f->base = f->data->data();
-        f->maxLength = f->data->size();
+        f->maxLength = f->readEnd = f->data->size();
     }
     f->useData = true;
     return f;
 }
 
-std::unique_ptr<CFile> CFile::initWithNSDataNoRelease(const CData& d) {
-    return initWithBytes(d.data(), d.size());
-}
+std::unique_ptr<CFile> CFile::initWithNSDataNoRelease(const CData& d) { return initWithBytes(d.data(), d.size()); }
 
 std::unique_ptr<CFile> CFile::initWithBytes(const uint8_t* bytes, uint64_t length) {
     auto f = std::make_unique<CFile>();
     f->base = bytes;
-    f->maxLength = bytes != nullptr ? length : 0;
+    f->maxLength = f->readEnd = bytes != nullptr ? length : 0;
     f->useData = false;
     return f;
 }
+
+CFile::Bound::Bound(CFile& f, uint64_t end) : file(f), saved(f.readEnd) {
+    if (end < file.readEnd) file.readEnd = end;
+}
+
+CFile::Bound::~Bound() { file.readEnd = saved; }
 
 void CFile::copyOut(uint8_t* dest, uint64_t n) {
     uint64_t avail = remaining();
@@ -90,15 +94,13 @@ void CFile::copyOut(uint8_t* dest, uint64_t n) {
 }
 
 int CFile::readUnsignedByte() {
-    if (pointer < maxLength) return base[pointer++];
+    if (pointer < readEnd) return base[pointer++];
     overrun = true;
     pointer++;
     return 0;
 }
 
-int16_t CFile::readAShort() {
-    return static_cast<int16_t>(readAUnichar());
-}
+int16_t CFile::readAShort() { return static_cast<int16_t>(readAUnichar()); }
 
 uint16_t CFile::readAUnichar() {
     int b0 = readUnsignedByte();
@@ -122,9 +124,7 @@ int32_t CFile::readAColor() {
     return r + g * 256 + b * 65536;
 }
 
-float CFile::readAFloat() {
-    return static_cast<float>(static_cast<double>(readAInt()) / 65536.0);
-}
+float CFile::readAFloat() { return static_cast<float>(static_cast<double>(readAInt()) / 65536.0); }
 
 double CFile::readADouble() {
     uint64_t lo = static_cast<uint32_t>(readAInt());
@@ -133,9 +133,7 @@ double CFile::readADouble() {
     return static_cast<double>(v) / 4294967296.0;
 }
 
-void CFile::readACharBuffer(uint8_t* dest, uint64_t n) {
-    copyOut(dest, n);
-}
+void CFile::readACharBuffer(uint8_t* dest, uint64_t n) { copyOut(dest, n); }
 
 void CFile::readAUnicharBuffer(char16_t* dest, uint64_t n) {
     for (uint64_t i = 0; i < n; i++) dest[i] = static_cast<char16_t>(readAUnichar());
@@ -163,7 +161,7 @@ std::u16string CFile::readAString() {
     std::u16string out;
     if (bUnicode) {
         while (true) {
-            if (pointer >= maxLength) {
+            if (pointer >= readEnd) {
                 overrun = true;
                 break;
             }
@@ -174,9 +172,9 @@ std::u16string CFile::readAString() {
         return out;
     }
     uint64_t start = pointer;
-    while (pointer < maxLength && base[pointer] != 0) pointer++;
+    while (pointer < readEnd && base[pointer] != 0) pointer++;
     if (pointer > start) out = cp1252ToUtf16(base + start, static_cast<size_t>(pointer - start));
-    if (pointer >= maxLength) overrun = true;
+    if (pointer >= readEnd) overrun = true;
     pointer++;
     return out;
 }
@@ -188,7 +186,7 @@ std::u16string CFile::readAStringWithSize(int64_t n) {
         out.resize(static_cast<size_t>(n < static_cast<int64_t>(remaining() / 2 + 1) ? n : remaining() / 2 + 1));
         uint64_t end = pointer + 2 * static_cast<uint64_t>(n);
         for (auto& c : out) c = static_cast<char16_t>(readAUnichar());
-        if (end > maxLength) overrun = true;
+        if (end > readEnd) overrun = true;
         pointer = end;
     } else {
         uint64_t take = static_cast<uint64_t>(n) < remaining() ? static_cast<uint64_t>(n) : remaining();
@@ -201,19 +199,18 @@ std::u16string CFile::readAStringWithSize(int64_t n) {
     return out;
 }
 
-void CFile::skipAString() {
-    readAString();
-}
+void CFile::skipAString() { readAString(); }
 
 std::u16string CFile::readAStringEOL() {
     std::u16string out;
     while (true) {
-        if (pointer >= maxLength) break;
+        if (pointer >= readEnd) break;
         char16_t c = bUnicode ? static_cast<char16_t>(readAUnichar()) : static_cast<char16_t>(readUnsignedByte());
         if (c == 13 || c == 10 || (!bUnicode && c == 0)) {
-            if (c != 0 && pointer < maxLength) {
+            if (c != 0 && pointer < readEnd) {
                 uint64_t save = pointer;
-                char16_t n = bUnicode ? static_cast<char16_t>(readAUnichar()) : static_cast<char16_t>(readUnsignedByte());
+                char16_t n =
+                    bUnicode ? static_cast<char16_t>(readAUnichar()) : static_cast<char16_t>(readUnsignedByte());
                 if (!((c == 13 && n == 10) || (c == 10 && n == 13))) pointer = save;
             }
             break;
@@ -267,7 +264,7 @@ int16_t CChunk::readHeader(CFile& file) {
 }
 
 CChunk::Step CChunk::next(CFile& file, uint64_t end) {
-    if (end > file.length()) end = file.length();
+    if (end > file.limit()) end = file.limit();
     while (true) {
         uint64_t pos = file.getFilePointer();
         if (pos > end || end - pos < 8) return Step::Damaged;

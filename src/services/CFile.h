@@ -6,6 +6,8 @@
 // Reading past the end never touches memory outside the bytes: the missing
 // bytes read as zeros and the reader is marked overrun (isOverrun()), which
 // stays set until clearOverrun(). Loaders check it and refuse the data.
+// A Bound puts the end at the end of one chunk while the chunk is read, so
+// that what a chunk announces can be checked against what it holds.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,10 +58,27 @@ public:
     void skipBack(int64_t n) { skipBytes(-n); }
     void skipStringOfLength(int64_t n) { skipBytes(bUnicode ? 2 * n : n); }
     void adjustTo8() { pointer = (pointer + 7) & ~static_cast<uint64_t>(7); }
-    bool IsEOF() const { return pointer >= maxLength; }
+    bool IsEOF() const { return pointer >= readEnd; }
+    // The length of all the bytes, whatever the bound.
     uint64_t length() const { return maxLength; }
-    // Bytes left from the position (0 at or past the end).
-    uint64_t remaining() const { return pointer < maxLength ? maxLength - pointer : 0; }
+    // Where reading stops: the length, or the end of the current bound.
+    uint64_t limit() const { return readEnd; }
+    // Bytes left from the position to the limit (0 at or past it).
+    uint64_t remaining() const { return pointer < readEnd ? readEnd - pointer : 0; }
+
+    // Reading stops at `end` (never beyond an outer bound) until the bound
+    // goes out of scope.
+    class Bound {
+    public:
+        Bound(CFile& file, uint64_t end);
+        ~Bound();
+        Bound(const Bound&) = delete;
+        Bound& operator=(const Bound&) = delete;
+
+    private:
+        CFile& file;
+        uint64_t saved;
+    };
 
     bool isOverrun() const { return overrun; }
     void clearOverrun() { overrun = false; }
@@ -100,6 +119,7 @@ private:
     const uint8_t* base = nullptr;
     uint64_t pointer = 0;
     uint64_t maxLength = 0;
+    uint64_t readEnd = 0;
     bool bUnicode = false;
     bool useData = false;
     bool overrun = false;
@@ -117,8 +137,8 @@ public:
     void skipChunk(CFile& file) { file.skipBytes(chSize); }
 
     enum class Step { Data, End, Damaged };
-    // One step of a chunk sequence that must end by `end` (and by the end of
-    // the file): passes chunks without data and answers Data with the
+    // One step of a chunk sequence that must end by `end` (and by the
+    // reader's limit): passes chunks without data and answers Data with the
     // reader at a chunk's data, which lies wholly within the bound; End at an
     // end chunk without data; Damaged for a header or data past the bound.
     Step next(CFile& file, uint64_t end = UINT64_MAX);

@@ -35,8 +35,8 @@ TEST(CRunApp, HeaderMagicAndVersion) {
         bool logged;
         bool unicode;
     } cases[] = {
-        {"VOKE", 0x0302, true, false, false}, {"VOKU", 0x0302, true, false, true},
-        {"VOKX", 0x0302, false, true, false}, {"VIKE", 0x0302, false, true, false},
+        {"VOKE", 0x0302, true, false, false},  {"VOKU", 0x0302, true, false, true},
+        {"VOKX", 0x0302, false, true, false},  {"VIKE", 0x0302, false, true, false},
         {"VOKE", 0x0301, false, false, false},
     };
     for (const auto& c : cases) {
@@ -98,7 +98,9 @@ TEST(CRunApp, ReadsHeadersGlobalsAndFramesInBothModes) {
         EXPECT_LT(app.frameOffsets[0], app.frameOffsets[1]);
         EXPECT_TRUE(app.soundPlayer->bMultipleSounds);
         EXPECT_EQ(app.screenRect.width, app.windowWidth());
-        struct { int handle, index; } handles[] = {{0, 2}, {1, -1}, {2, 0}, {3, 1}, {4, -1}, {-1, -1}, {-5, -1}};
+        struct {
+            int handle, index;
+        } handles[] = {{0, 2}, {1, -1}, {2, 0}, {3, 1}, {4, -1}, {-1, -1}, {-5, -1}};
         for (auto h : handles) EXPECT_EQ(app.HCellToNCell(h.handle), h.index) << h.handle;
     }
 }
@@ -110,7 +112,7 @@ TEST(CRunApp, ChunkLoopEdges) {
     a.chunks.push_back({0x1111, 0, {}});
     a.trailingChunks.push_back({0x7F7F, 0, {9, 9, 9, 9}});
     auto bytes = a.write();
-    bytes.resize(bytes.size() - 8);  // drop the writer's own end marker
+    bytes.erase(bytes.end() - 8, bytes.end());  // drop the writer's own end marker
     Loaded l(bytes);
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.app.frameMaxIndex, 1);
@@ -121,29 +123,81 @@ TEST(CRunApp, DamagedFilesAreRefused) {
     a.frames.resize(2);
     a.globalStrings = {"x"};
     auto good = a.write();
+    // The file header, then one chunk of that id whose data is `data`, then
+    // a chunk of zeros (bytes a count could wrongly take) and the end.
+    auto withChunk = [&](int16_t id, const std::vector<uint8_t>& data, size_t zerosAfter = 0) {
+        dwzw::ByteWriter w;
+        w.raw(good.data(), 16);
+        w.chunk(id, data);
+        if (zerosAfter > 0) {
+            w.chunkHeader(0x1111, 0, static_cast<int32_t>(zerosAfter));
+            w.zeros(zerosAfter);
+        }
+        w.endMarker();
+        return w.bytes();
+    };
+    auto countThen = [](int32_t count, size_t zeros) {
+        dwzw::ByteWriter w;
+        w.i32(count);
+        w.zeros(zeros);
+        return w.bytes();
+    };
 
-    std::vector<std::vector<uint8_t>> bad;
-    bad.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 40));  // truncated
-    bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 8));    // no end chunk
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool nothingMade = false;  // no string or embedded file made before refusing
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 40)});
+    cases.push_back({"no end chunk", std::vector<uint8_t>(good.begin(), good.end() - 8)});
     {
-        dwzw::ByteWriter w;  // a chunk whose size runs past the end
+        dwzw::ByteWriter w;
         w.raw(good.data(), 16);
         w.chunkHeader(0x2224, 0, 1000);
         w.str("x");
-        bad.push_back(w.bytes());
+        cases.push_back({"a chunk whose size runs past the end", w.bytes()});
     }
     {
-        dwzw::ByteWriter w;  // a chunk with a negative size
+        dwzw::ByteWriter w;
         w.raw(good.data(), 16);
         w.chunkHeader(0x2224, 0, -16);
         w.endMarker();
-        bad.push_back(w.bytes());
+        cases.push_back({"a chunk with a negative size", w.bytes()});
     }
-    bad.push_back({});
-    for (size_t i = 0; i < bad.size(); i++) {
-        Loaded l(bad[i]);
-        EXPECT_FALSE(l.ok) << "case " << i;
-        EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << "case " << i;
+    cases.push_back({"empty", {}});
+    // Counts are checked against their chunk before anything is made for them.
+    cases.push_back(
+        {"global strings: 2^31-1 announced in 4 MB", withChunk(0x2233, countThen(0x7FFFFFFF, 4 << 20)), true});
+    cases.push_back(
+        {"embedded files: 2^31-1 announced in 4 MB", withChunk(0x2238, countThen(0x7FFFFFFF, 4 << 20)), true});
+    cases.push_back(
+        {"global strings: more than the chunk, the file holds them", withChunk(0x2233, countThen(8, 4), 64), true});
+    cases.push_back(
+        {"embedded files: more than the chunk, the file holds them", withChunk(0x2238, countThen(2, 6), 64), true});
+    {
+        dwzw::ByteWriter d;
+        d.i32(2);
+        d.raw("ab", 2);  // the second string's terminator lies past the chunk
+        d.u8(0);
+        d.raw("cd", 2);
+        cases.push_back({"a global string running past its chunk", withChunk(0x2233, d.bytes(), 64)});
+    }
+    {
+        dwzw::ByteWriter d;
+        d.i16(3);  // three values, the chunk holds one
+        d.i32(7);
+        d.u8(0);
+        cases.push_back({"global values: more than the chunk", withChunk(0x2232, d.bytes(), 64)});
+    }
+    for (const auto& c : cases) {
+        Loaded l(c.bytes);
+        EXPECT_FALSE(l.ok) << c.name << ": load() answered true";
+        EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << c.name;
+        if (c.nothingMade) {
+            EXPECT_EQ(l.app.globalStringsInit.capacity(), 0u) << c.name << ": strings were made";
+            EXPECT_EQ(l.app.embeddedFiles.capacity(), 0u) << c.name << ": embedded files were made";
+        }
     }
 }
 
@@ -173,9 +227,8 @@ TEST(CRunApp, WindowFitting) {
     struct Case {
         int viewMode, cx, cy, sw, sh, ex, ey;
     } cases[] = {
-        {3, 480, 320, 1136, 640, 567, 320}, {4, 480, 320, 1136, 640, 480, 270},
-        {1, 480, 320, 1136, 640, 1136, 640}, {0, 480, 320, 1136, 640, 480, 320},
-        {3, 320, 480, 1136, 640, 851, 480},
+        {3, 480, 320, 1136, 640, 567, 320}, {4, 480, 320, 1136, 640, 480, 270}, {1, 480, 320, 1136, 640, 1136, 640},
+        {0, 480, 320, 1136, 640, 480, 320}, {3, 320, 480, 1136, 640, 851, 480},
     };
     for (const auto& c : cases) {
         CRunApp::setScreenSizePixels(c.sw, c.sh);

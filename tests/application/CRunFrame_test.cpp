@@ -365,3 +365,34 @@ TEST(CRunFrame, LayersSubChunk) {
         }
     }
 }
+
+TEST(CRunFrame, SizesNearTheIntLimitsAreClamped) {
+    // Sums and differences of these would overflow: the frame keeps them
+    // within half the int range, its edges in order.
+    constexpr int32_t big = INT32_MAX, small = INT32_MIN;
+    struct Case {
+        int32_t width, height, flags;
+        dwzw::VirtualRect rect;
+    } cases[] = {
+        {big, big, 0, {small, small, big, big}},
+        {big, small, 0x100, {big - 10, small, big, small + 5}},
+        {640, 480, 0x100, {big, big, small, small}},
+    };
+    for (const auto& c : cases) {
+        dwzw::Application a;
+        dwzw::Frame fr;
+        fr.width = c.width;
+        fr.height = c.height;
+        fr.flags = c.flags;
+        fr.virtualRect = c.rect;
+        a.frames.push_back(fr);
+        LoadedApp l(a);
+        ASSERT_TRUE(l.ok);
+        CRunFrame f(&l.app);
+        ASSERT_TRUE(f.loadFullFrame(0)) << c.width;
+        const CRect& r = f.leVirtualRect;
+        for (int64_t v : {int64_t{f.leWidth}, int64_t{f.leHeight}, int64_t{r.left}, int64_t{r.top}, int64_t{r.right},
+                          int64_t{r.bottom}})
+            EXPECT_LE(v < 0 ? -v : v, 0x3FFFFFFF) << "frame " << c.width << "x" << c.height;
+    }
+}

@@ -309,6 +309,25 @@ TEST_F(CImageGL, RefusedRecordsUploadAsTransparent) {
     for (uint8_t b : pixels) ASSERT_EQ(b, 0);
 }
 
+TEST_F(CImageGL, ImagesWithoutPixelsAllocateNoTexturePadding) {
+    // 30000 x 30000 from 64 bytes: refused, so the texture would be 32768
+    // squared; it must be one transparent texel, not a 4 GB zeroed buffer.
+    auto r = record(0, 4, 4);
+    r.width = 30000;
+    r.height = 30000;
+    r.rawPixels = std::vector<uint8_t>(64, 0);
+    DataFile df({r});
+    auto img = CImage::initWithApp(nullptr);
+    img->load(df.at(0));
+    ASSERT_EQ(img->data, nullptr);
+    int bytes = img->uploadTexture();
+    EXPECT_NE(img->textureId, -1);
+    EXPECT_LE(bytes, 4) << "uploadTexture() answered the bytes of a padded texture";
+    img->expectTilableImage();
+    EXPECT_EQ(img->data, nullptr) << "a tiled image without pixels was stretched";
+    EXPECT_EQ(img->width, 30000);
+}
+
 TEST_F(CImageGL, ReUploadReplacesThePixelsOfTheTexture) {
     auto img = CImage::initWithWidth(8, 8);
     img->uploadTexture();

@@ -48,6 +48,34 @@ struct StringCase {
     uint64_t advance;
 };
 
+TEST(CFile, BoundStopsReadsAtTheChunkEnd) {
+    std::vector<uint8_t> b = {'a', 'b', 'c', 'd', 'e', 'f', 0, 7};
+    auto f = over(b);
+    {
+        CFile::Bound outer(*f, 6);
+        {
+            CFile::Bound inner(*f, 100);  // never beyond the outer bound
+            EXPECT_EQ(f->limit(), 6u);
+        }
+        f->seek(2);
+        EXPECT_EQ(f->remaining(), 4u);
+        // The terminator lies past the bound: the string stops there, overrun.
+        EXPECT_EQ(f->readAString(), u"cdef");
+        EXPECT_TRUE(f->isOverrun());
+        f->clearOverrun();
+        f->seek(4);
+        EXPECT_EQ(f->readAInt(), 0x6665) << "bytes past the bound read as zeros";
+        EXPECT_TRUE(f->IsEOF());
+        CChunk chk;
+        f->seek(0);
+        EXPECT_EQ(chk.next(*f), CChunk::Step::Damaged) << "a header past the bound";
+    }
+    EXPECT_EQ(f->limit(), 8u);
+    EXPECT_EQ(f->length(), 8u);
+    f->seek(7);
+    EXPECT_EQ(f->readAByte(), 7);
+}
+
 TEST(CFile, ZeroTerminatedStrings) {
     const StringCase cases[] = {
         {false, {0}, u"", 1},
@@ -100,14 +128,21 @@ TEST(CFile, AdjustTo8) {
 
 TEST(CFile, LogFonts) {
     std::vector<uint8_t> b;
-    auto put32 = [&](int32_t v) { for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i))); };
+    auto put32 = [&](int32_t v) {
+        for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
     put32(-13);
     b.insert(b.end(), 12, 0);
     put32(700);
-    b.push_back(1); b.push_back(0); b.push_back(1);
+    b.push_back(1);
+    b.push_back(0);
+    b.push_back(1);
     b.insert(b.end(), 5, 0);
     const char* face = "Arial";
-    for (int i = 0; i < 32; i++) { b.push_back(i < 5 ? static_cast<uint8_t>(face[i]) : 0); b.push_back(0); }
+    for (int i = 0; i < 32; i++) {
+        b.push_back(i < 5 ? static_cast<uint8_t>(face[i]) : 0);
+        b.push_back(0);
+    }
     auto f = over(b);
     f->setUnicode(true);
     auto fi = f->readLogFont();
@@ -120,8 +155,11 @@ TEST(CFile, LogFonts) {
 
     std::vector<uint8_t> s = {0xF6, 0xFF};  // -10
     s.insert(s.end(), 6, 0);
-    s.push_back(0x90); s.push_back(0x01);  // 400
-    s.push_back(0); s.push_back(1); s.push_back(0);
+    s.push_back(0x90);
+    s.push_back(0x01);  // 400
+    s.push_back(0);
+    s.push_back(1);
+    s.push_back(0);
     s.insert(s.end(), 5, 0);
     for (int i = 0; i < 32; i++) s.push_back(i < 5 ? static_cast<uint8_t>(face[i]) : 0);
     auto g = over(s);
