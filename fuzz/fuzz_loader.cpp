@@ -5,6 +5,7 @@
 
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "services/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,8 @@
 // The records of a frame's event block, exactly as the data file stores them:
 // packed, little-endian, used in place inside the one block the event program
 // owns (assembly and the routines write into them). Every record is reached
-// from the block through the walking helpers below.
+// from the block through the walking helpers below. Fields of these packed
+// records may lie at any address: copy them rather than bind references.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

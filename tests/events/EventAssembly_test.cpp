@@ -231,7 +231,8 @@ TEST(EventAssembly, StringConstantsAndLoops) {
         EXPECT_EQ(*a.ev.allocatedStrings, (std::vector<std::u16string>{u"Loop", u"lOOP", u"a", u"Ü"}));
         ASSERT_EQ(a.run.rh4PosOnLoop.size(), 1u);
         EXPECT_EQ(a.run.rh4PosOnLoop[0]->name, u"lOOP");
-        EXPECT_EQ(a.run.rh4PosOnLoop[0]->posPairs, (std::vector<int32_t>{static_cast<int32_t>(a.layout.groups[1]), 0, -1}));
+        EXPECT_EQ(a.run.rh4PosOnLoop[0]->posPairs,
+                  (std::vector<int32_t>{static_cast<int32_t>(a.layout.groups[1]), 0, -1}));
         EXPECT_TRUE(a.run.rh4ComplexOnLoop);
         EXPECT_EQ(evtParams(a.event(0, 1))->evpW(0), 1) << "the start-loop action names entry 1";
         // A second assembly keeps the converted indexes.

@@ -10,12 +10,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dwzw {
 
 // An expression token: its code and the data after its size word.
 struct Token {
+    Token() = default;
+    Token(int32_t c, std::vector<uint8_t> d) : code(c), data(std::move(d)) {}
     int32_t code = 0;
     std::vector<uint8_t> data;
     std::string text;  // string constants: written in the chunk's mode
@@ -39,6 +42,8 @@ Token token(int32_t code, std::vector<uint8_t> data = {});
 // A parameter: its kind and data; expression kinds take a comparison code
 // and tokens (the end token is added).
 struct Param {
+    Param() = default;
+    Param(int16_t k, std::vector<uint8_t> d) : kind(k), data(std::move(d)) {}
     int16_t kind = 0;
     std::vector<uint8_t> data;
     bool isExpression = false;
