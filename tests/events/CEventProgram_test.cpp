@@ -4,26 +4,53 @@
 
 #include "application/CRunApp.h"
 #include "dwzwriter/ByteWriter.h"
+#include "dwzwriter/Events.h"
+#include "services/CFile.h"
 
 namespace {
 
-std::vector<uint8_t> program(int16_t maxObjects, int32_t evSize, size_t evBytes, bool end = true) {
+// The records of one group holding one action without parameters: 30 bytes.
+std::vector<uint8_t> thirtyBytes() {
+    dwzw::EventProgram p;
+    p.groups = {{.actions = {dwzw::action(-1, 0)}}};
+    return dwzw::eventRecords(p, false);
+}
+
+struct Record {
+    std::string tag;
+    std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> header(int16_t maxObjects, std::vector<int16_t> qualifiers = {}) {
     dwzw::ByteWriter w;
-    w.raw("ER>>", 4);
     w.i16(maxObjects);
-    w.i16(2);  // object infos
+    w.i16(2);  // maxOi
     w.i16(3);  // players
-    w.zeros(17 * 2);
-    w.i16(1);  // one qualifier
-    w.i16(5);
-    w.i16(2);
-    w.raw("ERes", 4);
-    w.i32(evSize);
-    w.raw("ERev", 4);
-    w.i32(evSize);
-    w.zeros(evBytes);
-    if (end) w.raw("<<ER", 4);
+    for (int i = 0; i < 17; i++) w.i16(static_cast<int16_t>(i));
+    w.i16(static_cast<int16_t>(qualifiers.size() / 2));
+    for (int16_t q : qualifiers) w.i16(q);
     return w.bytes();
+}
+
+std::vector<uint8_t> i32(int32_t v) {
+    dwzw::ByteWriter w;
+    w.i32(v);
+    return w.bytes();
+}
+
+std::vector<uint8_t> sized(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> out = i32(static_cast<int32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+std::vector<uint8_t> chunk(const std::vector<Record>& records) {
+    std::vector<uint8_t> out;
+    for (const Record& r : records) {
+        out.insert(out.end(), r.tag.begin(), r.tag.end());
+        out.insert(out.end(), r.data.begin(), r.data.end());
+    }
+    return out;
 }
 
 struct Loaded {
@@ -31,30 +58,119 @@ struct Loaded {
     std::unique_ptr<CFile> file;
     CRunApp app;
     CEventProgram events{&app};
-    bool ok;
-    explicit Loaded(std::vector<uint8_t> b) : bytes(std::move(b)) {
+    bool ok = false;
+    // chunkSize: where the chunk ends in the bytes (all of them by default).
+    explicit Loaded(std::vector<uint8_t> b, size_t chunkSize = SIZE_MAX) : bytes(std::move(b)) {
         file = CFile::initWithBytes(bytes.data(), bytes.size());
         app.file = file.get();
-        ok = events.load();
+        ok = events.load(chunkSize == SIZE_MAX ? bytes.size() : chunkSize);
     }
 };
 
-TEST(CEventProgramLoad, ReadsTheHeaderAndTheEventBlock) {
-    Loaded l(program(1000, 6, 6));
+TEST(CEventProgramLoad, HeaderFloorsTheObjectTable) {
+    const std::pair<int16_t, int16_t> cases[] = {{0, 300}, {100, 300}, {300, 300}, {301, 301}, {-5, 300}};
+    for (auto [in, out] : cases) {
+        Loaded l(chunk({{"ER>>", header(in)}, {"ERes", i32(0)}, {"<<ER", {}}}));
+        ASSERT_TRUE(l.ok) << "maxObjects " << in;
+        EXPECT_EQ(l.events.maxObjects, out) << "maxObjects " << in;
+    }
+    Loaded l(chunk({{"ER>>", header(400, {int16_t(0x8001), 2, int16_t(0x8005), 7})}, {"<<ER", {}}}));
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(l.events.maxObjects, 1000);
+    EXPECT_EQ(l.events.maxOi, 2);
     EXPECT_EQ(l.events.nPlayers, 3);
-    EXPECT_EQ(l.events.qualifiers, (std::vector<int16_t>{5, 2}));
-    EXPECT_EQ(l.events.eventBlock.size(), 6u);
-    Loaded small(program(12, 0, 0));
-    ASSERT_TRUE(small.ok);
-    EXPECT_EQ(small.events.maxObjects, 300);
+    EXPECT_EQ(l.events.nConditions[16], 16);
+    ASSERT_EQ(l.events.qualifiers.size(), 2u);
+    EXPECT_EQ(l.events.qualifiers[1].qOi, int16_t(0x8005));
+    EXPECT_EQ(l.events.qualifiers[1].qType, 7);
+    Loaded none(chunk({{"ER>>", header(400)}, {"<<ER", {}}}));
+    EXPECT_TRUE(none.events.qualifiers.empty());
 }
 
-TEST(CEventProgramLoad, RefusesSizesPastTheEnd) {
-    EXPECT_FALSE(Loaded(program(300, 1000, 6)).ok);
-    EXPECT_FALSE(Loaded(program(300, -1, 0)).ok);
-    EXPECT_FALSE(Loaded(program(300, 6, 6, false)).ok);
+TEST(CEventProgramLoad, AppendsRecordsAndEndsTheBlock) {
+    std::vector<uint8_t> rec = thirtyBytes();
+    ASSERT_EQ(rec.size(), 30u);
+    std::vector<uint8_t> first(rec.begin(), rec.begin() + 10), second(rec.begin() + 10, rec.end());
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+    };
+    const Case cases[] = {
+        {"two records", {{"ER>>", header(300)}, {"ERes", i32(30)}, {"ERev", sized(first)}, {"ERev", sized(second)}}},
+        {"unknown tags between",
+         {{"ER>>", header(300)},
+          {"ERxx", {}},
+          {"ERes", i32(30)},
+          {"ERev", sized(first)},
+          {"ABCD", {}},
+          {"ERev", sized(second)}}},
+        {"more than announced", {{"ER>>", header(300)}, {"ERes", i32(4)}, {"ERev", sized(rec)}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Record> records = c.records;
+        records.push_back({"<<ER", {}});
+        Loaded l(chunk(records));
+        ASSERT_TRUE(l.ok) << c.what;
+        EXPECT_EQ(l.events.loadedEvents(), rec) << c.what;
+        ASSERT_GE(l.events.pEvents.size(), 34u) << c.what;
+        EXPECT_EQ(peek16(l.events.pEvents.data() + 30), 0) << c.what;
+        EXPECT_EQ(peek16(l.events.pEvents.data() + 32), -1) << c.what;
+    }
+}
+
+TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
+    std::vector<uint8_t> rec = thirtyBytes();
+    std::vector<uint8_t> longGroup = rec;
+    poke16(longGroup.data(), -40);  // the group runs past the records
+    std::vector<uint8_t> shortEvent = rec;
+    poke16(shortEvent.data() + 16, 4);  // smaller than an action
+    dwzw::EventProgram open;
+    open.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::str("abc")})})}}};
+    std::vector<uint8_t> unterminated = dwzw::eventRecords(open, false);
+    std::fill(unterminated.end() - 12, unterminated.end() - 6, 'x');  // over the text and its end
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+        size_t chunkSize;
+    };
+    const std::vector<Case> cases = {
+        {"no end tag", {{"ER>>", header(300)}, {"ERes", i32(0)}}, SIZE_MAX},
+        {"truncated header", {{"ER>>", {1, 0, 2}}}, SIZE_MAX},
+        {"size beyond the chunk", {{"ERes", i32(1000)}, {"<<ER", {}}}, SIZE_MAX},
+        {"negative size", {{"ERes", i32(-1)}, {"<<ER", {}}}, SIZE_MAX},
+        {"records beyond the chunk", {{"ERes", i32(30)}, {"ERev", sized(rec)}, {"<<ER", {}}}, 20},
+        {"end tag after the chunk", {{"ERes", i32(30)}, {"ERev", sized(rec)}, {"<<ER", {}}}, 46},
+        {"group past the records", {{"ERes", i32(30)}, {"ERev", sized(longGroup)}, {"<<ER", {}}}, SIZE_MAX},
+        {"event smaller than its header", {{"ERes", i32(30)}, {"ERev", sized(shortEvent)}, {"<<ER", {}}}, SIZE_MAX},
+        {"string without its end", {{"ERev", sized(unterminated)}, {"<<ER", {}}}, SIZE_MAX},
+    };
+    for (const Case& c : cases) {
+        Loaded l(chunk(c.records), c.chunkSize);
+        EXPECT_FALSE(l.ok) << c.what;
+        EXPECT_TRUE(l.events.pEvents.empty()) << c.what;
+    }
+    Loaded fits(chunk({{"ERes", i32(30)}, {"ERev", sized(rec)}, {"<<ER", {}}}), 50);
+    EXPECT_TRUE(fits.ok) << "the same records inside the chunk";
+}
+
+TEST(CEventProgramLoad, ASecondLoadReplacesTheFirst) {
+    dwzw::EventProgram p;
+    p.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::str("one")})})}}};
+    std::vector<uint8_t> a = dwzw::eventChunk(p, false);
+    std::vector<uint8_t> b =
+        chunk({{"ER>>", header(300)}, {"ERes", i32(30)}, {"ERev", sized(thirtyBytes())}, {"<<ER", {}}});
+    std::vector<uint8_t> both = a;
+    both.insert(both.end(), b.begin(), b.end());
+    Loaded l(both, a.size());
+    ASSERT_TRUE(l.ok);
+    l.events.assemblePrograms();
+    ASSERT_NE(l.events.allocatedStrings, nullptr);
+    EXPECT_EQ(l.events.allocatedStrings->size(), 1u);
+    EXPECT_TRUE(l.events.bReady);
+    ASSERT_TRUE(l.events.load(both.size()));
+    EXPECT_EQ(l.events.allocatedStrings, nullptr);
+    EXPECT_FALSE(l.events.bReady);
+    EXPECT_TRUE(l.events.listPointers.empty());
+    EXPECT_EQ(l.events.loadedEvents(), thirtyBytes());
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#pragma once
+// The records of a frame's event block, exactly as the data file stores them:
+// packed, little-endian, used in place inside the one block the event program
+// owns (assembly and the routines write into them). Every record is reached
+// from the block through the walking helpers below. Fields of these packed
+// records may lie at any address: copy them rather than bind references.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// An event code: the signed number in the high half, the signed object type
+// in the low half.
+constexpr int32_t eventCode(int type, int num) {
+    return static_cast<int32_t>((static_cast<uint32_t>(num) << 16) | (static_cast<uint32_t>(type) & 0xFFFF));
+}
+constexpr int16_t codeType(int32_t code) { return static_cast<int16_t>(code & 0xFFFF); }
+constexpr int16_t codeNum(int32_t code) { return static_cast<int16_t>(static_cast<uint32_t>(code) >> 16); }
+
+// Object types of the codes.
+constexpr int OBJ_SYSTEM = -1;
+constexpr int OBJ_SPEAKER = -2;
+constexpr int OBJ_GAME = -3;
+constexpr int OBJ_TIMER = -4;
+constexpr int OBJ_CREATE = -5;
+constexpr int OBJ_KEYBOARD = -6;
+constexpr int OBJ_PLAYER = -7;
+constexpr int OBJ_OPERATOR = 0;
+
+// Codes the loader, preparation and assembly recognise.
+constexpr int32_t CNDL_GROUP = eventCode(-1, -10);     // opens a named block
+constexpr int32_t CNDL_ENDGROUP = eventCode(-1, -11);  // closes it
+constexpr int32_t CNDL_OR = eventCode(-1, -24);
+constexpr int32_t CNDL_ORFILTER = eventCode(-1, -25);
+constexpr int32_t EXP_STRING = eventCode(-1, 3);  // string constant token
+constexpr int32_t EXP_END = 0;                    // ends a token stream
+
+// Operator token numbers (type 0).
+constexpr int EXPOP_PLUS = 2;
+constexpr int EXPOP_MINUS = 4;
+constexpr int EXPOP_MULT = 6;
+constexpr int EXPOP_DIV = 8;
+constexpr int EXPOP_MOD = 10;
+constexpr int EXPOP_POW = 12;
+constexpr int EXPOP_AND = 14;
+constexpr int EXPOP_OR = 16;
+constexpr int EXPOP_XOR = 18;
+
+// Group flags (evgFlags).
+constexpr uint16_t EVGFLAGS_ONCE = 0x0001;
+constexpr uint16_t EVGFLAGS_NOTALWAYS = 0x0002;
+constexpr uint16_t EVGFLAGS_REPEAT = 0x0004;
+constexpr uint16_t EVGFLAGS_NOMORE = 0x0008;
+constexpr uint16_t EVGFLAGS_SHUFFLE = 0x0010;
+constexpr uint16_t EVGFLAGS_ORINGROUP = 0x0400;
+constexpr uint16_t EVGFLAGS_STOPINGROUP = 0x0800;
+constexpr uint16_t EVGFLAGS_ORLOGICAL = 0x1000;
+constexpr uint16_t EVGFLAGS_INACTIVE = 0x4000;
+constexpr uint16_t EVGFLAGS_DEFAULTMASK = 0x2100;  // the data file's bits kept at frame start
+
+// Event flags (evtFlags) and evtFlags2.
+constexpr uint8_t ACTFLAGS_REPEAT = 0x01;
+constexpr uint8_t EVFLAGS_TIMERDONE = 0x02;
+constexpr uint8_t ACTFLAGS_DONE = 0x08;
+constexpr uint8_t ACTFLAGS_NOTFOUND = 0x10;
+constexpr uint8_t EVFLAGS_ALWAYS = 0x20;
+constexpr uint8_t EVFLAGS_BAD = 0x80;
+constexpr uint8_t EVFLAGS_CNDMASK = 0x3D;  // kept on conditions at frame start
+constexpr uint8_t EVFLAGS_ACTMASK = 0xEE;  // kept on actions at frame start
+constexpr uint8_t EVFLAG2_NOT = 0x01;
+
+// State word of a block-opening marker's first parameter.
+constexpr int16_t GROUPSTATE_INACTIVEATSTART = 0x0001;
+constexpr int16_t GROUPSTATE_PARENTINACTIVE = 0x0004;
+constexpr int16_t GROUPSTATE_INACTIVE = 0x0008;
+
+// Parameter kinds treated by the loader, preparation and assembly.
+constexpr int PARAM_OBJECT = 1;
+constexpr int PARAM_TIME = 2;
+constexpr int PARAM_SAMPLE = 6;
+constexpr int PARAM_POSITION = 9;
+constexpr int PARAM_EVERY = 13;
+constexpr int PARAM_EXPRESSION = 15;
+constexpr int PARAM_SHOOT = 16;
+constexpr int PARAM_ANIMATION_POSITION = 18;
+constexpr int PARAM_CREATE = 21;
+constexpr int PARAM_SPARE25 = 25;
+constexpr int PARAM_SAMPLE2 = 35;
+constexpr int PARAM_COLLISIONFLAGS = 43;
+// The kinds whose data are a comparison code and an expression.
+constexpr bool isExpressionParam(int kind) {
+    switch (kind) {
+        case 15:
+        case 22:
+        case 23:
+        case 27:
+        case 28:
+        case 45:
+        case 46:
+        case 52:
+        case 53:
+        case 54:
+        case 59:
+        case 62:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Little-endian access at any address of the block.
+inline int16_t peek16(const void* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline int32_t peek32(const void* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void poke16(void* p, int16_t v) { std::memcpy(p, &v, 2); }
+inline void poke32(void* p, int32_t v) { std::memcpy(p, &v, 4); }
+
+#pragma pack(push, 1)
+
+// A group: its conditions then its actions follow at offset 16.
+struct tagEVG {
+    int16_t evgSize;  // negative; 0 ends the block
+    uint8_t evgNCond;
+    uint8_t evgNAct;
+    uint16_t evgFlags;
+    uint16_t evgFlags2;
+    uint32_t evgRestrictValue;
+    uint32_t evgRestrictCounter;
+};
+
+// A condition or an action; its parameters follow at offset 16 (condition)
+// or 14 (action, which has no identifier).
+struct tagEVT {
+    int16_t evtSize;
+    int32_t evtCode;
+    int16_t evtOi;
+    int16_t evtOiList;
+    uint8_t evtFlags;
+    uint8_t evtFlags2;
+    int8_t evtNParams;
+    int8_t evtSpare;
+    int16_t evtIdentifier;  // conditions only
+
+    int16_t evtType() const { return codeType(evtCode); }
+    int16_t evtNum() const { return codeNum(evtCode); }
+    bool isCondition() const { return evtNum() < 0; }
+};
+
+// A parameter: size, kind, then data laid out by kind.
+struct eventParam {
+    int16_t evpSize;
+    int16_t evpCode;
+
+    uint8_t* evpData() { return reinterpret_cast<uint8_t*>(this) + 4; }
+    const uint8_t* evpData() const { return reinterpret_cast<const uint8_t*>(this) + 4; }
+    // The i-th int16 or int32 of the data.
+    int16_t evpW(int i) const { return peek16(evpData() + 2 * i); }
+    void setEvpW(int i, int16_t v) { poke16(evpData() + 2 * i, v); }
+    int32_t evpL(int i) const { return peek32(evpData() + 4 * i); }
+    void setEvpL(int i, int32_t v) { poke32(evpData() + 4 * i, v); }
+};
+
+// An expression token; operand data follow at offset 6.
+struct tagEXP {
+    int32_t expCode;
+    int16_t expSize;
+
+    int16_t expType() const { return codeType(expCode); }
+    int16_t expNum() const { return codeNum(expCode); }
+    uint8_t* expData() { return reinterpret_cast<uint8_t*>(this) + 6; }
+    const uint8_t* expData() const { return reinterpret_cast<const uint8_t*>(this) + 6; }
+    // Object tokens (type 1 and above): handle, then list position.
+    int16_t expOi() const { return peek16(expData()); }
+    int16_t expOiList() const { return peek16(expData() + 2); }
+    void setExpOiList(int16_t v) { poke16(expData() + 2, v); }
+    int32_t expLong() const { return peek32(expData()); }
+    double expDouble() const {
+        double d;
+        std::memcpy(&d, expData(), 8);
+        return d;
+    }
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(tagEVG) == 16);
+static_assert(sizeof(tagEVT) == 16);
+static_assert(offsetof(tagEVT, evtOiList) == 8 && offsetof(tagEVT, evtFlags) == 10);
+static_assert(offsetof(tagEVT, evtNParams) == 12 && offsetof(tagEVT, evtIdentifier) == 14);
+static_assert(sizeof(eventParam) == 4);
+static_assert(sizeof(tagEXP) == 6);
+
+constexpr size_t CND_SIZE = 16;  // condition header
+constexpr size_t ACT_SIZE = 14;  // action header
+constexpr size_t EVG_SIZE = 16;  // group header
+
+// Walking the block.
+inline tagEVT* evgFirstEvt(tagEVG* g) { return reinterpret_cast<tagEVT*>(reinterpret_cast<uint8_t*>(g) + EVG_SIZE); }
+inline tagEVG* evgNext(tagEVG* g) { return reinterpret_cast<tagEVG*>(reinterpret_cast<uint8_t*>(g) - g->evgSize); }
+inline tagEVT* evtNext(tagEVT* e) { return reinterpret_cast<tagEVT*>(reinterpret_cast<uint8_t*>(e) + e->evtSize); }
+inline eventParam* evtParams(tagEVT* e) {
+    return reinterpret_cast<eventParam*>(reinterpret_cast<uint8_t*>(e) + (e->isCondition() ? CND_SIZE : ACT_SIZE));
+}
+inline eventParam* evpNext(eventParam* p) {
+    return reinterpret_cast<eventParam*>(reinterpret_cast<uint8_t*>(p) + p->evpSize);
+}
+// The first action of a group (after its conditions).
+inline tagEVT* evgFirstAct(tagEVG* g) {
+    tagEVT* e = evgFirstEvt(g);
+    for (int i = 0; i < g->evgNCond; i++) e = evtNext(e);
+    return e;
+}
+// Expression parameters: the comparison code, then the tokens.
+inline int16_t evpComparison(const eventParam* p) { return p->evpW(0); }
+inline tagEXP* evpFirstExp(eventParam* p) { return reinterpret_cast<tagEXP*>(p->evpData() + 2); }
+inline tagEXP* expNext(tagEXP* t) { return reinterpret_cast<tagEXP*>(reinterpret_cast<uint8_t*>(t) + t->expSize); }
+inline const tagEXP* expNext(const tagEXP* t) {
+    return reinterpret_cast<const tagEXP*>(reinterpret_cast<const uint8_t*>(t) + t->expSize);
+}
+
+// Position parameters (kinds 9, 16, 18, 21): int16 fields at these data offsets.
+constexpr size_t POS_PARENTOI = 0;
+constexpr size_t POS_PARENTTYPE = 16;
+constexpr size_t POS_PARENTOILIST = 18;
+constexpr size_t CREATE_LEVELOBJECT = 22;
+constexpr size_t CREATE_OI = 24;
+// Object parameter (kind 1): int16 fields at these data offsets.
+constexpr size_t OBJ_OILIST = 0;
+constexpr size_t OBJ_OI = 2;
+constexpr size_t OBJ_TYPE = 4;
