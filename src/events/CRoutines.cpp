@@ -126,9 +126,9 @@ RoutineTables makeRoutineTables() {
                t.mouseCnd, t.mouseAct, t.mouseExp, t.timerCwo, t.timerCnd, t.timerAct, t.timerExp, t.frameCwo,
                t.frameCnd, t.frameAct, t.frameExp, t.createCnd, t.createAct, t.createExp, t.playersCwo, t.playersCnd,
                t.playersAct, t.playersExp, t.systemCwo, t.systemCnd, t.systemAct, t.systemExp, t.operatorExp,
-               t.activeCwo, t.activeCnd, t.activeAct, t.activeExp, t.textAct, t.textExp, t.questionCwo,
-               t.questionCnd, t.questionAct, t.counterCwo, t.counterCnd, t.counterAct, t.counterExp, t.subAppCwo,
-               t.subAppCnd, t.subAppAct, t.subAppExp);
+               t.activeCwo, t.activeCnd, t.activeAct, t.activeExp, t.textAct, t.textExp, t.questionCwo, t.questionCnd,
+               t.questionAct, t.counterCwo, t.counterCnd, t.counterAct, t.counterExp, t.subAppCwo, t.subAppCnd,
+               t.subAppAct, t.subAppExp);
 
     // Common routines.
     setCnd(t.commonCwo, {-20, -21}, cwoTrue);
@@ -317,86 +317,86 @@ std::array<R, ROUTINE_TYPE_COUNT> level1(R invalid, std::initializer_list<std::p
 }
 }  // namespace
 
-const std::array<CwoRoutine, ROUTINE_TYPE_COUNT> routineTable_Cwo = level1<CwoRoutine>(
-    cwoInvalid,
-    {
-        {-7, dispatchCwoSystemType<&T::playersCwo>},
-        {-6, dispatchCwoSystemType<&T::mouseCwo>},
-        {-5, dispatchCwoShared<&T::createCnd>},
-        {-4, dispatchCwoSystemType<&T::timerCwo>},
-        {-3, dispatchCwoSystemType<&T::frameCwo>},
-        {-2, dispatchCwoShared<&T::soundCnd>},
-        {-1, dispatchCwoSystemType<&T::systemCwo>},
-        {2, dispatchCwoObject<&T::activeCwo>},
-        {3, dispatchCwoObject<nullptr>},
-        {4, dispatchCwoObject<&T::questionCwo>},
-        {5, dispatchCwoObject<nullptr>},
-        {6, dispatchCwoObject<nullptr>},
-        {7, dispatchCwoObject<&T::counterCwo>},
-        {9, dispatchCwoObject<&T::subAppCwo>},
-    },
-    dispatch_Cwo_Extension);
+const std::array<CwoRoutine, ROUTINE_TYPE_COUNT> routineTable_Cwo =
+    level1<CwoRoutine>(cwoInvalid,
+                       {
+                           {-7, dispatchCwoSystemType<&T::playersCwo>},
+                           {-6, dispatchCwoSystemType<&T::mouseCwo>},
+                           {-5, dispatchCwoShared<&T::createCnd>},
+                           {-4, dispatchCwoSystemType<&T::timerCwo>},
+                           {-3, dispatchCwoSystemType<&T::frameCwo>},
+                           {-2, dispatchCwoShared<&T::soundCnd>},
+                           {-1, dispatchCwoSystemType<&T::systemCwo>},
+                           {2, dispatchCwoObject<&T::activeCwo>},
+                           {3, dispatchCwoObject<nullptr>},
+                           {4, dispatchCwoObject<&T::questionCwo>},
+                           {5, dispatchCwoObject<nullptr>},
+                           {6, dispatchCwoObject<nullptr>},
+                           {7, dispatchCwoObject<&T::counterCwo>},
+                           {9, dispatchCwoObject<&T::subAppCwo>},
+                       },
+                       dispatch_Cwo_Extension);
 
-const std::array<CndRoutine, ROUTINE_TYPE_COUNT> routineTable_Cnd = level1<CndRoutine>(
-    cndInvalid,
-    {
-        {-7, dispatchCndSystemType<&T::playersCnd>},
-        {-6, dispatchCndSystemType<&T::mouseCnd>},
-        {-5, dispatchCndSystemType<&T::createCnd>},
-        {-4, dispatchCndSystemType<&T::timerCnd>},
-        {-3, dispatchCndSystemType<&T::frameCnd>},
-        {-2, dispatchCndSystemType<&T::soundCnd>},
-        {-1, dispatchCndSystemType<&T::systemCnd>},
-        {2, dispatchCndObject<&T::activeCnd>},
-        {3, dispatchCndObject<nullptr>},
-        {4, dispatchCndObject<&T::questionCnd>},
-        {5, dispatchCndObject<nullptr>},
-        {6, dispatchCndObject<nullptr>},
-        {7, dispatchCndObject<&T::counterCnd>},
-        {9, dispatchCndObject<&T::subAppCnd>},
-    },
-    dispatch_Cnd_Extension);
+const std::array<CndRoutine, ROUTINE_TYPE_COUNT> routineTable_Cnd =
+    level1<CndRoutine>(cndInvalid,
+                       {
+                           {-7, dispatchCndSystemType<&T::playersCnd>},
+                           {-6, dispatchCndSystemType<&T::mouseCnd>},
+                           {-5, dispatchCndSystemType<&T::createCnd>},
+                           {-4, dispatchCndSystemType<&T::timerCnd>},
+                           {-3, dispatchCndSystemType<&T::frameCnd>},
+                           {-2, dispatchCndSystemType<&T::soundCnd>},
+                           {-1, dispatchCndSystemType<&T::systemCnd>},
+                           {2, dispatchCndObject<&T::activeCnd>},
+                           {3, dispatchCndObject<nullptr>},
+                           {4, dispatchCndObject<&T::questionCnd>},
+                           {5, dispatchCndObject<nullptr>},
+                           {6, dispatchCndObject<nullptr>},
+                           {7, dispatchCndObject<&T::counterCnd>},
+                           {9, dispatchCndObject<&T::subAppCnd>},
+                       },
+                       dispatch_Cnd_Extension);
 
-const std::array<ActRoutine, ROUTINE_TYPE_COUNT> routineTable_Act = level1<ActRoutine>(
-    act_Invalid,
-    {
-        {-7, dispatchActSystemType<&T::playersAct>},
-        {-6, dispatchActSystemType<&T::mouseAct>},
-        {-5, dispatchActSystemType<&T::createAct>},
-        {-4, dispatchActSystemType<&T::timerAct>},
-        {-3, dispatchActSystemType<&T::frameAct>},
-        {-2, dispatchActSystemType<&T::soundAct>},
-        {-1, dispatchActSystemType<&T::systemAct>},
-        {2, dispatchActObject<&T::activeAct>},
-        {3, dispatchActObject<&T::textAct>},
-        {4, dispatchActObject<&T::questionAct>},
-        {5, dispatchActObject<nullptr>},
-        {6, dispatchActObject<nullptr>},
-        {7, dispatchActObject<&T::counterAct>},
-        {9, dispatchActObject<&T::subAppAct>},
-    },
-    dispatch_Act_Extension);
+const std::array<ActRoutine, ROUTINE_TYPE_COUNT> routineTable_Act =
+    level1<ActRoutine>(act_Invalid,
+                       {
+                           {-7, dispatchActSystemType<&T::playersAct>},
+                           {-6, dispatchActSystemType<&T::mouseAct>},
+                           {-5, dispatchActSystemType<&T::createAct>},
+                           {-4, dispatchActSystemType<&T::timerAct>},
+                           {-3, dispatchActSystemType<&T::frameAct>},
+                           {-2, dispatchActSystemType<&T::soundAct>},
+                           {-1, dispatchActSystemType<&T::systemAct>},
+                           {2, dispatchActObject<&T::activeAct>},
+                           {3, dispatchActObject<&T::textAct>},
+                           {4, dispatchActObject<&T::questionAct>},
+                           {5, dispatchActObject<nullptr>},
+                           {6, dispatchActObject<nullptr>},
+                           {7, dispatchActObject<&T::counterAct>},
+                           {9, dispatchActObject<&T::subAppAct>},
+                       },
+                       dispatch_Act_Extension);
 
-const std::array<ExpRoutine, ROUTINE_TYPE_COUNT> routineTable_Exp = level1<ExpRoutine>(
-    exp_Invalid,
-    {
-        {-7, dispatchExpSystemType<&T::playersExp>},
-        {-6, dispatchExpSystemType<&T::mouseExp>},
-        {-5, dispatchExpSystemType<&T::createExp>},
-        {-4, dispatchExpSystemType<&T::timerExp>},
-        {-3, dispatchExpSystemType<&T::frameExp>},
-        {-2, dispatchExpSystemType<&T::soundExp>},
-        {-1, dispatchExpSystemType<&T::systemExp, 3>},
-        {0, dispatch_Exp_Operator},
-        {2, dispatchExpObject<&T::activeExp>},
-        {3, dispatchExpObject<&T::textExp>},
-        {4, dispatchExpObject<nullptr>},
-        {5, dispatchExpObject<nullptr>},
-        {6, dispatchExpObject<nullptr>},
-        {7, dispatchExpObject<&T::counterExp>},
-        {9, dispatchExpObject<&T::subAppExp>},
-    },
-    dispatch_Exp_Extension);
+const std::array<ExpRoutine, ROUTINE_TYPE_COUNT> routineTable_Exp =
+    level1<ExpRoutine>(exp_Invalid,
+                       {
+                           {-7, dispatchExpSystemType<&T::playersExp>},
+                           {-6, dispatchExpSystemType<&T::mouseExp>},
+                           {-5, dispatchExpSystemType<&T::createExp>},
+                           {-4, dispatchExpSystemType<&T::timerExp>},
+                           {-3, dispatchExpSystemType<&T::frameExp>},
+                           {-2, dispatchExpSystemType<&T::soundExp>},
+                           {-1, dispatchExpSystemType<&T::systemExp, 3>},
+                           {0, dispatch_Exp_Operator},
+                           {2, dispatchExpObject<&T::activeExp>},
+                           {3, dispatchExpObject<&T::textExp>},
+                           {4, dispatchExpObject<nullptr>},
+                           {5, dispatchExpObject<nullptr>},
+                           {6, dispatchExpObject<nullptr>},
+                           {7, dispatchExpObject<&T::counterExp>},
+                           {9, dispatchExpObject<&T::subAppExp>},
+                       },
+                       dispatch_Exp_Extension);
 
 // ---- Calls ----
 

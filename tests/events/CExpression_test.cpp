@@ -40,8 +40,8 @@ CValue I(int32_t v) { return CValue(v); }
 CValue D(double v) { return CValue(v); }
 
 void expectSame(const CValue& got, const CValue& want, const std::string& what) {
-    ASSERT_EQ(got.getType(), want.getType()) << what << " gave " << got.description() << ", expected "
-                                             << want.description();
+    ASSERT_EQ(got.getType(), want.getType())
+        << what << " gave " << got.description() << ", expected " << want.description();
     if (want.getType() == CValue::TYPE_INT)
         EXPECT_EQ(got.getInt(), want.getInt()) << what;
     else if (want.getType() == CValue::TYPE_DOUBLE)
@@ -180,9 +180,9 @@ TEST(CExpression, CompareValuesByComparisonCode) {
         int code;
         bool oneTwo, twoTwo, threeTwo;
     } cases[] = {
-        {0, false, true, false}, {1, true, false, true},    {2, true, true, false},    {3, true, false, false},
-        {4, false, true, true},  {5, false, false, true},   {6, false, false, false},  {-1, false, false, false},
-        {0x10000, false, true, false},  // taken as 16 bits: equal
+        {0, false, true, false},  {1, true, false, true},    {2, true, true, false},
+        {3, true, false, false},  {4, false, true, true},    {5, false, false, true},
+        {6, false, false, false}, {-1, false, false, false}, {0x10000, false, true, false},  // taken as 16 bits: equal
     };
     for (const auto& c : cases) {
         EXPECT_EQ(evt_CompareValues(I(1), I(2), c.code), c.oneTwo) << "1 against 2, code " << c.code;

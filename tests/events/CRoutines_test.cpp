@@ -163,8 +163,8 @@ TEST(CRoutines, ExtensionNumbersFrom80GoToTheExtensionObject) {
         } else {
             EXPECT_EQ(callOperand(run, eventCode(c.type, c.num)).getInt(), c.expected);
         }
-        EXPECT_EQ(gExtensionNum, c.expected) << "code " << c.type << "/" << c.num << " reached number "
-                                             << gExtensionNum;
+        EXPECT_EQ(gExtensionNum, c.expected)
+            << "code " << c.type << "/" << c.num << " reached number " << gExtensionNum;
     }
     // Numbers below 80 stay with the common routines.
     gExtensionNum = -1;
@@ -213,11 +213,16 @@ TEST(CRoutines, CodesOutsideTheTablesReachAStubLoggedOnce) {
         int type, num;
         const char* why;
     } expressions[] = {
-        {2, 0, "common expression 0 is empty"}, {-1, -2, "the closing parenthesis is no operand"},
-        {-1, 68, "system expressions end at 67"}, {-1, -4, "system expressions start at -3"},
-        {0, 2, "add is no operand"},              {0, 5, "odd operator number"},
-        {4, 80, "question has no own expressions"}, {-5, 1, "creation has one expression"},
-        {1, 0, "type 1 has no entry"},             {-6, 2, "mouse expression 2 is empty"},
+        {2, 0, "common expression 0 is empty"},
+        {-1, -2, "the closing parenthesis is no operand"},
+        {-1, 68, "system expressions end at 67"},
+        {-1, -4, "system expressions start at -3"},
+        {0, 2, "add is no operand"},
+        {0, 5, "odd operator number"},
+        {4, 80, "question has no own expressions"},
+        {-5, 1, "creation has one expression"},
+        {1, 0, "type 1 has no entry"},
+        {-6, 2, "mouse expression 2 is empty"},
     };
     for (const auto& c : expressions) {
         int before = invalidCodeCount();
@@ -263,23 +268,40 @@ TEST(CRoutines, TablesHaveTheirSizes) {
         const char* name;
         size_t size, expected;
     } cases[] = {
-        {"common triggered", t.commonCwo.size(), 43}, {"common polled", t.commonCnd.size(), 43},
-        {"common actions", t.commonAct.size(), 80},   {"common expressions", t.commonExp.size(), 45},
-        {"sound conditions", t.soundCnd.size(), 9},   {"sound actions", t.soundAct.size(), 34},
-        {"sound expressions", t.soundExp.size(), 12}, {"mouse triggered", t.mouseCwo.size(), 12},
-        {"mouse actions", t.mouseAct.size(), 2},      {"mouse expressions", t.mouseExp.size(), 3},
-        {"timer triggered", t.timerCwo.size(), 8},    {"timer actions", t.timerAct.size(), 3},
-        {"timer expressions", t.timerExp.size(), 6},  {"frame triggered", t.frameCwo.size(), 10},
-        {"frame actions", t.frameAct.size(), 37},     {"frame expressions", t.frameExp.size(), 19},
-        {"creation conditions", t.createCnd.size(), 23}, {"creation actions", t.createAct.size(), 2},
-        {"players polled", t.playersCnd.size(), 6},   {"players actions", t.playersAct.size(), 11},
-        {"players expressions", t.playersExp.size(), 5}, {"system triggered", t.systemCwo.size(), 40},
-        {"system actions", t.systemAct.size(), 39},   {"system expressions", t.systemExp.size(), 71},
-        {"operators", t.operatorExp.size(), 10},      {"active actions", t.activeAct.size(), 10},
-        {"active expressions", t.activeExp.size(), 4}, {"text actions", t.textAct.size(), 9},
-        {"text expressions", t.textExp.size(), 5},    {"question triggered", t.questionCwo.size(), 3},
-        {"counter actions", t.counterAct.size(), 7},  {"counter expressions", t.counterExp.size(), 5},
-        {"sub-application polled", t.subAppCnd.size(), 4}, {"sub-application actions", t.subAppAct.size(), 15},
+        {"common triggered", t.commonCwo.size(), 43},
+        {"common polled", t.commonCnd.size(), 43},
+        {"common actions", t.commonAct.size(), 80},
+        {"common expressions", t.commonExp.size(), 45},
+        {"sound conditions", t.soundCnd.size(), 9},
+        {"sound actions", t.soundAct.size(), 34},
+        {"sound expressions", t.soundExp.size(), 12},
+        {"mouse triggered", t.mouseCwo.size(), 12},
+        {"mouse actions", t.mouseAct.size(), 2},
+        {"mouse expressions", t.mouseExp.size(), 3},
+        {"timer triggered", t.timerCwo.size(), 8},
+        {"timer actions", t.timerAct.size(), 3},
+        {"timer expressions", t.timerExp.size(), 6},
+        {"frame triggered", t.frameCwo.size(), 10},
+        {"frame actions", t.frameAct.size(), 37},
+        {"frame expressions", t.frameExp.size(), 19},
+        {"creation conditions", t.createCnd.size(), 23},
+        {"creation actions", t.createAct.size(), 2},
+        {"players polled", t.playersCnd.size(), 6},
+        {"players actions", t.playersAct.size(), 11},
+        {"players expressions", t.playersExp.size(), 5},
+        {"system triggered", t.systemCwo.size(), 40},
+        {"system actions", t.systemAct.size(), 39},
+        {"system expressions", t.systemExp.size(), 71},
+        {"operators", t.operatorExp.size(), 10},
+        {"active actions", t.activeAct.size(), 10},
+        {"active expressions", t.activeExp.size(), 4},
+        {"text actions", t.textAct.size(), 9},
+        {"text expressions", t.textExp.size(), 5},
+        {"question triggered", t.questionCwo.size(), 3},
+        {"counter actions", t.counterAct.size(), 7},
+        {"counter expressions", t.counterExp.size(), 5},
+        {"sub-application polled", t.subAppCnd.size(), 4},
+        {"sub-application actions", t.subAppAct.size(), 15},
         {"sub-application expressions", t.subAppExp.size(), 3},
     };
     for (const auto& c : cases) EXPECT_EQ(c.size, c.expected) << c.name;
