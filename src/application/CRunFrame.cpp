@@ -152,7 +152,7 @@ bool CRunFrame::readSubChunks() {
             case CHUNK_FRAMEEVENTS:
                 hasEvents = true;
                 // A damaged program runs nothing; the frame still plays.
-                if (!app->events->load()) app->events = std::make_unique<CEventProgram>(app);
+                if (!app->events->load(end)) app->events = std::make_unique<CEventProgram>(app);
                 f.clearOverrun();
                 maxObjects = app->events->maxObjects;
                 break;

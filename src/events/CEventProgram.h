@@ -1,21 +1,34 @@
 #pragma once
 // The event program of an application: one object for the application's
-// whole life, reused by every frame. This holds the calls and fields that the
-// frame runtime and the data model use; a frame without events runs nothing.
+// whole life, reused by every frame. load() reads a frame's event chunk into
+// a block the program owns; prepareProgram() and assemblePrograms() turn it
+// into the run-time lists at frame start.
 //
-// load() reads the frame's event-program chunk at the reader's position; a
-// chunk whose sizes run past the reader's end is refused (the events stay
-// empty and maxObjects keeps its floor of 300).
+// load() stays inside the chunk: a chunk whose records run past its end, or
+// whose event block does not walk as groups, events, parameters and tokens
+// within the bytes read, is refused (the program stays empty). A block that
+// loads is then trusted by everything that walks it.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
+
+#include "events/CQualToOiList.h"
+#include "events/EventRecords.h"
 
 class CRunApp;
 class CRun;
 class CObject;
+class CObjInfo;
 class CSoundBank;
+
+// An entry of the event header's qualifier block.
+struct CLoadQualifiers {
+    int16_t qOi = 0;  // bit 15 set
+    int16_t qType = 0;
+};
 
 class CEventProgram {
 public:
@@ -24,19 +37,38 @@ public:
     CEventProgram(const CEventProgram&) = delete;
     CEventProgram& operator=(const CEventProgram&) = delete;
 
-    // Loading and set-up of a frame's program.
-    bool load();
+    // Loading and set-up of a frame's program. chunkEnd: the reader position
+    // where the event chunk ends.
+    bool load(uint64_t chunkEnd = std::numeric_limits<uint64_t>::max());
     void enumSounds(CSoundBank* bank);
     void setCRun(CRun* run) { rhPtr = run; }
     void prepareProgram();
-    void assemblePrograms();
+    tagEVG* inactiveGroup(tagEVG* evg);
+    int assemblePrograms();
     void unBranchPrograms();
+    void freeAllocatedStrings();
+    void freeAssembledData();
     // Bit 0: some event tests obstacles, bit 1: platforms.
-    int getCollisionFlags() const;
+    int getCollisionFlags();
+    tagEVT* evg_FindAction(tagEVG* evg, int n);
+    int16_t get_OiListOffset(int16_t oi, int16_t type) const;
+    bool isTypeRealSprite(int16_t type) const;
+    static bool bts(uint32_t* array, int index);
 
-    // Evaluation. An event list is an offset into the program's lists; 0 is
-    // no list.
-    virtual void computeEventList(uint32_t list, CObject* object);
+    // Qualifier iterators: positions in the frame's object-info table, 0xFFFF
+    // after the last.
+    int16_t qual_GetFirstOiList(int16_t oiList);
+    int16_t qual_GetNextOiList();
+    int16_t qual_GetFirstOiList2(int16_t oiList);
+    int16_t qual_GetNextOiList2();
+    void addColList(int16_t oiList, int16_t oiNum, int16_t oiList2, int16_t oiNum2);
+    void finaliseColList();
+    void make_ColList1(tagEVG* evg, int16_t oi);
+    void make_ColList2(int16_t oi, int16_t oiList);
+
+    // Evaluation. An event list is a sequence of (group offset, condition
+    // offset) pairs ended by 0xFFFFFFFF; null is no list.
+    virtual void computeEventList(const uint32_t* list, CObject* object);
     // code = number << 16 | (type & 0xFFFF), type a system type -1 to -7.
     virtual void handle_GlobalEvents(int32_t code);
     // Answers false when the object's table has no list for the code.
@@ -46,37 +78,67 @@ public:
     virtual void compute_TimerEvents();
     virtual void handle_TimerEvents();
 
-    // The list of events of a system type's condition (type -1 to -7,
-    // number negative), 0 when the frame has none.
-    uint32_t systemEventList(int type, int number) const;
+    // The list of a system type's condition (type -1 to -7, number
+    // negative), null when the frame has none.
+    const uint32_t* systemEventList(int type, int number) const;
+    // The list at a byte offset of eventPointers (a listPointers slot value).
+    const uint32_t* eventList(uint32_t offset) const;
+    // The event block's records at byte offsets from its start.
+    tagEVG* groupAt(uint32_t offset) { return reinterpret_cast<tagEVG*>(pEvents.data() + offset); }
+    tagEVT* eventAt(uint32_t offset) { return reinterpret_cast<tagEVT*>(pEvents.data() + offset); }
+    tagEVG* firstGroup() { return pEvents.empty() ? nullptr : reinterpret_cast<tagEVG*>(pEvents.data()); }
+    uint32_t offsetOf(const void* record) const {
+        return static_cast<uint32_t>(static_cast<const uint8_t*>(record) - pEvents.data());
+    }
+    // The bytes the event records brought, without the end words.
+    std::vector<uint8_t> loadedEvents() const {
+        return {pEvents.begin(), pEvents.begin() + static_cast<std::ptrdiff_t>(eventsLength)};
+    }
+    // A string constant token's text, once assembly has converted it.
+    const std::u16string* stringConstant(const tagEXP* token) const;
+
+    // Connection points to the frame runtime and the extension loader.
+    // The number of conditions of an extension type (the extension loader's
+    // getNumberOfConditions).
+    virtual int extensionConditionCount(int16_t type) const;
+    // Registers a fast loop by name and answers its number (the frame
+    // runtime's addFastLoop:withIndexPtr:); names are kept here meanwhile.
+    virtual int addFastLoop(const std::u16string& name);
+    // Sets or clears the collision flag of an object's sprite.
+    virtual void setObjectSpriteColFlag(CObject* object, bool on);
 
     CRunApp* app;
     CRun* rhPtr = nullptr;
 
     int16_t maxObjects = 500;
+    int16_t maxOi = 0;
     int16_t nPlayers = 1;
-    int16_t nOI = 0;
     std::array<int16_t, 17> nConditions{};
-    // Pairs of (object info, kind) of the qualifiers.
-    std::vector<int16_t> qualifiers;
-    // The raw event block of the frame.
-    std::vector<uint8_t> eventBlock;
+    int16_t nQualifiers = 0;
+    std::vector<CLoadQualifiers> qualifiers;
+    // The event block (records, then int16 0 and -1) and the bytes read.
+    std::vector<uint8_t> pEvents;
+    size_t eventsLength = 0;
+    // String constants; absent until the first assembly of a block.
+    std::unique_ptr<std::vector<std::u16string>> allocatedStrings;
 
-    // Per system type (index -type, 1 to 7), the list offsets indexed by minus
-    // the condition number; empty when the type has no events.
-    std::array<std::vector<uint32_t>, 8> rhEvents;
-    // Base of every object info's event-list table (oilEvents is an offset
-    // into it); null while no object events exist.
-    const uint32_t* eventPointers = nullptr;
-    uint32_t rhEventAlways = 0;
+    // Assembled data.
+    std::vector<uint32_t> listPointers;
+    std::vector<uint32_t> eventPointers;  // the lists; offsets are in bytes
+    // Slot index in listPointers of the block of system type -k.
+    std::array<uint32_t, 8> rhEvents{};
+    const uint32_t* rhEventAlways = nullptr;
+    const uint32_t* rh4TimerEventsBase = nullptr;
+    std::vector<std::unique_ptr<CQualToOiList>> qualToOiList;
+    std::vector<int16_t> colBuffer;
+    std::vector<int16_t> limitBuffer;
+    bool bReady = false;
+    int32_t rh2ActionCount = 0;
+
     int32_t rhCurCode = 0;
     int16_t rhCurOi = 0;
     int32_t rhCurParam = 0;
     int16_t rh1stObjectNumber = 0;
-    std::vector<int16_t> limitBuffer;
-    // Per qualifier, its pairs of (object info, index in the run header's
-    // object-info table); built when the program is assembled.
-    std::vector<std::pair<int, std::vector<int16_t>>> qualToOiList;
     int16_t rh2CurrentClick = -1;
     bool rh2ActionEndRoutine = false;
     bool rh4CheckDoneInstart = false;
@@ -94,5 +156,34 @@ public:
     std::unique_ptr<std::vector<PushedEvent>> rh2PushedEvents;
 
 private:
-    void clearEvents();
+    bool readChunk(uint64_t chunkEnd);
+    bool blockWalks() const;
+    void makeQualifierLists();
+    void bindEvent(tagEVT* evt, bool convert);
+    void flagGroup(tagEVG* evg);
+    template <typename Visit>
+    void forEachListedCondition(tagEVG* evg, Visit&& visit);
+    template <typename Visit>
+    void forEachOi(int16_t oiList, Visit&& visit) const;
+    CObjInfo* oilAt(int position) const;
+    size_t oilCount() const;
+    void makeLimitLists();
+    void giveObjectsTheirLists();
+
+    const std::vector<int16_t>* qualOilPtr = nullptr;
+    size_t qualOilPos = 0;
+    bool qualOilSingle = false;
+    const std::vector<int16_t>* qualOilPtr2 = nullptr;
+    size_t qualOilPos2 = 0;
+    bool qualOilSingle2 = false;
+
+    // Per object-info position, its collision list while assembling.
+    std::vector<std::vector<int16_t>> growingColLists;
+    // Per object-info position, the start of its block in listPointers and
+    // the block's number of slots.
+    std::vector<uint32_t> oilBlockStart;
+    std::vector<uint32_t> oilBlockSize;
+    // Start-loop actions with a constant name, in block order.
+    std::vector<std::pair<tagEVT*, std::u16string>> startLoopActions;
+    std::vector<std::u16string> fastLoopNames;
 };

@@ -19,12 +19,12 @@ bool ObjectSelection::objectIsOfType(const CObject* object, int n) const {
     }
     CEventProgram* ev = rh->rhEvtProg;
     if (ev == nullptr) return false;
-    for (const auto& [qualifier, list] : ev->qualToOiList) {
-        if (qualifier != (n & 0x7FFF)) continue;
-        for (size_t i = 1; i < list.size(); i += 2) {
-            const CObjInfo* oil = oiAt(list[i]);
-            if (oil != nullptr && oil->oilOi == object->hoOi) return true;
-        }
+    size_t q = static_cast<size_t>(n & 0x7FFF);
+    if (q >= ev->qualToOiList.size()) return false;
+    const std::vector<int16_t>& list = ev->qualToOiList[q]->qoiList;
+    for (size_t i = 0; i + 1 < list.size() && list[i] != -1; i += 2) {
+        const CObjInfo* oil = oiAt(list[i + 1]);
+        if (oil != nullptr && oil->oilOi == object->hoOi) return true;
     }
     return false;
 }

@@ -2,6 +2,8 @@
 // The movement manager of an object with option flag 0x10 (rom).
 // What the frame runtime calls on it: set-up of the first movement at
 // creation, the position setters and kill. The movements fill it in.
+#include <cstdint>
+
 class CObject;
 class CObjectCommon;
 struct CCreateObjectInfo;
@@ -19,4 +21,6 @@ public:
     void setYPosition(int y);
 
     CObject* hoPtr = nullptr;
+    // Sides across which the object wraps, from its object info.
+    uint8_t rmWrapping = 0;
 };

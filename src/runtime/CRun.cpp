@@ -11,6 +11,7 @@
 #include "application/CRunFrame.h"
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
+#include "events/CPosOnLoop.h"
 #include "events/ObjectSelection.h"
 #include "extensions/CExtension.h"
 #include "graphics/CRenderer.h"
@@ -533,8 +534,8 @@ int CRun::f_GameLoop() {
     rh2NewPlayer = static_cast<uint8_t>(rhPlayer ^ rh2OldPlayer);
     if (rh2NewPlayer != 0) {
         if ((rhPlayer & rh2NewPlayer) < 0x10) {
-            uint32_t list = rhEvtProg->systemEventList(-7, -4);
-            if (list != 0) rhEvtProg->computeEventList(list, nullptr);
+            const uint32_t* list = rhEvtProg->systemEventList(-7, -4);
+            if (list != nullptr) rhEvtProg->computeEventList(list, nullptr);
         } else {
             rhEvtProg->rhCurOi = 0;
             if (rh2NewPlayer & 0xF0) {
@@ -570,7 +571,7 @@ int CRun::f_GameLoop() {
     rhEvtProg->compute_TimerEvents();
     rhEvtProg->handle_TimerEvents();
     bool preRun = (rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) != 0;
-    if (rhEvtProg->rhEventAlways != 0 && !preRun) {
+    if (rhEvtProg->rhEventAlways != nullptr && !preRun) {
         rhBaseTempValues = 0;
         rhEvtProg->computeEventList(rhEvtProg->rhEventAlways, nullptr);
     }
@@ -816,7 +817,7 @@ void CRun::oi_Insert(CObject* o) {
         o->hoNumNext = f->hoNumber;
         oil->oilObject = o->hoNumber;
     }
-    o->hoEvents = rhEvtProg && rhEvtProg->eventPointers ? rhEvtProg->eventPointers + oil->oilEvents : nullptr;
+    o->hoEvents = rhEvtProg && !rhEvtProg->listPointers.empty() ? rhEvtProg->listPointers.data() + oil->oilEvents : nullptr;
     o->hoOiList = oil;
     o->hoLimitFlags = oil->oilLimitFlags;
     if (o->hoHFII == -1)

@@ -19,6 +19,7 @@
 class CRunApp;
 class CRunFrame;
 class CEventProgram;
+class CPosOnLoop;
 class ObjectSelection;
 class CObject;
 class CObjInfo;
@@ -257,6 +258,9 @@ public:
     bool rh4Box2DSearched = false;
     bool appActive = false;
     uint16_t rhGameFlags = 0;
+    // Fast loops whose groups assembly found (events/CPosOnLoop.h).
+    std::vector<std::unique_ptr<CPosOnLoop>> rh4PosOnLoop;
+    bool rh4ComplexOnLoop = false;
     int rh4LoadCount = -1;
     int rh4SaveFrameCount = -2;
 

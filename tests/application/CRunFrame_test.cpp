@@ -272,6 +272,10 @@ std::vector<uint8_t> eventsWithBlock(int16_t maxObjects, const std::vector<uint8
 }
 }  // namespace
 
+// Event blocks of one group without events (the loader walks the block).
+const std::vector<uint8_t> kBlockA = {0xF0, 0xFF, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const std::vector<uint8_t> kBlockB = {0xF0, 0xFF, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+
 // The frame's event program is read with the frame, into the application's
 // program, in the order of the sub-chunks; a frame without one, or with a
 // damaged one, runs no events (and not the previous frame's).
@@ -284,7 +288,7 @@ TEST(CRunFrame, LoadsItsEventProgram) {
         std::vector<uint8_t> block;
     };
     const Case cases[] = {
-        {"events of its own", eventsWithBlock(350, {1, 2, 3}), 350, 350, {1, 2, 3}},
+        {"events of its own", eventsWithBlock(350, kBlockA), 350, 350, kBlockA},
         {"no event chunk", std::nullopt, 0, 500, {}},
         {"damaged events", std::vector<uint8_t>{'E', 'R', '>', '>', 1}, 500, 500, {}},
         {"unknown tag", std::vector<uint8_t>{'E', 'R', 'x', 'x', 0, 0, 0, 0}, 500, 500, {}},
@@ -295,7 +299,7 @@ TEST(CRunFrame, LoadsItsEventProgram) {
             dwzw::Application a;
             a.unicode = unicode;
             dwzw::Frame first;
-            first.events = eventsWithBlock(900, {9, 9, 9, 9});
+            first.events = eventsWithBlock(900, kBlockB);
             dwzw::Frame second;
             second.events = c.events;
             // A chunk after the events is still read.
@@ -306,12 +310,12 @@ TEST(CRunFrame, LoadsItsEventProgram) {
             CRunFrame f1(&l.app);
             ASSERT_TRUE(f1.loadFullFrame(0));
             ASSERT_NE(l.app.events, nullptr);
-            EXPECT_EQ(l.app.events->eventBlock, (std::vector<uint8_t>{9, 9, 9, 9}));
+            EXPECT_EQ(l.app.events->loadedEvents(), kBlockB);
             CRunFrame f2(&l.app);
             ASSERT_TRUE(f2.loadFullFrame(1));
             EXPECT_EQ(f2.maxObjects, c.frameMaxObjects);
             EXPECT_EQ(l.app.events->maxObjects, c.programMaxObjects);
-            EXPECT_EQ(l.app.events->eventBlock, c.block);
+            EXPECT_EQ(l.app.events->loadedEvents(), c.block);
             EXPECT_EQ(f2.m_wRandomSeed, 0x3039);
         }
     }

@@ -44,8 +44,10 @@ TEST(CEventProgramLoad, ReadsTheHeaderAndTheEventBlock) {
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.events.maxObjects, 1000);
     EXPECT_EQ(l.events.nPlayers, 3);
-    EXPECT_EQ(l.events.qualifiers, (std::vector<int16_t>{5, 2}));
-    EXPECT_EQ(l.events.eventBlock.size(), 6u);
+    ASSERT_EQ(l.events.qualifiers.size(), 1u);
+    EXPECT_EQ(l.events.qualifiers[0].qOi, 5);
+    EXPECT_EQ(l.events.qualifiers[0].qType, 2);
+    EXPECT_EQ(l.events.eventsLength, 6u);
     Loaded small(program(12, 0, 0));
     ASSERT_TRUE(small.ok);
     EXPECT_EQ(small.events.maxObjects, 300);
