@@ -17,12 +17,6 @@ void advance(CRun* rhPtr) {
 }
 
 bool isOperator(int32_t code) { return code >= 1 && code <= 0x13FFFF; }
-
-const std::u16string* stringConstant(const CRun* rhPtr, int index) {
-    (void)rhPtr;
-    (void)index;
-    return nullptr;
-}
 }  // namespace
 
 // ---- Operands ----
@@ -32,8 +26,10 @@ void exp_Long(CRun* rhPtr) { current(rhPtr).forceInt(rhPtr->rh4ExpToken->expLong
 void exp_Double(CRun* rhPtr) { current(rhPtr).forceDouble(rhPtr->rh4ExpToken->expDouble()); }
 
 void exp_String(CRun* rhPtr) {
-    // Assembly has put the constant's index in the program's strings here.
-    const std::u16string* s = stringConstant(rhPtr, peek16(rhPtr->rh4ExpToken->expData()));
+    // Assembly has put the constant's index in the program's strings; a
+    // program not assembled yet has none.
+    const std::u16string* s =
+        rhPtr->rhEvtProg != nullptr ? rhPtr->rhEvtProg->stringConstant(rhPtr->rh4ExpToken) : nullptr;
     if (s != nullptr)
         current(rhPtr).forceString(*s);
     else

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,17 +20,42 @@ std::atomic<long> gAllocations{0};
 }  // namespace
 
 // Counts every allocation of the test program, so that a test can prove a
-// stretch of work allocates nothing.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
+// stretch of work allocates nothing. Under the address sanitizer through its
+// allocation hook (which keeps its checks of new and delete); otherwise by
+// replacing the plain forms of new.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's hook (its header is not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+void countAllocation(const volatile void*, size_t) { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void ignoreFree(const volatile void*) {}
+const int gHooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+}  // namespace
+#else
+namespace {
+void* countedAlloc(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    return std::malloc(n ? n : 1);
+}
+}  // namespace
+void* operator new(std::size_t n) {
+    if (void* p = countedAlloc(n)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) {
+    if (void* p = countedAlloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -231,6 +257,12 @@ TEST(CExpression, EvaluationAllocatesNothing) {
         }
         return sum;
     };
+#if defined(__SANITIZE_ADDRESS__)
+    ASSERT_NE(gHooked, 0) << "the allocation hook is not installed";
+#endif
+    long probe = gAllocations.load();
+    auto counted = std::make_unique<std::u16string>(100, u'x');
+    ASSERT_GT(gAllocations.load(), probe) << "an allocation was not counted";
     long first = round();  // fills the pool once
     long before = gAllocations.load();
     for (int i = 0; i < 1000; i++) ASSERT_EQ(round(), first);
