@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/ExpressionTokens.h"
@@ -64,6 +65,7 @@ int32_t codeOf(const tagEXP* token) { return token->expCode; }
 
 CValue I(int32_t v) { return CValue(v); }
 CValue D(double v) { return CValue(v); }
+CValue S(const char16_t* s) { return CValue(std::u16string(s)); }
 
 void expectSame(const CValue& got, const CValue& want, const std::string& what) {
     ASSERT_EQ(got.getType(), want.getType())
@@ -87,7 +89,15 @@ struct LogCapture {
     LogSink previous;
 };
 
+// A run whose program holds the string constants 'ab' (0), 'cd' (1) and
+// 'a longer text than fits in place' (2).
 struct Evaluator {
+    Evaluator() {
+        program.allocatedStrings = std::make_unique<std::vector<std::u16string>>(
+            std::vector<std::u16string>{u"ab", u"cd", u"a longer text than fits in place"});
+        run.rhEvtProg = &program;
+    }
+    CEventProgram program{nullptr};
     CRun run{nullptr};
     CValue evaluate(TokenStream& s) {
         run.rh4ExpToken = s.first();
@@ -119,6 +129,13 @@ TEST(CExpression, EvaluatesWithTheOperatorCodesAsBindingStrength) {
         {"1 + ( 2 * ( 3 + 4 ) ) - 1", I(14)},
         {"8 / 0", I(0)},
         {"7 mod 0.0", D(0.0)},
+        {"'0 + '1", S(u"abcd")},
+        {"'0 + '1 + '2", S(u"abcda longer text than fits in place")},
+        {"'0 + 5", S(u"ab")},
+        {"5 + '0", I(5)},
+        {"'0 - '1", S(u"ab")},
+        {"'0 + ( '1 + '0 )", S(u"abcdab")},
+        {"'7", S(u"")},  // no such constant
     };
     for (const auto& c : cases) {
         Evaluator e;
@@ -245,7 +262,7 @@ TEST(CExpression, EvaluationAllocatesNothing) {
     Evaluator e;
     std::vector<TokenStream> streams;
     for (const char* t : {"10 - 2 + 3 * 4 / 2", "2 pow 3 pow 2", "- ( 2.5 + 3 ) * 7 mod 4", "1 + 2 and 3 xor 7",
-                          "( ( 1 ) ) + ( 2 * ( 3 - 4 ) )"})
+                          "( ( 1 ) ) + ( 2 * ( 3 - 4 ) )", "'0 + '1 + ( '1 + 2 )"})
         streams.emplace_back(t);
     auto round = [&] {
         e.run.rhCurTempValue = e.run.rhBaseTempValues;
