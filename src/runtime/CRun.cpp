@@ -845,4 +845,3 @@ void CRun::oi_Delete(CObject* o) {
         if (o->hoNumNext >= 0) objectAt(o->hoNumNext)->hoNumPrev = o->hoNumPrev;
     }
 }
-
