@@ -34,6 +34,9 @@ void ignoreFree(const volatile void*) {}
 const int gHooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
 }  // namespace
 #else
+// The replaced forms pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 void* countedAlloc(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -56,6 +59,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 #endif
 
 namespace {

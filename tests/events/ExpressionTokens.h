@@ -77,8 +77,10 @@ public:
     std::vector<uint8_t> bytes;
 
 private:
-    void put16(int16_t v) { bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+    void put16(int16_t v) {
+        for (int i = 0; i < 2; i++) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
     void put32(int32_t v) {
-        bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        for (int i = 0; i < 4; i++) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
 };

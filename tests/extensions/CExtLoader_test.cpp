@@ -22,7 +22,10 @@ struct Record {
 // The extension list chunk's data: counts, then the records.
 std::vector<uint8_t> listChunk(int16_t handles, const std::vector<Record>& records, bool unicode) {
     std::vector<uint8_t> out;
-    auto put16 = [&](int16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto put16 = [&](int16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
     auto putString = [&](const std::string& s) {
         for (char c : s) {
             out.push_back(static_cast<uint8_t>(c));
