@@ -20,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < app.frameMaxIndex; i++) {
         // Each frame replaces the one before, as when the player changes frames.
         app.frame = std::make_unique<CRunFrame>(&app);
-        app.frame->loadFullFrame(i);
+        // The frame's events are loaded with it; what loads is walked.
+        if (app.frame->loadFullFrame(i) && app.events) {
+            app.events->getCollisionFlags();
+            app.events->prepareProgram();
+            app.events->assemblePrograms();
+        }
     }
     app.frame.reset();
     return 0;

@@ -104,7 +104,7 @@ bool paramFits(const uint8_t* p, size_t size, int kind, bool unicode) {
         case PARAM_POSITION:
         case PARAM_SHOOT:
         case PARAM_ANIMATION_POSITION:
-            return data >= 20;
+            return data >= 22;
         case PARAM_CREATE:
             return data >= 26;
         default:

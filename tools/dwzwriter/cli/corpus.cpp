@@ -7,10 +7,33 @@
 
 #include "dwzwriter/DefaultGame.h"
 #include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Events.h"
 
 namespace {
 
 using namespace dwzw;
+
+// An event program with every record the loader walks: blocks, OR groups,
+// qualifiers, each treated parameter kind and expression tokens.
+EventProgram corpusEvents(int16_t hero) {
+    EventProgram p;
+    p.nConditions.fill(20);
+    p.qualifiers = {{static_cast<int16_t>(0x8001), 2}};
+    p.groups = {
+        {.conditions = {blockOpen(1)}},
+        {.conditions = {condition(2, -14, hero, {objectParam(hero, 2)}), orMarker(),
+                        condition(-4, -3, 0, {timeParam(100)})},
+         .actions = {action(2, 4, hero), action(-5, 0, hero, {createParam(hero, hero, 2)}),
+                     action(-2, 0, 0, {sampleParam(0, 4)})}},
+        {.conditions = {blockClose()}},
+        {.conditions = {condition(-1, -16, 0, {expression({str("Loop")})}),
+                        condition(2, -40, static_cast<int16_t>(0x8001))},
+         .actions = {action(-1, 14, 0,
+                            {expression({str("loop")}), expression({num(2), op(2), open(), dbl(1.5), close()})}),
+                     action(-1, 0, 0, {shortParam(43, 1), everyParam(50), positionParam(hero, 2)})}},
+    };
+    return p;
+}
 
 Application richGame(bool unicode) {
     Application a;
@@ -94,6 +117,7 @@ Application richGame(bool unicode) {
                 .fadeIn = Transition{.flags = 1},
                 .randomSeed = 42};
     first.layers[0].nBkdLOs = 3;
+    first.events = eventChunk(corpusEvents(hero), unicode);
     a.frames.push_back(first);
     a.frames.push_back({.background = rgb(0, 0, 0),
                         .name = "Second",
