@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "application/CRunApp.h"
+#include "dwzwriter/Events.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/ExpressionTokens.h"
 #include "runtime/CRun.h"
+#include "services/CFile.h"
 #include "services/Log.h"
 
 namespace {
@@ -288,6 +291,43 @@ TEST(CExpression, EvaluationAllocatesNothing) {
     long before = gAllocations.load();
     for (int i = 0; i < 1000; i++) ASSERT_EQ(round(), first);
     EXPECT_EQ(gAllocations.load() - before, 0) << "allocations during 1000 rounds of evaluation";
+}
+
+TEST(CExpression, WrittenProgramsEvaluateOnceAssembled) {
+    using namespace dwzw;
+    for (bool unicode : {false, true}) {
+        EventProgram p;
+        p.nConditions.fill(40);
+        p.groups.push_back(Group{
+            .conditions = {condition(-1, -1)},
+            .actions = {action(-1, 3, 0,
+                               {expression({str("Hello"), op(2), str(", "), op(2), str("world")}),
+                                expression({num(10), op(4), num(2), op(2), num(3)}),
+                                expression({op(4), open(), dbl(2.5), op(6), num(2), close(), op(2), num(1)}),
+                                expression({str("Hello"), op(2), num(1)})})},
+        });
+        std::vector<uint8_t> bytes = eventChunk(p, unicode);
+        EventLayout layout = eventLayout(p, unicode);
+        CRunApp app;
+        app.bUnicode = unicode;
+        std::unique_ptr<CFile> file = CFile::initWithBytes(bytes.data(), bytes.size());
+        app.file = file.get();
+        CEventProgram ev(&app);
+        CRun run(&app);
+        ASSERT_TRUE(ev.load(bytes.size()));
+        ev.setCRun(&run);
+        run.rhEvtProg = &ev;
+        ev.prepareProgram();
+        ev.assemblePrograms();
+
+        const CValue expected[] = {S(u"Hello, world"), I(11), D(-4.0), S(u"Hello")};
+        tagEVT* act = ev.eventAt(layout.events[0][1]);
+        eventParam* param = evtParams(act);
+        for (size_t i = 0; i < 4; i++, param = evpNext(param)) {
+            expectSame(*run.get_EventExpressionAny(param), expected[i],
+                       "parameter " + std::to_string(i) + (unicode ? " (16-bit strings)" : " (8-bit strings)"));
+        }
+    }
 }
 
 }  // namespace
