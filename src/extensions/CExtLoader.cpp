@@ -7,15 +7,16 @@
 #include "services/CFile.h"
 #include "services/Strings.h"
 
-namespace {
-struct BuiltIn {
-    const char16_t* name;
-    int conditions;
-};
-const BuiltIn kBuiltIns[] = {
-    {u"QXARRAY", 3}, {u"QXEDIT", 7}, {u"QXINI", 0}, {u"QXWCTRL", 6}, {u"LAYER", 12}, {u"MULTIPLETOUCH", 11},
-};
-}  // namespace
+// The run object classes come with the extension host; their slots stay
+// empty until then.
+const std::array<BuiltInExtension, 6> builtInExtensions = {{
+    {u"QxArray", 3, nullptr},
+    {u"qxedit", 7, nullptr},
+    {u"qxini", 0, nullptr},
+    {u"qxwctrl", 6, nullptr},
+    {u"Layer", 12, nullptr},
+    {u"MultipleTouch", 11, nullptr},
+}};
 
 void CExtLoad::loadInfo(CFile& file) {
     uint64_t start = file.getFilePointer();
@@ -29,11 +30,17 @@ void CExtLoad::loadInfo(CFile& file) {
     file.seek(start + static_cast<uint64_t>(std::abs(static_cast<int>(size))));
 }
 
-int CExtLoad::builtInConditions() const {
+const BuiltInExtension* CExtLoad::builtIn() const {
     std::u16string upper = toUpper(name);
-    for (const auto& b : kBuiltIns)
-        if (upper == b.name) return b.conditions;
-    return -1;
+    for (const auto& b : builtInExtensions)
+        if (upper == toUpper(b.name)) return &b;
+    return nullptr;
+}
+
+std::unique_ptr<CRunExtension> CExtLoad::loadRunObject() const {
+    const BuiltInExtension* b = builtIn();
+    if (b == nullptr || b->make == nullptr) return nullptr;
+    return b->make();
 }
 
 void CExtLoader::loadList() {
@@ -51,9 +58,10 @@ void CExtLoader::loadList() {
         if (e->handle < 0 || e->handle >= extMaxHandles) continue;
         auto h = static_cast<size_t>(e->handle);
         extensions[h].reset();
-        int conditions = e->builtInConditions();
-        if (conditions >= 0) {
-            numOfConditions[h] = static_cast<int16_t>(conditions);
+        // The table holds what each run object answers, so none is made
+        // just to count.
+        if (const BuiltInExtension* b = e->builtIn()) {
+            numOfConditions[h] = static_cast<int16_t>(b->conditions);
             extensions[h] = std::move(e);
         }
     }
@@ -62,6 +70,11 @@ void CExtLoader::loadList() {
 const CExtLoad* CExtLoader::extensionForType(int type) const {
     if (type < OBJ_EXTENSION || type - OBJ_EXTENSION >= extMaxHandles) return nullptr;
     return extensions[static_cast<size_t>(type - OBJ_EXTENSION)].get();
+}
+
+std::unique_ptr<CRunExtension> CExtLoader::loadRunObject(int type) const {
+    const CExtLoad* e = extensionForType(type);
+    return e != nullptr ? e->loadRunObject() : nullptr;
 }
 
 int CExtLoader::getNumberOfConditions(int type) const {

@@ -857,19 +857,3 @@ void CRun::oi_Delete(CObject* o) {
         if (o->hoNumNext >= 0) objectAt(o->hoNumNext)->hoNumPrev = o->hoNumPrev;
     }
 }
-
-// ---- Temporary values ----
-
-CValue* CRun::getTempValue(int n) {
-    if (rhCurTempValue >= static_cast<int>(rhTempValues.size())) rhTempValues.push_back(std::make_unique<CValue>());
-    CValue* v = rhTempValues[static_cast<size_t>(rhCurTempValue++)].get();
-    v->forceInt(n);
-    rhMaxTempValues = std::max(rhMaxTempValues, rhCurTempValue);
-    return v;
-}
-
-void CRun::cleanTempValues() {
-    if (rhCurTempValue < static_cast<int>(rhTempValues.size()))
-        rhTempValues.resize(static_cast<size_t>(rhCurTempValue));
-    rhMaxTempValues = rhCurTempValue;
-}

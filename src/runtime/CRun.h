@@ -27,6 +27,8 @@ class CLayer;
 class CPXE;
 class CSpriteGen;
 class SpriteLayers;
+struct tagEXP;
+struct eventParam;
 
 // A layer's scroll coefficients and offset, as the objects' coordinates use
 // them.
@@ -118,8 +120,30 @@ public:
     // scale.
     void takeImageInfo(CObject* object);
 
-    // Temporary values of the expression evaluator.
-    CValue* getTempValue(int n);
+    // Expression evaluation (events/CExpression.cpp). getExpression
+    // evaluates the stream at rh4ExpToken into the result stack and leaves
+    // rh4ExpToken on the token that ended it. A stream that needs more than
+    // the NRESULTS stack entries is refused: its value is integer 0.
+    CValue& getExpression();
+    CValue* get_EventExpressionAny(eventParam* param);
+    CValue& get_EventExpressionAnyNoCopy(eventParam* param);
+    int32_t get_EventExpressionInt(eventParam* param);
+    double get_EventExpressionDouble(eventParam* param);
+    const std::u16string& get_EventExpressionString(eventParam* param);
+    const std::u16string& get_EventExpressionStringNoCopy(eventParam* param);
+    CValue* get_ExpressionAny();
+    CValue& get_ExpressionAnyNoCopy();
+    int32_t get_ExpressionInt();
+    double get_ExpressionDouble();
+    const std::u16string& get_ExpressionString();
+    const std::u16string& get_ExpressionStringNoCopy();
+
+    // Temporary values: valid until the pool restarts at rhBaseTempValues.
+    CValue* getTempValue(int32_t value);
+    CValue* getTempDouble(double value);
+    CValue* getTempString(const std::u16string& value);
+    CValue* getTempCValue(const CValue& value);
+    void ensureTempValueSpace();
     void cleanTempValues();
 
     // Services of the run header that the frame calls; each does what its
@@ -145,7 +169,14 @@ public:
     CEventProgram* rhEvtProg = nullptr;
     std::unique_ptr<ObjectSelection> objectSelection;
     std::unique_ptr<CValue> evaTmp;
+    // The expression stacks, sharing the top index rh4PosPile.
     std::vector<CValue> rh4Results;
+    std::array<int32_t, NRESULTS> rh4Operators{};
+    int rh4PosPile = 0;
+    tagEXP* rh4ExpToken = nullptr;
+    // Nesting of getExpression, and whether the current stream was refused.
+    int rh4ExpDepth = 0;
+    bool rh4ExpRefused = false;
     std::vector<std::unique_ptr<CValue>> rhTempValues;
     int rhCurTempValue = 0;
     int rhMaxTempValues = 0;

@@ -1,0 +1,434 @@
+#include "events/CRoutines.h"
+
+#include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+#include "events/CExpression.h"
+#include "events/CValue.h"
+#include "runtime/CRun.h"
+#include "services/Log.h"
+
+CObject* globalEventObject() {
+    // A marker, never dereferenced: routines compare against it.
+    static char marker;
+    return reinterpret_cast<CObject*>(&marker);
+}
+
+// ---- Stubs ----
+
+namespace {
+std::atomic<int> invalidCodes{0};
+
+}  // namespace
+
+void reportInvalid(const char* kind, int32_t code) {
+    if (invalidCodes.fetch_add(1, std::memory_order_relaxed) == 0)
+        Log("Event code outside the routine tables: %s %d/%d", kind, codeType(code), codeNum(code));
+}
+
+int invalidCodeCount() { return invalidCodes.load(std::memory_order_relaxed); }
+void resetInvalidCodes() { invalidCodes.store(0, std::memory_order_relaxed); }
+
+bool cnd_True(tagEVT*, CRun*) { return true; }
+bool cnd_True(tagEVT*, CRun*, CObject*) { return true; }
+bool cnd_False(tagEVT*, CRun*) { return false; }
+bool cnd_False(tagEVT*, CRun*, CObject*) { return false; }
+void act_Nothing(tagEVT*, CRun*) {}
+void exp_Zero(CRun* rhPtr) { rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)].forceInt(0); }
+
+bool cnd_Pending(tagEVT*, CRun*) { return false; }
+bool cnd_Pending(tagEVT*, CRun*, CObject*) { return false; }
+void act_Pending(tagEVT*, CRun*) {}
+void exp_Pending(CRun* rhPtr) { exp_Zero(rhPtr); }
+
+bool cnd_Invalid(tagEVT* evt, CRun*) {
+    reportInvalid("condition", evt->evtCode);
+    return false;
+}
+bool cnd_Invalid(tagEVT* evt, CRun*, CObject*) {
+    reportInvalid("condition", evt->evtCode);
+    return false;
+}
+void act_Invalid(tagEVT* evt, CRun*) { reportInvalid("action", evt->evtCode); }
+void exp_Invalid(CRun* rhPtr) {
+    reportInvalid("expression", rhPtr->rh4ExpToken->expCode);
+    exp_Zero(rhPtr);
+}
+
+// ---- Binary operators ----
+
+namespace {
+CValue& left(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
+const CValue& right(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile + 1)]; }
+}  // namespace
+
+void op_Add(CRun* rhPtr) { left(rhPtr).add(right(rhPtr)); }
+void op_Sub(CRun* rhPtr) { left(rhPtr).sub(right(rhPtr)); }
+void op_Mul(CRun* rhPtr) { left(rhPtr).mul(right(rhPtr)); }
+void op_Div(CRun* rhPtr) { left(rhPtr).div(right(rhPtr)); }
+void op_Mod(CRun* rhPtr) { left(rhPtr).mod(right(rhPtr)); }
+void op_Pow(CRun* rhPtr) { left(rhPtr).pow(right(rhPtr)); }
+void op_And(CRun* rhPtr) { left(rhPtr).andLog(right(rhPtr)); }
+void op_Or(CRun* rhPtr) { left(rhPtr).orLog(right(rhPtr)); }
+void op_Xor(CRun* rhPtr) { left(rhPtr).xorLog(right(rhPtr)); }
+
+const std::array<OpRoutine, 9> routineTable_Operators = {op_Add, op_Sub, op_Mul, op_Div, op_Mod,
+                                                         op_Pow, op_And, op_Or,  op_Xor};
+
+const std::array<CompareSelector, 6> compareSelectorTable = {
+    &CValue::equal, &CValue::notEqual, &CValue::lower, &CValue::lowerThan, &CValue::greater, &CValue::greaterThan,
+};
+
+// ---- Level-2 tables ----
+
+namespace {
+template <typename R, size_t N>
+void fill(std::array<R, N>& table, R routine) {
+    table.fill(routine);
+}
+// Conditions numbered -1, -2... (or -81, -82... with own = 80).
+template <typename R, size_t N>
+void setCnd(std::array<R, N>& table, std::initializer_list<int> nums, R routine, int own = 0) {
+    for (int num : nums) table.at(static_cast<size_t>(-num - 1 - own)) = routine;
+}
+// Actions and expressions numbered from first.
+template <typename R, size_t N>
+void setNum(std::array<R, N>& table, std::initializer_list<int> nums, R routine, int first = 0) {
+    for (int num : nums) table.at(static_cast<size_t>(num - first)) = routine;
+}
+
+RoutineTables makeRoutineTables() {
+    const CwoRoutine cwoTrue = cnd_True, cwoFalse = cnd_False, cwoPending = cnd_Pending;
+    const CndRoutine cndTrue = cnd_True, cndFalse = cnd_False, cndPending = cnd_Pending;
+    const ActRoutine actNothing = act_Nothing, actPending = act_Pending;
+    const ExpRoutine expZero = exp_Zero, expPending = exp_Pending, expInvalid = exp_Invalid;
+
+    RoutineTables t;
+    // Every slot starts with the routine still to come.
+    auto pendingAll = [&](auto&... tables) {
+        auto one = [&](auto& table) {
+            using R = typename std::remove_reference_t<decltype(table)>::value_type;
+            if constexpr (std::is_same_v<R, CwoRoutine>)
+                fill(table, cwoPending);
+            else if constexpr (std::is_same_v<R, CndRoutine>)
+                fill(table, cndPending);
+            else if constexpr (std::is_same_v<R, ActRoutine>)
+                fill(table, actPending);
+            else
+                fill(table, expPending);
+        };
+        (one(tables), ...);
+    };
+    pendingAll(t.commonCwo, t.commonCnd, t.commonAct, t.commonExp, t.soundCnd, t.soundAct, t.soundExp, t.mouseCwo,
+               t.mouseCnd, t.mouseAct, t.mouseExp, t.timerCwo, t.timerCnd, t.timerAct, t.timerExp, t.frameCwo,
+               t.frameCnd, t.frameAct, t.frameExp, t.createCnd, t.createAct, t.createExp, t.playersCwo, t.playersCnd,
+               t.playersAct, t.playersExp, t.systemCwo, t.systemCnd, t.systemAct, t.systemExp, t.operatorExp,
+               t.activeCwo, t.activeCnd, t.activeAct, t.activeExp, t.textAct, t.textExp, t.questionCwo, t.questionCnd,
+               t.questionAct, t.counterCwo, t.counterCnd, t.counterAct, t.counterExp, t.subAppCwo, t.subAppCnd,
+               t.subAppAct, t.subAppExp);
+
+    // Common routines.
+    setCnd(t.commonCwo, {-20, -21}, cwoTrue);
+    setNum(t.commonAct, {0, 62, 64, 67}, actNothing);
+    setNum(t.commonExp, {0}, expInvalid);
+
+    // Sound.
+    setCnd(t.soundCnd, {-2, -4, -5, -7}, cndFalse);
+    setNum(t.soundAct, {2, 3, 5, 9, 10, 18, 22, 23, 26, 27, 28, 29}, actNothing);
+    setNum(t.soundExp, {3, 4, 5}, expZero);
+
+    // Mouse and keyboard.
+    setCnd(t.mouseCwo, {-9, -11, -12}, cwoTrue);
+    setCnd(t.mouseCwo, {-10}, cwoFalse);
+    setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
+    setNum(t.mouseAct, {0, 1}, actNothing);
+    setNum(t.mouseExp, {2}, expInvalid);
+
+    // Timer.
+    setCnd(t.timerCnd, {-3}, cndFalse);
+
+    // Frame.
+    setCnd(t.frameCwo, {-4, -8}, cwoTrue);
+    setCnd(t.frameCwo, {-7}, cwoFalse);
+    setCnd(t.frameCnd, {-4, -7}, cndFalse);
+    setNum(t.frameAct, {10, 11, 14, 15, 19, 20, 32, 33, 34, 35, 36}, actNothing);
+
+    // Object creation.
+    setCnd(t.createCnd, {-9, -10}, cndFalse);
+
+    // Players.
+    setCnd(t.playersCwo, {-1}, cwoFalse);
+    setCnd(t.playersCnd, {-1}, cndFalse);
+    setNum(t.playersAct, {8, 9}, actNothing);
+    setNum(t.playersExp, {2, 3}, expInvalid);
+
+    // System. The block and OR markers answer false when asked as conditions.
+    setCnd(t.systemCwo, {-1, -15}, cwoTrue);
+    setCnd(t.systemCwo, {-2, -9, -10, -11, -13, -14, -17, -18, -19, -21, -22, -24, -25, -27}, cwoFalse);
+    setCnd(t.systemCnd, {-1}, cndTrue);
+    setCnd(t.systemCnd, {-2, -9, -10, -11, -13, -14, -15, -16, -17, -18, -19, -21, -24, -25, -27}, cndFalse);
+    setNum(t.systemAct, {0, 1, 2, 8, 9, 10, 11, 12, 13, 18, 22, 23, 24}, actNothing);
+    setNum(t.systemExp, {-3, -2, 36, 37, 38, 39, 56, 57}, expInvalid, -3);
+    setNum(t.systemExp, {-1}, ExpRoutine{exp_Parenthesis}, -3);
+    setNum(t.systemExp, {0}, ExpRoutine{exp_Long}, -3);
+    setNum(t.systemExp, {3}, ExpRoutine{exp_String}, -3);
+    setNum(t.systemExp, {23}, ExpRoutine{exp_Double}, -3);
+
+    // Operators met as operands: only the minus sign is one.
+    fill(t.operatorExp, expInvalid);
+    t.operatorExp[EXPOP_MINUS / 2] = exp_UnaryMinus;
+
+    // Own routines.
+    setCnd(t.activeCwo, {-81}, cwoFalse, NUM_OWN);
+    setCnd(t.activeCnd, {-81}, cndFalse, NUM_OWN);
+    setNum(t.activeAct, {89}, actNothing, NUM_OWN);
+    setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
+    return t;
+}
+}  // namespace
+
+RoutineTables routineTables = makeRoutineTables();
+
+// ---- Extension routes ----
+
+namespace {
+void extActionNone(tagEVT*, CRun*, int) {}
+bool extTriggeredNone(tagEVT*, CRun*, CObject*, int) { return false; }
+bool extPolledNone(tagEVT*, CRun*, int) { return false; }
+void extExpressionNone(CRun* rhPtr, int) { exp_Zero(rhPtr); }
+}  // namespace
+
+ExtensionRoutes extensionRoutes = {extActionNone, extTriggeredNone, extPolledNone, extExpressionNone};
+
+// ---- Dispatchers ----
+
+namespace {
+template <typename R, size_t N>
+R pick(const std::array<R, N>& table, int index, R invalid) {
+    return static_cast<unsigned>(index) < N ? table[static_cast<size_t>(index)] : invalid;
+}
+
+const CwoRoutine cwoInvalid = cnd_Invalid;
+const CndRoutine cndInvalid = cnd_Invalid;
+
+// System types: conditions at -num - 1, actions and expressions at num + bias.
+template <auto Table>
+bool dispatchCwoSystemType(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+    return pick(routineTables.*Table, -evt->evtNum() - 1, cwoInvalid)(evt, rhPtr, hoPtr);
+}
+// A condition table shared by both kinds holds polled routines.
+template <auto Table>
+bool dispatchCwoShared(tagEVT* evt, CRun* rhPtr, CObject*) {
+    return pick(routineTables.*Table, -evt->evtNum() - 1, cndInvalid)(evt, rhPtr);
+}
+template <auto Table>
+bool dispatchCndSystemType(tagEVT* evt, CRun* rhPtr) {
+    return pick(routineTables.*Table, -evt->evtNum() - 1, cndInvalid)(evt, rhPtr);
+}
+template <auto Table>
+void dispatchActSystemType(tagEVT* evt, CRun* rhPtr) {
+    pick(routineTables.*Table, evt->evtNum(), ActRoutine{act_Invalid})(evt, rhPtr);
+}
+template <auto Table, int Bias = 0>
+void dispatchExpSystemType(CRun* rhPtr) {
+    pick(routineTables.*Table, rhPtr->rh4ExpToken->expNum() + Bias, ExpRoutine{exp_Invalid})(rhPtr);
+}
+
+// Object kinds: numbers below 80 go to the common routines, the others to
+// the kind's own table (none when Own is nullptr).
+template <auto Own>
+bool dispatchCwoObject(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+    int n = -evt->evtNum() - 1;
+    if (n < NUM_OWN) return pick(routineTables.commonCwo, n, cwoInvalid)(evt, rhPtr, hoPtr);
+    if constexpr (std::is_null_pointer_v<decltype(Own)>)
+        return cnd_Invalid(evt, rhPtr, hoPtr);
+    else
+        return pick(routineTables.*Own, n - NUM_OWN, cwoInvalid)(evt, rhPtr, hoPtr);
+}
+template <auto Own>
+bool dispatchCndObject(tagEVT* evt, CRun* rhPtr) {
+    int n = -evt->evtNum() - 1;
+    if (n < NUM_OWN) return pick(routineTables.commonCnd, n, cndInvalid)(evt, rhPtr);
+    if constexpr (std::is_null_pointer_v<decltype(Own)>)
+        return cnd_Invalid(evt, rhPtr);
+    else
+        return pick(routineTables.*Own, n - NUM_OWN, cndInvalid)(evt, rhPtr);
+}
+template <auto Own>
+void dispatchActObject(tagEVT* evt, CRun* rhPtr) {
+    int n = evt->evtNum();
+    if (n < NUM_OWN) return pick(routineTables.commonAct, n, ActRoutine{act_Invalid})(evt, rhPtr);
+    if constexpr (std::is_null_pointer_v<decltype(Own)>)
+        act_Invalid(evt, rhPtr);
+    else
+        pick(routineTables.*Own, n - NUM_OWN, ActRoutine{act_Invalid})(evt, rhPtr);
+}
+template <auto Own>
+void dispatchExpObject(CRun* rhPtr) {
+    int n = rhPtr->rh4ExpToken->expNum();
+    if (n < NUM_OWN) return pick(routineTables.commonExp, n, ExpRoutine{exp_Invalid})(rhPtr);
+    if constexpr (std::is_null_pointer_v<decltype(Own)>)
+        exp_Invalid(rhPtr);
+    else
+        pick(routineTables.*Own, n - NUM_OWN, ExpRoutine{exp_Invalid})(rhPtr);
+}
+
+// Extensions: their own numbers go to the extension object.
+bool dispatch_Cwo_Extension(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+    int n = -evt->evtNum() - 1;
+    if (n < NUM_OWN) return pick(routineTables.commonCwo, n, cwoInvalid)(evt, rhPtr, hoPtr);
+    return extensionRoutes.triggered(evt, rhPtr, hoPtr, n - NUM_OWN);
+}
+bool dispatch_Cnd_Extension(tagEVT* evt, CRun* rhPtr) {
+    int n = -evt->evtNum() - 1;
+    if (n < NUM_OWN) return pick(routineTables.commonCnd, n, cndInvalid)(evt, rhPtr);
+    return extensionRoutes.polled(evt, rhPtr, n - NUM_OWN);
+}
+void dispatch_Act_Extension(tagEVT* evt, CRun* rhPtr) {
+    int n = evt->evtNum();
+    if (n < NUM_OWN) return pick(routineTables.commonAct, n, ActRoutine{act_Invalid})(evt, rhPtr);
+    extensionRoutes.action(evt, rhPtr, n - NUM_OWN);
+}
+void dispatch_Exp_Extension(CRun* rhPtr) {
+    int n = rhPtr->rh4ExpToken->expNum();
+    if (n < NUM_OWN) return pick(routineTables.commonExp, n, ExpRoutine{exp_Invalid})(rhPtr);
+    extensionRoutes.expression(rhPtr, n - NUM_OWN);
+}
+
+// Operator tokens met where an operand is expected: number / 2.
+void dispatch_Exp_Operator(CRun* rhPtr) {
+    int num = rhPtr->rh4ExpToken->expNum();
+    if (num & 1) return exp_Invalid(rhPtr);
+    pick(routineTables.operatorExp, num / 2, ExpRoutine{exp_Invalid})(rhPtr);
+}
+
+using T = RoutineTables;
+
+template <typename R>
+std::array<R, ROUTINE_TYPE_COUNT> level1(R invalid, std::initializer_list<std::pair<int, R>> entries, R extension) {
+    std::array<R, ROUTINE_TYPE_COUNT> table;
+    table.fill(invalid);
+    for (const auto& [type, routine] : entries) table[static_cast<size_t>(type - ROUTINE_TYPE_MIN)] = routine;
+    for (int type = 32; type <= 127; type++) table[static_cast<size_t>(type - ROUTINE_TYPE_MIN)] = extension;
+    return table;
+}
+}  // namespace
+
+const std::array<CwoRoutine, ROUTINE_TYPE_COUNT> routineTable_Cwo =
+    level1<CwoRoutine>(cwoInvalid,
+                       {
+                           {-7, dispatchCwoSystemType<&T::playersCwo>},
+                           {-6, dispatchCwoSystemType<&T::mouseCwo>},
+                           {-5, dispatchCwoShared<&T::createCnd>},
+                           {-4, dispatchCwoSystemType<&T::timerCwo>},
+                           {-3, dispatchCwoSystemType<&T::frameCwo>},
+                           {-2, dispatchCwoShared<&T::soundCnd>},
+                           {-1, dispatchCwoSystemType<&T::systemCwo>},
+                           {2, dispatchCwoObject<&T::activeCwo>},
+                           {3, dispatchCwoObject<nullptr>},
+                           {4, dispatchCwoObject<&T::questionCwo>},
+                           {5, dispatchCwoObject<nullptr>},
+                           {6, dispatchCwoObject<nullptr>},
+                           {7, dispatchCwoObject<&T::counterCwo>},
+                           {9, dispatchCwoObject<&T::subAppCwo>},
+                       },
+                       dispatch_Cwo_Extension);
+
+const std::array<CndRoutine, ROUTINE_TYPE_COUNT> routineTable_Cnd =
+    level1<CndRoutine>(cndInvalid,
+                       {
+                           {-7, dispatchCndSystemType<&T::playersCnd>},
+                           {-6, dispatchCndSystemType<&T::mouseCnd>},
+                           {-5, dispatchCndSystemType<&T::createCnd>},
+                           {-4, dispatchCndSystemType<&T::timerCnd>},
+                           {-3, dispatchCndSystemType<&T::frameCnd>},
+                           {-2, dispatchCndSystemType<&T::soundCnd>},
+                           {-1, dispatchCndSystemType<&T::systemCnd>},
+                           {2, dispatchCndObject<&T::activeCnd>},
+                           {3, dispatchCndObject<nullptr>},
+                           {4, dispatchCndObject<&T::questionCnd>},
+                           {5, dispatchCndObject<nullptr>},
+                           {6, dispatchCndObject<nullptr>},
+                           {7, dispatchCndObject<&T::counterCnd>},
+                           {9, dispatchCndObject<&T::subAppCnd>},
+                       },
+                       dispatch_Cnd_Extension);
+
+const std::array<ActRoutine, ROUTINE_TYPE_COUNT> routineTable_Act =
+    level1<ActRoutine>(act_Invalid,
+                       {
+                           {-7, dispatchActSystemType<&T::playersAct>},
+                           {-6, dispatchActSystemType<&T::mouseAct>},
+                           {-5, dispatchActSystemType<&T::createAct>},
+                           {-4, dispatchActSystemType<&T::timerAct>},
+                           {-3, dispatchActSystemType<&T::frameAct>},
+                           {-2, dispatchActSystemType<&T::soundAct>},
+                           {-1, dispatchActSystemType<&T::systemAct>},
+                           {2, dispatchActObject<&T::activeAct>},
+                           {3, dispatchActObject<&T::textAct>},
+                           {4, dispatchActObject<&T::questionAct>},
+                           {5, dispatchActObject<nullptr>},
+                           {6, dispatchActObject<nullptr>},
+                           {7, dispatchActObject<&T::counterAct>},
+                           {9, dispatchActObject<&T::subAppAct>},
+                       },
+                       dispatch_Act_Extension);
+
+const std::array<ExpRoutine, ROUTINE_TYPE_COUNT> routineTable_Exp =
+    level1<ExpRoutine>(exp_Invalid,
+                       {
+                           {-7, dispatchExpSystemType<&T::playersExp>},
+                           {-6, dispatchExpSystemType<&T::mouseExp>},
+                           {-5, dispatchExpSystemType<&T::createExp>},
+                           {-4, dispatchExpSystemType<&T::timerExp>},
+                           {-3, dispatchExpSystemType<&T::frameExp>},
+                           {-2, dispatchExpSystemType<&T::soundExp>},
+                           {-1, dispatchExpSystemType<&T::systemExp, 3>},
+                           {0, dispatch_Exp_Operator},
+                           {2, dispatchExpObject<&T::activeExp>},
+                           {3, dispatchExpObject<&T::textExp>},
+                           {4, dispatchExpObject<nullptr>},
+                           {5, dispatchExpObject<nullptr>},
+                           {6, dispatchExpObject<nullptr>},
+                           {7, dispatchExpObject<&T::counterExp>},
+                           {9, dispatchExpObject<&T::subAppExp>},
+                       },
+                       dispatch_Exp_Extension);
+
+// ---- Calls ----
+
+namespace {
+template <typename R>
+R level1Entry(const std::array<R, ROUTINE_TYPE_COUNT>& table, int type, R invalid) {
+    return pick(table, type - ROUTINE_TYPE_MIN, invalid);
+}
+}  // namespace
+
+bool callTriggeredCondition(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+    return level1Entry(routineTable_Cwo, evt->evtType(), cwoInvalid)(evt, rhPtr, hoPtr);
+}
+bool callCondition(tagEVT* evt, CRun* rhPtr) {
+    return level1Entry(routineTable_Cnd, evt->evtType(), cndInvalid)(evt, rhPtr);
+}
+void callAction(tagEVT* evt, CRun* rhPtr) {
+    level1Entry(routineTable_Act, evt->evtType(), ActRoutine{act_Invalid})(evt, rhPtr);
+}
+void callExpression(CRun* rhPtr) {
+    level1Entry(routineTable_Exp, rhPtr->rh4ExpToken->expType(), ExpRoutine{exp_Invalid})(rhPtr);
+}
+void callOperator(int32_t code, CRun* rhPtr) {
+    int num = codeNum(code);
+    if (codeType(code) != OBJ_OPERATOR || (num & 1) != 0) {
+        reportInvalid("operator", code);
+        return;
+    }
+    int index = num / 2 - 1;
+    if (static_cast<unsigned>(index) >= routineTable_Operators.size()) {
+        reportInvalid("operator", code);
+        return;
+    }
+    routineTable_Operators[static_cast<size_t>(index)](rhPtr);
+}
