@@ -5,6 +5,7 @@
 
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
+#include "extensions/CExtLoader.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "services/CFile.h"
@@ -254,7 +255,9 @@ const std::u16string* CEventProgram::stringConstant(const tagEXP* token) const {
     return &(*allocatedStrings)[static_cast<size_t>(i)];
 }
 
-int CEventProgram::extensionConditionCount(int16_t) const { return 0; }
+int CEventProgram::extensionConditionCount(int16_t type) const {
+    return app != nullptr && app->extLoader ? app->extLoader->getNumberOfConditions(type) : 0;
+}
 
 int CEventProgram::addFastLoop(const std::u16string& name) {
     auto lower = [](std::u16string s) {

@@ -2,12 +2,14 @@
 // event, with which group flags, and what the object infos receive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include "application/CRunApp.h"
 #include "dwzwriter/Events.h"
 #include "events/CEventProgram.h"
 #include "events/CPosOnLoop.h"
+#include "extensions/CExtLoader.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
 #include "runtime/PlayFixture.h"
@@ -39,9 +41,11 @@ struct Assembled {
     CEventProgram ev{&app};
     EventLayout layout;
 
-    Assembled(EventProgram p, const std::vector<Oi>& ois, bool unicode = false) {
+    Assembled(EventProgram p, const std::vector<Oi>& ois, bool unicode = false,
+              const std::function<void(CRunApp&)>& setUp = {}) {
         p.nConditions.fill(40);
         app.bUnicode = unicode;
+        if (setUp) setUp(app);
         bytes = eventChunk(p, unicode);
         layout = eventLayout(p, unicode);
         file = CFile::initWithBytes(bytes.data(), bytes.size());
@@ -156,6 +160,21 @@ TEST(EventAssembly, ObjectConditionsAndCollisions) {
     EXPECT_EQ(value(a.event(0, 0)->evtOiList), 0);
     EXPECT_EQ(evtParams(a.event(0, 0))->evpW(0), 1) << "object parameter bound to Y's position";
     EXPECT_EQ(value(a.event(3, 0)->evtOiList), static_cast<int16_t>(0x8000));
+}
+
+// An extension's own conditions (-81 and below) are listed under its object
+// as far as the extension list says it has conditions.
+TEST(EventAssembly, ExtensionConditionsUpToTheListedCount) {
+    EventProgram p = program(
+        {only({condition(32, -85, 20)}), only({condition(32, -92, 20)}), only({condition(32, -93, 20)})});
+    Assembled a(p, {{20, 32}}, false, [](CRunApp& app) {
+        app.extLoader = std::make_unique<CExtLoader>(&app);
+        app.extLoader->extMaxHandles = 1;
+        app.extLoader->numOfConditions = {12};  // the layer object's count
+    });
+    EXPECT_EQ(a.object(0, -85), (Entries{{0, 0}}));
+    EXPECT_EQ(a.object(0, -92), (Entries{{1, 0}})) << "the twelfth";
+    EXPECT_EQ(a.object(0, -93), Entries{}) << "beyond the count";
 }
 
 TEST(EventAssembly, AlwaysTimerAndEmptyLists) {
