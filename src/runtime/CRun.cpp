@@ -12,6 +12,7 @@
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/ObjectSelection.h"
+#include "extensions/CExtStorage.h"
 #include "extensions/CExtension.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
@@ -275,7 +276,7 @@ void CRun::killFrameObjects() {
             f_KillObject(n, true);
         }
     }
-    rh4FirstQuickDisplay = NONE;
+    rh4FirstQuickDisplay = rh4LastQuickDisplay = NONE;
 }
 
 void CRun::resetFrameLayers(int index, bool) {
