@@ -1,6 +1,5 @@
 #include "runtime/CRSpr.h"
 
-#include "application/CAnimHeader.h"
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "graphics/CSpriteGen.h"

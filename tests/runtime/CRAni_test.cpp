@@ -219,6 +219,26 @@ TEST(CRAniForce, ForcedValuesAreClampedAndRestored) {
     EXPECT_EQ(f.ra->raAnimForced, 0);
 }
 
+TEST(CRAniLifecycle, AppearingThenNormalOrDisappearing) {
+    // Appearing (3) plays once at creation, then the object's own animation.
+    Animated appear(dwzw::Active{.animations = {{.anim = 0, .images = {4}}, {.anim = 3, .images = {1, 2}}}});
+    ASSERT_NE(appear.ra, nullptr);
+    EXPECT_EQ(appear.ra->raRoutineAnimation, 1);
+    EXPECT_EQ(appear.ra->raAnimForced, ANIMID_APPEAR + 1);
+    ASSERT_TRUE(appear.p.tick());
+    ASSERT_TRUE(appear.p.tick());
+    EXPECT_EQ(appear.ra->raRoutineAnimation, 0);
+    EXPECT_EQ(appear.ra->raAnimOn, 0);
+    EXPECT_EQ(appear.o->roc->rcImage, 4);
+
+    // Only a disappearing animation (4): played once, then the object goes.
+    Animated only4(dwzw::Active{.animations = {{.anim = 4, .images = {1, 2}, .minSpeed = 50, .maxSpeed = 50}}});
+    ASSERT_NE(only4.ra, nullptr);
+    EXPECT_EQ(only4.ra->raRoutineAnimation, 2);
+    for (int i = 0; i < 4 && only4.p.app.run->objectAt(0) != nullptr; i++) ASSERT_TRUE(only4.p.tick());
+    EXPECT_EQ(only4.p.app.run->objectAt(0), nullptr);
+}
+
 // Damaged or odd definitions: nothing is read outside the tables.
 TEST(CRAniMended, FramelessDirectionsAndLoopFramesBeyondTheCount) {
     Animated empty(dwzw::Active{.animations = {{.images = {}}}});
