@@ -122,8 +122,8 @@ public:
     int32_t hoOffsetValue = 0;
     int32_t hoLayer = 0;
     int16_t hoLimitFlags = 0;
-    int16_t hoNextQuickDisplay = 0;
-    int16_t hoPreviousQuickDisplay = 0;
+    int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);  // none
+    int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
     int32_t hoCurrentParam = 0;
     int32_t hoIdentifier = 0;
     bool hoCallRoutine = false;

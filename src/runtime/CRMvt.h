@@ -15,6 +15,13 @@ public:
     // definition's own type).
     void initMovement(int index, CObject* hoPtr, CObjectCommon* oc, CCreateObjectInfo* cob, int forcedType);
     void kill(bool fast) {}
+    // One loop of the current movement. Until the movements exist, an object
+    // stands still and animates, or, after initSimple with the disappearing
+    // type (11), plays its disappearing animation and then goes.
+    void move();
+    // Replaces the movement by a simple one of the type.
+    void initSimple(CObject* ho, int type, bool flag);
+    int getDir() const;
     // The current movement's position setters (frame coordinates already
     // converted to the layer's).
     void setXPosition(int x);

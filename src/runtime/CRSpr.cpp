@@ -1,32 +1,43 @@
 #include "runtime/CRSpr.h"
 
-#include "application/CAnimHeader.h"
 #include "application/CObjectCommon.h"
+#include "application/CRunApp.h"
 #include "graphics/CSpriteGen.h"
+#include "graphics/CTransitionManager.h"
 #include "runtime/CCreateObjectInfo.h"
 #include "runtime/CLayer.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
+#include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 
 namespace {
 
-// The first image of the first animation the object has, for an object whose
-// animations have not chosen one yet.
-int16_t firstImage(const CObject* o) {
-    const CObjectCommon* oc = o->hoCommon;
-    if (oc == nullptr || !oc->ocAnimations) return -1;
-    for (int n = 0; n < oc->ocAnimations->ahAnimMax; n++) {
-        const CAnim* anim = oc->ocAnimations->getAnim(n);
-        if (anim == nullptr) continue;
-        for (const auto& dir : anim->anDirs)
-            if (dir && !dir->adFrames.empty()) return dir->adFrames.front();
-    }
-    return -1;
+// The object's box in layer coordinates.
+CRect objectBox(const CObject* o) {
+    int left = o->hoX - o->hoImgXSpot, top = o->hoY - o->hoImgYSpot;
+    return crect_make(left, top, left + o->hoImgWidth, top + o->hoImgHeight);
 }
 
+// Rectangles that touch at an edge overlap.
+bool overlaps(const CRect& a, const CRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool isEmpty(const CRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Sprite flags of owner-drawn and fade sprites.
+constexpr int SF_OWNERDRAW_SET = 0x2008;
+constexpr int SF_OWNERDRAW_NOBOX = 0x800000;
+constexpr int SF_FADE_CLEAR = 0x6028;
+constexpr int SF_FADE_SET = 0x6000;
+constexpr int SF_FADE_SPRITE = 0x8000;
+
 }  // namespace
+
+CRSpr::CRSpr() = default;
+CRSpr::~CRSpr() = default;
 
 void CRSpr::initWithHO(CObject* ho, CObjectCommon*, CCreateObjectInfo* cob) {
     hoPtr = ho;
@@ -65,29 +76,191 @@ void CRSpr::initWithHO(CObject* ho, CObjectCommon*, CCreateObjectInfo* cob) {
     rsFadeCreaFlags = static_cast<int16_t>(rsCreaFlags);
 }
 
-void CRSpr::init2() { createSprite(nullptr); }
+void CRSpr::init2() {
+    if (!createFadeSprite(false)) createSprite(nullptr);
+}
 
 bool CRSpr::createSprite(CSprite* before) {
     CObject* o = hoPtr;
-    if (spriteGen == nullptr || !o->roc || (o->hoOEFlags & OEF_ANIMATIONS) == 0) return true;
-    if (o->roc->rcImage < 0) o->roc->rcImage = firstImage(o);
-    if (o->hoAdRunHeader != nullptr) o->hoAdRunHeader->takeImageInfo(o);
-    CSprite* s = spriteGen->addSprite(o->hoX, o->hoY, o->roc->rcImage, rsLayer, rsZOrder, rsBackColor, rsCreaFlags, o);
-    if (s == nullptr) return true;
+    if (!o->roc) return true;
+    if (o->hoOEFlags & OEF_ANIMATIONS) {
+        if (spriteGen == nullptr) return true;
+        CSprite* s =
+            spriteGen->addSprite(o->hoX, o->hoY, o->roc->rcImage, rsLayer, rsZOrder, rsBackColor, rsCreaFlags, o);
+        if (s == nullptr) return true;
+        o->roc->rcSprite = s;
+        o->hoFlags |= HOF_REALSPRITE;
+        spriteGen->modifSpriteEffect(s, rsEffect, rsEffectParam);
+        if (before != nullptr) spriteGen->moveSpriteBefore(s, before);
+        rsSpriteType = 0;
+        return true;
+    }
+    if (o->hoOEFlags & OEF_QUICKDISPLAY) {
+        if (o->hoAdRunHeader != nullptr) o->hoAdRunHeader->add_QuickDisplay(o);
+        rsSpriteType = 2;
+        return true;
+    }
+    rsCreaFlags |= SF_OWNERDRAW_SET;
+    if ((rsCreaFlags & SF_BOX_COLLISION) == 0) rsCreaFlags |= SF_OWNERDRAW_NOBOX;
+    rsFlags |= RSFLAG_INACTIVE;
+    o->hoFlags |= HOF_OWNERDRAW;
+    o->hoRect = objectBox(o);
+    if (spriteGen == nullptr) return false;
+    CSprite* s = spriteGen->addOwnerDrawSprite(o->hoRect.left, o->hoRect.top, o->hoRect.right, o->hoRect.bottom,
+                                               rsLayer, rsZOrder, rsBackColor, rsCreaFlags, o, o);
+    if (s == nullptr) return false;
     o->roc->rcSprite = s;
+    if (before != nullptr) spriteGen->moveSpriteBefore(s, before);
+    rsSpriteType = 1;
+    return true;
+}
+
+bool CRSpr::createFadeSprite(bool fadeOut) {
+    CObject* o = hoPtr;
+    o->hoFlags &= ~(HOF_FADEIN | HOF_FADEOUT);
+    const CObjectCommon* oc = o->hoCommon;
+    if (oc == nullptr || (fadeOut ? oc->ocFadeOut : oc->ocFadeIn) == nullptr) return false;
+    o->hoFlags |= fadeOut ? HOF_FADEOUT : HOF_FADEIN;
+    CRunApp* app = o->hoAdRunHeader != nullptr ? o->hoAdRunHeader->rhApp : nullptr;
+    rsTrans.reset();
+    if (app != nullptr && app->transitionManager) rsTrans = app->transitionManager->startObjectFade(o, fadeOut);
+    if (!rsTrans || !o->roc || spriteGen == nullptr) {
+        o->hoFlags &= ~(HOF_FADEIN | HOF_FADEOUT);
+        return false;
+    }
+    CSprite* former = o->roc->rcSprite;
+    if (former != nullptr) rsZOrder = former->sprZOrder;
+    rsCreaFlags = (rsCreaFlags & ~SF_FADE_CLEAR) | SF_FADE_SET;
+    o->hoRect = objectBox(o);
+    fadeSprite = std::make_unique<CFadeSprite>(rsTrans.get(), o);
+    CSprite* s = spriteGen->addOwnerDrawSprite(o->hoRect.left, o->hoRect.top, o->hoRect.right, o->hoRect.bottom,
+                                               rsLayer, rsZOrder, rsBackColor, rsCreaFlags, o, fadeSprite.get());
+    if (s == nullptr) {
+        fadeSprite.reset();
+        o->hoFlags &= ~(HOF_FADEIN | HOF_FADEOUT);
+        return false;
+    }
+    o->roc->rcSprite = s;
+    s->sprFlags |= SF_FADE_SPRITE;
     o->hoFlags |= HOF_REALSPRITE;
     spriteGen->modifSpriteEffect(s, rsEffect, rsEffectParam);
-    if (before != nullptr) spriteGen->moveSpriteBefore(s, before);
-    rsSpriteType = 0;
+    if (former != nullptr) {
+        spriteGen->moveSpriteBefore(s, former);
+        spriteGen->delSpriteFast(former);
+    }
+    rsSpriteType = 1;
+    rsFlags &= ~RSFLAG_SLEEPING;
     return true;
+}
+
+bool CRSpr::checkEndFadeIn() {
+    CObject* o = hoPtr;
+    if ((o->hoFlags & HOF_FADEIN) == 0) return false;
+    if (rsTrans && !rsTrans->isCompleted()) {
+        if (o->roc) o->roc->rcChanged = true;
+        return true;
+    }
+    o->hoFlags &= ~HOF_FADEIN;
+    CSprite* fade = o->roc ? o->roc->rcSprite : nullptr;
+    if (fade != nullptr) rsZOrder = fade->sprZOrder;
+    rsCreaFlags = rsFadeCreaFlags;
+    if (o->roc) o->roc->rcSprite = nullptr;
+    createSprite(fade);
+    fadeSprite.reset();
+    if (fade != nullptr && spriteGen != nullptr) spriteGen->delSpriteFast(fade);
+    return true;
+}
+
+bool CRSpr::checkEndFadeOut() {
+    CObject* o = hoPtr;
+    if ((o->hoFlags & HOF_FADEOUT) == 0) return false;
+    if ((!rsTrans || rsTrans->isCompleted()) && o->hoAdRunHeader != nullptr) o->hoAdRunHeader->destroy_Add(o->hoNumber);
+    return true;
+}
+
+void CRSpr::handle() {
+    CObject* o = hoPtr;
+    CRun* rh = o->hoAdRunHeader;
+    CLayer* layer = rh != nullptr ? rh->layerAt(o->hoLayer) : nullptr;
+    bool zones = layer != nullptr && !isEmpty(layer->killRect);
+    CRect box = objectBox(o);
+
+    if (rsFlags & RSFLAG_SLEEPING) {
+        if (!zones || overlaps(box, layer->handleRect)) {
+            rsFlags &= ~RSFLAG_SLEEPING;
+            init2();
+        }
+        return;
+    }
+    if (checkEndFadeIn() || checkEndFadeOut()) return;
+
+    if (rsFlash != 0) {
+        rsFlashCpt -= rh != nullptr ? rh->rhTimerDelta : 0;
+        if (rsFlashCpt < 0) {
+            rsFlashCpt = rsFlash;
+            if (rsFlags & RSFLAG_VISIBLE) {
+                rsFlags &= ~RSFLAG_VISIBLE;
+                obHide();
+            } else {
+                rsFlags |= RSFLAG_VISIBLE;
+                obShow();
+            }
+        }
+    }
+
+    if (o->rom) o->rom->move();
+
+    if (!zones || (o->roc && o->roc->rcPlayer != 0)) return;
+    if (o->hoOEFlags & OEF_NEVERSLEEP) {
+        if ((o->hoOEFlags & OEF_NEVERKILL) || (rh->rhApp->hdr2Options & 0x4000000) == 0) return;
+        if (!overlaps(box, layer->killRect)) rh->destroy_Add(o->hoNumber);
+        return;
+    }
+    if (overlaps(box, layer->handleRect)) return;
+    if (overlaps(box, layer->killRect)) {
+        rsFlags |= RSFLAG_SLEEPING;
+        CSprite* s = o->roc ? o->roc->rcSprite : nullptr;
+        if (s == nullptr) {
+            if (rsSpriteType == 2) rh->remove_QuickDisplay(o);
+        } else {
+            rsZOrder = s->sprZOrder;
+            if (spriteGen != nullptr) spriteGen->delSpriteFast(s);
+            o->roc->rcSprite = nullptr;
+        }
+        return;
+    }
+    if ((o->hoOEFlags & OEF_NEVERKILL) == 0) rh->destroy_Add(o->hoNumber);
 }
 
 void CRSpr::displayRoutine() {
     CObject* o = hoPtr;
-    if (spriteGen == nullptr || !o->roc || o->roc->rcSprite == nullptr || rsSpriteType != 0) return;
+    if (spriteGen == nullptr || !o->roc || o->roc->rcSprite == nullptr) return;
     CRCom& c = *o->roc;
-    spriteGen->modifSpriteEx(c.rcSprite, o->hoX, o->hoY, c.rcImage, c.rcScaleX, c.rcScaleY, (rsFlags & 0x8) != 0,
-                             c.rcAngle, (rsFlags & 0x10) != 0);
+    if (rsSpriteType == 0)
+        spriteGen->modifSpriteEx(c.rcSprite, o->hoX, o->hoY, c.rcImage, c.rcScaleX, c.rcScaleY,
+                                 (rsFlags & RSFLAG_SCALE_RESAMPLE) != 0, c.rcAngle,
+                                 (rsFlags & RSFLAG_ROTATE_ANTIA) != 0);
+    else if (rsSpriteType == 1)
+        spriteGen->activeSprite(c.rcSprite, 1, nullptr);
+}
+
+void CRSpr::modifRoutine() {
+    CObject* o = hoPtr;
+    if (rsSpriteType == 0) {
+        displayRoutine();
+    } else if (rsSpriteType == 1) {
+        objGetZoneInfos();
+        if (spriteGen != nullptr && o->roc && o->roc->rcSprite != nullptr)
+            spriteGen->modifOwnerDrawSprite(o->roc->rcSprite, o->hoRect.left, o->hoRect.top, o->hoRect.right,
+                                            o->hoRect.bottom);
+    } else {
+        objGetZoneInfos();
+    }
+}
+
+void CRSpr::objGetZoneInfos() {
+    hoPtr->getZoneInfos();
+    hoPtr->hoRect = objectBox(hoPtr);
 }
 
 bool CRSpr::kill(bool fast) {
@@ -137,4 +310,9 @@ void CRSpr::obShow() {
         hoPtr->roc->rcChanged = true;
         if (spriteGen != nullptr) spriteGen->showSprite(hoPtr->roc->rcSprite, true);
     }
+}
+
+std::string CRSpr::description() const {
+    return "CRSpr: " + (hoPtr != nullptr ? hoPtr->description() : std::string("nil")) + " - " +
+           (fadeSprite ? fadeSprite->description() : std::string("nil"));
 }

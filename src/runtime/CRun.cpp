@@ -14,6 +14,7 @@
 #include "events/CEventProgram.h"
 #include "events/CPosOnLoop.h"
 #include "events/ObjectSelection.h"
+#include "extensions/CExtStorage.h"
 #include "extensions/CExtension.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
@@ -283,7 +284,7 @@ void CRun::killFrameObjects() {
             f_KillObject(n, true);
         }
     }
-    rh4FirstQuickDisplay = NONE;
+    rh4FirstQuickDisplay = rh4LastQuickDisplay = NONE;
 }
 
 void CRun::resetFrameLayers(int index, bool) {

@@ -29,6 +29,8 @@ class CSpriteGen;
 class SpriteLayers;
 struct tagEXP;
 struct eventParam;
+class CRenderer;
+class CExtStorage;
 
 // A layer's scroll coefficients and offset, as the objects' coordinates use
 // them.
@@ -156,12 +158,40 @@ public:
     void ohRedrawLevel(bool flag);
     void loadGlobalObjectsData();
     void saveGlobalObjectsData();
-    void remove_QuickDisplay(CObject* object);
     void CreateBodies();
     // Keeps a picture of the ending frame for a transition.
     void saveFrameImage();
     // The sprite manager of the frames, made on first use.
     CSpriteGen* getSpriteGen();
+
+    // Run services of the objects, movements, events and extensions.
+    // The next number of the frame's generator, below max (max up to 65536).
+    uint32_t random(uint32_t max);
+    // A random direction among those of a mask (bit n: direction n); any
+    // direction for 0 or all bits.
+    int get_Direction(int32_t mask);
+    // The direction (0 to 31, 0 right, 8 up) of a slope; y grows downward.
+    static int get_DirFromPente(int dx, int dy);
+    int getDir(CObject* object) const;
+    // The chain of objects that draw themselves; removing an object that is
+    // not in it changes nothing.
+    void add_QuickDisplay(CObject* object);
+    void remove_QuickDisplay(CObject* object);
+    void draw_QuickDisplay(CRenderer* renderer);
+    // Plays the object's disappearing animation once, or destroys it.
+    void init_Disappear(CObject* object);
+    static void objectHide(CObject* object);
+    static void objectShow(CObject* object);
+    int getFrameRate() const;
+    // Null when no storage has the identifier.
+    CExtStorage* getStorage(int32_t id) const;
+    // Keeps the storage unless one with the identifier is kept already.
+    void addStorage(std::unique_ptr<CExtStorage> storage, int32_t id);
+    void delStorage(int32_t id);
+    // A sixth sub-application gets no slot.
+    void addSubApp(CPXE* object);
+    void removeSubApp(CPXE* object);
+    void callEventExtension(CObject* object, int code, int param);
 
     // Links.
     CRunApp* rhApp;
@@ -255,6 +285,9 @@ public:
     int16_t rh4FirstQuickDisplay = NONE;
     int16_t rh4LastQuickDisplay = NONE;
     std::array<CPXE*, 5> subApps{};
+    // Extension storage, kept for the application's life (the run header
+    // lives as long as its application).
+    std::vector<std::unique_ptr<CExtStorage>> extensionStorage;
     int nSubApps = 0;
     bool runtimeIsReady = false;
     bool bBodiesCreated = false;

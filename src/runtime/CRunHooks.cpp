@@ -94,7 +94,6 @@ void CRun::redrawLevel(int) {}
 void CRun::ohRedrawLevel(bool) {}
 void CRun::loadGlobalObjectsData() {}
 void CRun::saveGlobalObjectsData() {}
-void CRun::remove_QuickDisplay(CObject*) {}
 void CRun::CreateBodies() {}
 
 void CRun::saveFrameImage() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace dwzw {
 
@@ -45,8 +46,13 @@ Application defaultGame() {
     for (const auto& [name, size, colour] :
          {std::tuple{"Red ball", 48, 0xE04040}, std::tuple{"Green ball", 32, 0x40C040},
           std::tuple{"Blue ball", 24, 0x4060E0}}) {
-        int16_t image = app.addImage(ball(size, colour));
-        app.add(Active{.name = name, .images = {image}, .values = {0}});
+        // A pulse: the ball shrinks a little and grows back, about every
+        // six loops a frame.
+        std::vector<int16_t> pulse;
+        for (int sixteenths : {16, 15, 14, 13, 14, 15})
+            pulse.push_back(app.addImage(ball((size * sixteenths / 16) & ~1, colour)));
+        app.add(Active{
+            .name = name, .animations = {AnimFrames{.images = pulse, .minSpeed = 16, .maxSpeed = 16}}, .values = {0}});
     }
     // A dark blue (the data file's colour order), the red ball above the others.
     app.frames.push_back(
