@@ -18,6 +18,7 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 #include "services/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -85,15 +86,9 @@ void expectSame(const CValue& got, const CValue& want, const std::string& what) 
         EXPECT_EQ(got.getString(), want.getString()) << what;
 }
 
-// Captures log lines for the length of a test.
-struct LogCapture {
-    LogCapture() {
-        previous = setLogSink([this](const std::string& line) { lines.push_back(line); });
-        resetInvalidCodes();
-    }
-    ~LogCapture() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
+// Log lines of a test, with the once-only logging of bad codes reset.
+struct CodeLog : LogCapture {
+    CodeLog() { resetInvalidCodes(); }
 };
 
 // A run whose program holds the string constants 'ab' (0), 'cd' (1) and
@@ -196,7 +191,7 @@ TEST(CExpression, GettersConvertTheResult) {
 }
 
 TEST(CExpression, AStreamDeeperThanTheStacksIsRefused) {
-    LogCapture log;
+    CodeLog log;
     auto nested = [](int depth) {
         std::string t;
         for (int i = 0; i < depth; i++) t += "( 1 + ";

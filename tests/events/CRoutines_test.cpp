@@ -11,6 +11,7 @@
 #include "events/ExpressionTokens.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ struct Event {
     tagEVT evt;
 };
 
-struct LogCapture {
-    LogCapture() {
-        previous = setLogSink([this](const std::string& line) { lines.push_back(line); });
-        resetInvalidCodes();
-    }
-    ~LogCapture() { setLogSink(previous); }
-    std::vector<std::string> lines;
-    LogSink previous;
+// Log lines of a test, with the once-only logging of bad codes reset.
+struct CodeLog : LogCapture {
+    CodeLog() { resetInvalidCodes(); }
 };
 
 // Sets the result entry to a marker, calls the operand routine of a lone
@@ -175,7 +171,7 @@ TEST(CRoutines, ExtensionNumbersFrom80GoToTheExtensionObject) {
 }
 
 TEST(CRoutines, CodesOutsideTheTablesReachAStubLoggedOnce) {
-    LogCapture log;
+    CodeLog log;
     CRun run(nullptr);
     struct Case {
         int type, num;
@@ -242,7 +238,7 @@ TEST(CRoutines, CodesOutsideTheTablesReachAStubLoggedOnce) {
 }
 
 TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
-    LogCapture log;
+    CodeLog log;
     CRun run(nullptr);
     std::set<std::pair<int, int>> triggered, polled;
     for (int type = -8; type <= 128; type++) {
