@@ -294,9 +294,17 @@ void CRun::resetFrameLayers(int index, bool) {
         for (int j = firstLO; j < endLO; j++) {
             CLO* lo = los->getLOFromIndex(j);
             if (lo == nullptr) continue;
-            // The sprite manager drops the backdrop sprites with the frame.
-            for (auto& spr : lo->loSpr) spr = nullptr;
+            for (auto& spr : lo->loSpr) {
+                if (spr != nullptr && spriteGen) spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
         }
+        for (auto& bkd : layer->pBkd2)
+            for (auto& spr : bkd->pSpr) {
+                if (spr != nullptr && spriteGen) spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
+        layer->pBkd2.clear();
         layer->dwOptions = layer->backUp_dwOptions;
         layer->xCoef = layer->backUp_xCoef;
         layer->yCoef = layer->backUp_yCoef;
@@ -305,6 +313,8 @@ void CRun::resetFrameLayers(int index, bool) {
         layer->dx = layer->dy = layer->x = layer->y = 0;
         layer->pLadders.clear();
     }
+    // Their sprites are gone: the quick backdrops' drawables with them.
+    if (index == -1) bkdDrawables.clear();
 }
 
 void CRun::triggerRuntimeReadyCalls() {
