@@ -1,0 +1,170 @@
+// The background redraw at a frame's start: backdrop level objects become
+// sprites, paint the collision planes in list order and give their layer its
+// ladders; pasted backdrops join and leave the background.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "application/CLOList.h"
+#include "application/CRunFrame.h"
+#include "graphics/CColMask.h"
+#include "graphics/CSprite.h"
+#include "runtime/CLayer.h"
+#include "runtime/PlayFixture.h"
+
+namespace {
+
+using namespace dwzw;
+
+// 20 x 10, the left half opaque, the right half transparent.
+ImageRecord halfImage() {
+    ImageRecord img = solidImage(20, 10, 0xFF0000FF);
+    for (int y = 0; y < 10; y++)
+        for (int x = 10; x < 20; x++) img.rgba[static_cast<size_t>((y * 20 + x) * 4 + 3)] = 0;
+    return img;
+}
+
+Application backdropsGame() {
+    Application a;
+    a.header.gaCxWin = 200;
+    a.header.gaCyWin = 100;
+    int16_t half = a.addImage(halfImage());
+    int16_t wall = a.add(Backdrop{.name = "Wall", .image = half, .obstacle = 1});
+    int16_t cover = a.add(QuickBackdrop{.name = "Cover", .width = 5, .height = 5, .color1 = 0xFF, .colMode = 1});
+    int16_t ledge = a.add(QuickBackdrop{.name = "Ledge", .width = 40, .height = 20, .obstacle = 2, .colMode = 1});
+    int16_t step = a.add(QuickBackdrop{.name = "Step", .width = 40, .height = 4, .obstacle = 2, .colMode = 1});
+    int16_t ladder = a.add(QuickBackdrop{.name = "Ladder", .width = 10, .height = 30, .obstacle = 3});
+    int16_t hero = a.add(Active{.name = "Hero", .images = {half}});
+    a.frames.push_back({.width = 200,
+                        .height = 100,
+                        .layers = {Layer{.nBkdLOs = 5}},
+                        .objects = {{.oi = wall, .x = 10, .y = 10},
+                                    {.oi = cover, .x = 10, .y = 10},
+                                    {.oi = ledge, .x = 100, .y = 50},
+                                    {.oi = step, .x = 100, .y = 80},
+                                    {.oi = ladder, .x = 150, .y = 10},
+                                    {.oi = hero, .x = 60, .y = 30}}});
+    return a;
+}
+
+struct PlanePoint {
+    const char* what;
+    int x, y, plane;
+    bool set;
+};
+
+TEST(CRunBackdrops, FrameStartPaintsThePlanesInListOrder) {
+    PlayedApp p(backdropsGame());
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CColMask* cm = p.app.frame->colMask.get();
+    ASSERT_NE(cm, nullptr) << "a frame with obstacle and platform backdrops has a collision mask";
+    const PlanePoint points[] = {
+        {"wall, opaque half", 17, 17, 0, true},
+        {"wall, opaque half, platform plane", 17, 17, 1, true},
+        {"wall, transparent half", 25, 15, 0, false},
+        {"wall under the later cover: erased", 12, 12, 0, false},
+        {"wall under the later cover: erased from the platform plane", 12, 12, 1, false},
+        {"wall beside the cover", 17, 12, 0, true},
+        {"ledge top row", 110, 50, 1, true},
+        {"ledge sixth row", 110, 55, 1, true},
+        {"ledge seventh row", 110, 56, 1, false},
+        {"ledge is no obstacle", 110, 50, 0, false},
+        {"step bottom row", 110, 83, 1, true},
+        {"below the step", 110, 84, 1, false},
+        {"ladder paints nothing", 155, 20, 0, false},
+    };
+    for (const PlanePoint& pt : points)
+        EXPECT_EQ(cm->testPoint(pt.x, pt.y, pt.plane), pt.set)
+            << pt.what << ": testPoint(" << pt.x << ", " << pt.y << ", plane " << pt.plane << ")";
+}
+
+TEST(CRunBackdrops, FrameStartMakesSpritesAndLadders) {
+    PlayedApp p(backdropsGame());
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CLOList& los = *p.app.frame->LOList;
+    const int expected[] = {0x490028, 0x480008 | SF_BOX_COLLISION, 0x4A0028 | SF_BOX_COLLISION,
+                            0x4A0028 | SF_BOX_COLLISION, 0x480008 | SF_BOX_COLLISION};
+    for (int i = 0; i < 5; i++) {
+        CSprite* s = los.getLOFromIndex(i)->loSpr[0];
+        ASSERT_NE(s, nullptr) << "level object " << i << " has no sprite";
+        EXPECT_EQ(s->sprFlags & 0x4F0128, expected[i]) << "sprite flags of level object " << i;
+        EXPECT_EQ(s->sprZOrder, 4 * i) << "z-order of level object " << i;
+        EXPECT_EQ(s->sprLayer, 0) << "backdrop half of layer 0";
+    }
+    CRect ladder = p.app.run->y_GetLadderAt(0, 155, 20);
+    EXPECT_EQ(ladder.left, 150);
+    EXPECT_EQ(ladder.top, 10);
+    EXPECT_EQ(ladder.right, 160);
+    EXPECT_EQ(ladder.bottom, 40);
+    CRect none = p.app.run->y_GetLadderAt(-1, 160, 20);
+    EXPECT_EQ(none.right - none.left, 0) << "the right edge of a ladder is outside it";
+}
+
+TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
+    PlayedApp p(backdropsGame());
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CObject* hero = run.objectAt(0);
+    ASSERT_NE(hero, nullptr);
+    CColMask* cm = p.app.frame->colMask.get();
+    EXPECT_FALSE(cm->testPoint(62, 32, 0));
+    run.activeToBackdrop(hero, 1, false);
+    run.activeToBackdrop(hero, 1, false);
+    CLayer* layer = run.layerAt(0);
+    ASSERT_EQ(layer->pBkd2.size(), 1u) << "the same image pasted twice at one place is one backdrop";
+    EXPECT_TRUE(cm->testPoint(62, 32, 0)) << "the pasted obstacle's opaque half";
+    EXPECT_FALSE(cm->testPoint(72, 32, 0)) << "the pasted obstacle's transparent half";
+    ASSERT_NE(layer->pBkd2[0]->pSpr[0], nullptr);
+    EXPECT_EQ(layer->pBkd2[0]->pSpr[0]->sprZOrder, 0x10000000);
+
+    run.deleteBackdrop2At(0, 72, 32, true);
+    EXPECT_EQ(layer->pBkd2.size(), 1u) << "a fine removal on a transparent pixel misses";
+    run.deleteBackdrop2At(0, 62, 32, true);
+    EXPECT_TRUE(layer->pBkd2.empty());
+    EXPECT_NE(run.rh3Scrolling & 0x2, 0) << "a removal asks for a redraw";
+    p.tick();
+    EXPECT_FALSE(cm->testPoint(62, 32, 0)) << "the redraw rebuilt the mask without the removed backdrop";
+}
+
+Application wrappingGame(int frameWidth) {
+    Application a;
+    a.header.gaCxWin = 480;
+    a.header.gaCyWin = 100;
+    int16_t block = a.add(QuickBackdrop{.name = "Block", .width = 100, .height = 20, .color1 = 0xFF});
+    a.frames.push_back({.width = frameWidth,
+                        .height = 100,
+                        .layers = {Layer{.options = 0x10 | 0x20, .nBkdLOs = 1}},
+                        .objects = {{.oi = block, .x = 50, .y = 10}}});
+    return a;
+}
+
+TEST(CRunBackdrops, WrappingLayerShowsTheCopyInView) {
+    PlayedApp p(wrappingGame(1000));
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    run.rhWindowX = 2900;
+    p.app.frame->leX = 2900;
+    run.redrawLevel(0x12);
+    CLO* lo = p.app.frame->LOList->getLOFromIndex(0);
+    EXPECT_EQ(run.layerAt(0)->visibleRect.left, 2900);
+    EXPECT_EQ(lo->loSpr[0], nullptr) << "the block at 2050 is out of view";
+    ASSERT_NE(lo->loSpr[1], nullptr) << "its horizontal copy at 3050 is in view";
+    EXPECT_EQ(lo->loSpr[1]->getSpriteRect().left, 3050);
+    EXPECT_EQ(lo->loSpr[1]->sprZOrder, 1);
+}
+
+TEST(CRunBackdrops, WrappingFrameOfNoWidthStaysInPlace) {
+    PlayedApp p(wrappingGame(0));
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CLO* lo = p.app.frame->LOList->getLOFromIndex(0);
+    ASSERT_NE(lo->loSpr[0], nullptr);
+    EXPECT_EQ(lo->loSpr[0]->getSpriteRect().left, 50) << "a frame of no width does not repeat";
+    EXPECT_EQ(lo->loSpr[1], nullptr);
+}
+
+}  // namespace
