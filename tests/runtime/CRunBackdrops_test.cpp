@@ -167,4 +167,36 @@ TEST(CRunBackdrops, WrappingFrameOfNoWidthStaysInPlace) {
     EXPECT_EQ(lo->loSpr[1], nullptr);
 }
 
+// A small scroll keeps the collision mask as it is; a big one repaints it
+// from the backdrops.
+TEST(CRunBackdrops, OnlyBigScrollsRebuildTheMask) {
+    Application a;
+    a.header.gaCxWin = 200;
+    a.header.gaCyWin = 100;
+    int16_t wall = a.add(QuickBackdrop{.name = "Wall", .width = 20, .height = 20, .obstacle = 1, .colMode = 1});
+    a.frames.push_back(
+        {.width = 800, .height = 100, .layers = {Layer{.nBkdLOs = 1}}, .objects = {{.oi = wall, .x = 300, .y = 40}}});
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CColMask* cm = p.app.frame->colMask.get();
+    ASSERT_NE(cm, nullptr);
+    // A mark no backdrop paints: it lasts until the mask is rebuilt.
+    cm->fillRectangle(700, 10, 701, 11, 3);
+    struct Step {
+        int centreX;
+        int windowX;
+        bool markKept;
+    };
+    const Step steps[] = {{120, 20, true}, {160, 60, true}, {310, 210, false}};
+    for (const Step& s : steps) {
+        run.setDisplay(s.centreX, 50, -1, 3);
+        run.screen_Update();
+        EXPECT_EQ(run.rhWindowX, s.windowX) << "setDisplay(" << s.centreX << ", 50) then screen_Update";
+        EXPECT_EQ(cm->testPoint(700, 10, 0), s.markKept) << "after the scroll to window x " << s.windowX;
+        EXPECT_TRUE(cm->testPoint(305, 45, 0)) << "the wall stays in the mask";
+    }
+}
+
 }  // namespace
