@@ -9,6 +9,7 @@
 #include "application/CRunFrame.h"
 #include "graphics/CColMask.h"
 #include "graphics/CSprite.h"
+#include "graphics/CSpriteGen.h"
 #include "runtime/CLayer.h"
 #include "runtime/PlayFixture.h"
 
@@ -98,6 +99,7 @@ TEST(CRunBackdrops, FrameStartMakesSpritesAndLadders) {
     EXPECT_EQ(ladder.top, 10);
     EXPECT_EQ(ladder.right, 160);
     EXPECT_EQ(ladder.bottom, 40);
+    EXPECT_EQ(p.app.run->getLayerZones(0), nullptr) << "a frame under 1024 x 1024 has no zone grid";
     CRect none = p.app.run->y_GetLadderAt(-1, 160, 20);
     EXPECT_EQ(none.right - none.left, 0) << "the right edge of a ladder is outside it";
 }
@@ -127,6 +129,33 @@ TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     EXPECT_NE(run.rh3Scrolling & 0x2, 0) << "a removal asks for a redraw";
     p.tick();
     EXPECT_FALSE(cm->testPoint(62, 32, 0)) << "the redraw rebuilt the mask without the removed backdrop";
+
+    // The end of a frame drops the pasted backdrops with their sprites.
+    run.activeToBackdrop(hero, 0, false);
+    ASSERT_EQ(layer->pBkd2.size(), 1u);
+    run.resetFrameLayers(-1, false);
+    EXPECT_TRUE(layer->pBkd2.empty());
+    int pasted = 0;
+    for (CSprite* s = run.spriteGen->firstSprite; s != nullptr; s = s->objNext)
+        if (s->sprZOrder >= 0x10000000) pasted++;
+    EXPECT_EQ(pasted, 0) << "sprites of pasted backdrops left after resetFrameLayers";
+}
+
+// A hidden layer 0 gives the mask its obstacles and its ladders, but no
+// sprites.
+TEST(CRunBackdrops, HiddenFirstLayerStillPaintsTheMask) {
+    Application a = backdropsGame();
+    a.frames[0].layers[0].options = 0;
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CColMask* cm = p.app.frame->colMask.get();
+    ASSERT_NE(cm, nullptr);
+    EXPECT_TRUE(cm->testPoint(17, 17, 0)) << "the hidden wall's obstacle";
+    EXPECT_TRUE(cm->testPoint(110, 50, 1)) << "the hidden ledge's platform";
+    EXPECT_EQ(p.app.run->y_GetLadderAt(0, 155, 20).right, 160) << "the hidden ladder";
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(p.app.frame->LOList->getLOFromIndex(i)->loSpr[0], nullptr) << "level object " << i << " has a sprite";
 }
 
 Application wrappingGame(int frameWidth) {
@@ -175,13 +204,20 @@ TEST(CRunBackdrops, OnlyBigScrollsRebuildTheMask) {
     a.header.gaCyWin = 100;
     int16_t wall = a.add(QuickBackdrop{.name = "Wall", .width = 20, .height = 20, .obstacle = 1, .colMode = 1});
     a.frames.push_back(
-        {.width = 800, .height = 100, .layers = {Layer{.nBkdLOs = 1}}, .objects = {{.oi = wall, .x = 300, .y = 40}}});
+        {.width = 1100, .height = 100, .layers = {Layer{.nBkdLOs = 1}}, .objects = {{.oi = wall, .x = 300, .y = 40}}});
     PlayedApp p(a);
     ASSERT_TRUE(p.loaded);
     p.tick();
     CRun& run = *p.app.run;
     CColMask* cm = p.app.frame->colMask.get();
     ASSERT_NE(cm, nullptr);
+    // A frame at least 1024 wide has a zone grid: 3 + 2 columns, 1 + 2 rows;
+    // the wall (x 300, y 40) lies in column 1, row 1.
+    const CLayer::ZoneGrid* zones = run.getLayerZones(0);
+    ASSERT_NE(zones, nullptr) << "getLayerZones(0) of a frame 1100 wide";
+    ASSERT_EQ(zones->size(), 15u);
+    EXPECT_EQ((*zones)[6], std::vector<int>{0}) << "cell of column 1, row 1";
+    EXPECT_TRUE((*zones)[7].empty());
     // A mark no backdrop paints: it lasts until the mask is rebuilt.
     cm->fillRectangle(700, 10, 701, 11, 3);
     struct Step {
