@@ -11,6 +11,7 @@
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
 #include "runtime/CLayer.h"
+#include "runtime/CRSpr.h"
 #include "runtime/PlayFixture.h"
 
 namespace {
@@ -194,6 +195,34 @@ TEST(CRunBackdrops, WrappingFrameOfNoWidthStaysInPlace) {
     ASSERT_NE(lo->loSpr[0], nullptr);
     EXPECT_EQ(lo->loSpr[0]->getSpriteRect().left, 50) << "a frame of no width does not repeat";
     EXPECT_EQ(lo->loSpr[1], nullptr);
+}
+
+// A pending hide removes a layer's backdrop sprites and hides its objects at
+// the next screen update; a pending show brings the sprites back.
+TEST(CRunBackdrops, PendingHideAndShowOfALayer) {
+    PlayedApp p(backdropsGame());
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CLayer* layer = run.layerAt(0);
+    CLO* wall = p.app.frame->LOList->getLOFromIndex(0);
+    CObject* hero = run.objectAt(0);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(hero->ros);
+
+    layer->dwOptions |= CLayer::FLOPT_TOHIDE;
+    run.rh3Scrolling |= 0x2;
+    run.screen_Update();
+    EXPECT_EQ(layer->dwOptions & (CLayer::FLOPT_TOHIDE | CLayer::FLOPT_VISIBLE), 0) << "the layer is hidden";
+    EXPECT_EQ(wall->loSpr[0], nullptr) << "the hidden layer's backdrop keeps a sprite";
+    EXPECT_NE(hero->ros->rsFlags & 0x1, 0) << "the hidden layer's object is not hidden";
+    EXPECT_TRUE(p.app.frame->colMask->testPoint(17, 17, 0)) << "the hidden first layer keeps its obstacles";
+
+    layer->dwOptions |= CLayer::FLOPT_TOSHOW;
+    run.rh3Scrolling |= 0x2;
+    run.screen_Update();
+    EXPECT_EQ(layer->dwOptions & (CLayer::FLOPT_TOSHOW | CLayer::FLOPT_VISIBLE), CLayer::FLOPT_VISIBLE);
+    EXPECT_NE(wall->loSpr[0], nullptr) << "the shown layer's backdrop has no sprite";
 }
 
 // A small scroll keeps the collision mask as it is; a big one repaints it
