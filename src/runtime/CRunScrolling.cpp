@@ -24,40 +24,6 @@ constexpr int32_t OEF_SCROLLINGINDEPENDANT = 0x800;
 constexpr int16_t RSFLAG_VISIBLE = 0x20;
 }  // namespace
 
-void CRun::screen_Update() {
-    CRenderer* r = rhApp->renderer;
-    if (r != nullptr) renderer_clear_background(r, rhApp->frame ? rhApp->frame->leBackground : rhApp->gaBorderColour);
-    if (rh3Scrolling != 0 && rhFrame != nullptr) {
-        if (rh3Scrolling & 0x4) {
-            if (rhFrame->leX != rh3DisplayX || rhFrame->leY != rh3DisplayY) updateScrollLevelPos();
-            for (int i = 0; i < rhFrame->nLayers; i++)
-                if (CLayer* layer = layerAt(i)) layer->scrollToX(rhFrame->leX, rhFrame->leY);
-            int flags = 132;
-            if ((rh3Scrolling & 0x8) == 0 && (rhFrame->leFlags & 0x20) != 0) flags |= 0x10;
-            redrawLevel(flags);
-            rh3DisplayX = rhWindowX;
-            rh3DisplayY = rhWindowY;
-        } else if (rh3Scrolling & 0x1) {
-            if (rhFrame->leX != rh3DisplayX || rhFrame->leY != rh3DisplayY) scrollLevel();
-        } else {
-            redrawLevel(134);
-        }
-    }
-    if (spriteGen) {
-        spriteGen->spriteClear();
-        spriteGen->spriteUpdate();
-        if (r != nullptr) spriteGen->spriteDraw(r);
-    }
-    rh3Scrolling = 0;
-}
-
-void CRun::transitionDrawFrame() {
-    rh3Scrolling |= 0x2;
-    screen_Update();
-}
-
-void CRun::ohRedrawLevel(bool flag) { rh3Scrolling |= flag ? 0xC : 0x4; }
-
 void CRun::modif_RedrawLevel(CObject* o) {
     if (o == nullptr) {
         ohRedrawLevel(false);
