@@ -1,6 +1,6 @@
-// Scrolling and the screen update: display requests collect in rh3Scrolling
-// during a loop; the screen update applies them in a fixed order, then draws
-// the frame through the sprite manager.
+// Scrolling: the display requests that collect in rh3Scrolling during a
+// loop, the scroll the screen update makes of them, and the window with the
+// handling area that follows it.
 #include <algorithm>
 
 #include "application/CObjectCommon.h"
