@@ -313,8 +313,22 @@ void CRun::resetFrameLayers(int index, bool) {
         layer->dx = layer->dy = layer->x = layer->y = 0;
         layer->pLadders.clear();
     }
-    // Their sprites are gone: the quick backdrops' drawables with them.
-    if (index == -1) bkdDrawables.clear();
+    // The quick backdrops' drawables go once no sprite, even one waiting for
+    // the next clear pass, still draws with them.
+    if (index == -1 && !bkdDrawables.empty()) {
+        if (spriteGen) {
+            CSprite* next = nullptr;
+            for (CSprite* s = spriteGen->firstSprite; s != nullptr; s = next) {
+                next = s->objNext;
+                for (const auto& d : bkdDrawables)
+                    if (s->sprRout == d.second.get()) {
+                        spriteGen->delSpriteFast(s);
+                        break;
+                    }
+            }
+        }
+        bkdDrawables.clear();
+    }
 }
 
 void CRun::triggerRuntimeReadyCalls() {

@@ -142,6 +142,26 @@ TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     EXPECT_EQ(pasted, 0) << "sprites of pasted backdrops left after resetFrameLayers";
 }
 
+// A quick backdrop's sprite that waits for the clear pass when the frame's
+// layers are reset goes with them: no sprite is left to draw with, or
+// notify, a drawable that is gone (the sanitizers watch the clear pass).
+TEST(CRunBackdrops, ResetLeavesNoSpriteOfAQuickBackdrop) {
+    PlayedApp p(backdropsGame());
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CLO* cover = p.app.frame->LOList->getLOFromIndex(1);
+    ASSERT_NE(cover->loSpr[0], nullptr);
+    run.spriteGen->delSprite(cover->loSpr[0]);
+    cover->loSpr[0] = nullptr;
+    run.resetFrameLayers(-1, false);
+    int drawn = 0;
+    for (CSprite* s = run.spriteGen->firstSprite; s != nullptr; s = s->objNext)
+        if (s->sprRout != nullptr && s->sprExtraInfo == nullptr) drawn++;
+    EXPECT_EQ(drawn, 0) << "owner-drawn backdrop sprites left after resetFrameLayers(-1)";
+    run.screen_Update();
+}
+
 // A hidden layer 0 gives the mask its obstacles and its ladders, but no
 // sprites.
 TEST(CRunBackdrops, HiddenFirstLayerStillPaintsTheMask) {
