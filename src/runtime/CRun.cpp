@@ -784,6 +784,7 @@ void CRun::f_KillObject(int number, bool fast) {
         o->hoCallRoutine = false;
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
     }
+    if (o->hoOEFlags & OEF_BACKGROUND) dropBackgroundSprites(o);
     rhObjectList[static_cast<size_t>(number)].reset();
     rhNObjects--;
 }

@@ -283,4 +283,6 @@ private:
     void redrawLayerBackdrops(CLayer* layer, int index, bool sprites, bool rebuildMask, bool& maskClear);
     void showBkd2(CBkd2* bkd, int index, CLayer* layer, int flags, bool rebuildMask, bool& maskClear, bool pasting);
     IDrawable* backdropDrawable(COC* oc);
+    // Removes the background sprites that draw a dying object.
+    void dropBackgroundSprites(CObject* object);
 };

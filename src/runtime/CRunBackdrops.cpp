@@ -123,6 +123,20 @@ CObject* CRun::find_HeaderObject(int16_t handle) const {
     return found;
 }
 
+void CRun::dropBackgroundSprites(CObject* o) {
+    CLOList* los = rhFrame ? rhFrame->LOList.get() : nullptr;
+    if (los == nullptr || !spriteGen) return;
+    for (int i = 0; i < los->nIndex; i++) {
+        CLO* lo = los->getLOFromIndex(i);
+        if (lo == nullptr) continue;
+        for (auto& spr : lo->loSpr)
+            if (spr != nullptr && spr->sprRout == o) {
+                spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
+    }
+}
+
 void CRun::redrawLevel(int flags) {
     if (rhFrame == nullptr) return;
     CSpriteGen* sg = getSpriteGen();

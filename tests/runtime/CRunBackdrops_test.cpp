@@ -162,6 +162,32 @@ TEST(CRunBackdrops, ResetLeavesNoSpriteOfAQuickBackdrop) {
     run.screen_Update();
 }
 
+// An active drawn with the background is drawn by a backdrop sprite; when it
+// is destroyed that sprite goes with it.
+TEST(CRunBackdrops, ObjectDrawnWithTheBackgroundTakesItsSpriteAlong) {
+    Application a;
+    a.header.gaCxWin = 200;
+    a.header.gaCyWin = 100;
+    int16_t image = a.addImage(solidImage(10, 10, 0x00FF00FF));
+    int16_t painted = a.add(Active{.name = "Painted", .images = {image}, .oeFlags = oe::animations | oe::sprite | 0x2});
+    a.frames.push_back(
+        {.width = 200, .height = 100, .layers = {Layer{.nBkdLOs = 1}}, .objects = {{.oi = painted, .x = 50, .y = 50}}});
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CObject* o = run.objectAt(0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(run.find_HeaderObject(0), o);
+    CLO* lo = p.app.frame->LOList->getLOFromIndex(0);
+    ASSERT_NE(lo->loSpr[0], nullptr) << "the object drawn with the background has no backdrop sprite";
+    EXPECT_EQ(lo->loSpr[0]->sprRout, o);
+    EXPECT_EQ(lo->loSpr[0]->getSpriteRect().left, 50);
+    run.f_KillObject(o->hoNumber, false);
+    EXPECT_EQ(lo->loSpr[0], nullptr) << "the destroyed object's backdrop sprite is left";
+    run.screen_Update();
+}
+
 // A hidden layer 0 gives the mask its obstacles and its ladders, but no
 // sprites.
 TEST(CRunBackdrops, HiddenFirstLayerStillPaintsTheMask) {
