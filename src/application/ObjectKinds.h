@@ -30,6 +30,8 @@ enum : int32_t {
     OEF_ANIMATIONS = 0x20,
     OEF_VALUES = 0x100,
     OEF_SPRITES = 0x200,
+    // The object keeps its place on screen whatever its layer's offset.
+    OEF_SCROLLINGINDEPENDANT = 0x800,
     OEF_QUICKDISPLAY = 0x1000,
     OEF_NEVERKILL = 0x2000,
     OEF_NEVERSLEEP = 0x4000,

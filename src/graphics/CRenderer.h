@@ -29,7 +29,8 @@ class GLContext;
 class CShader;
 class CTexture;
 
-// What the renderer reads of a frame layer (CLayer implements it).
+// What the renderer reads of a frame layer; the frame runtime gives one per
+// CLayer through the sprite manager's SpriteLayers.
 class RenderLayer {
 public:
     virtual ~RenderLayer() = default;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/CBkd2.h"
 #include "services/CRect.h"
 #include "services/CVector.h"
 
@@ -91,7 +92,9 @@ public:
     int x = 0, y = 0;
     int dx = 0, dy = 0;
     int xOff = 0, yOff = 0;
-    // Ladder zones added at run time.
+    // Backdrops pasted at run time; empty when there are none.
+    std::vector<std::unique_ptr<CBkd2>> pBkd2;
+    // Ladder zones, rebuilt at every background redraw.
     std::vector<CRect> pLadders;
     int nZOrderMax = 0;
     int32_t dwOptions = 0;

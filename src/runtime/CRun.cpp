@@ -303,9 +303,17 @@ void CRun::resetFrameLayers(int index, bool) {
         for (int j = firstLO; j < endLO; j++) {
             CLO* lo = los->getLOFromIndex(j);
             if (lo == nullptr) continue;
-            // The sprite manager drops the backdrop sprites with the frame.
-            for (auto& spr : lo->loSpr) spr = nullptr;
+            for (auto& spr : lo->loSpr) {
+                if (spr != nullptr && spriteGen) spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
         }
+        for (auto& bkd : layer->pBkd2)
+            for (auto& spr : bkd->pSpr) {
+                if (spr != nullptr && spriteGen) spriteGen->delSpriteFast(spr);
+                spr = nullptr;
+            }
+        layer->pBkd2.clear();
         layer->dwOptions = layer->backUp_dwOptions;
         layer->xCoef = layer->backUp_xCoef;
         layer->yCoef = layer->backUp_yCoef;
@@ -313,6 +321,22 @@ void CRun::resetFrameLayers(int index, bool) {
         layer->nFirstLOIndex = layer->backUp_nFirstLOIndex;
         layer->dx = layer->dy = layer->x = layer->y = 0;
         layer->pLadders.clear();
+    }
+    // The quick backdrops' drawables go once no sprite, even one waiting for
+    // the next clear pass, still draws with them.
+    if (index == -1 && !bkdDrawables.empty()) {
+        if (spriteGen) {
+            CSprite* next = nullptr;
+            for (CSprite* s = spriteGen->firstSprite; s != nullptr; s = next) {
+                next = s->objNext;
+                for (const auto& d : bkdDrawables)
+                    if (s->sprRout == d.second.get()) {
+                        spriteGen->delSpriteFast(s);
+                        break;
+                    }
+            }
+        }
+        bkdDrawables.clear();
     }
 }
 
@@ -769,6 +793,7 @@ void CRun::f_KillObject(int number, bool fast) {
         o->hoCallRoutine = false;
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
     }
+    if (o->hoOEFlags & OEF_BACKGROUND) dropBackgroundSprites(o);
     rhObjectList[static_cast<size_t>(number)].reset();
     rhNObjects--;
 }

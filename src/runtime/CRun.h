@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "events/CValue.h"
+#include "graphics/IDrawable.h"
+#include "runtime/CLayer.h"
+#include "services/CRect.h"
 
 class CRunApp;
 class CRunFrame;
@@ -23,7 +26,11 @@ class CPosOnLoop;
 class ObjectSelection;
 class CObject;
 class CObjInfo;
-class CLayer;
+class CBkd2;
+struct ScrollMove;
+class COC;
+class CMask;
+class CColMask;
 class CPXE;
 class CSpriteGen;
 class SpriteLayers;
@@ -156,6 +163,31 @@ public:
     void transitionDrawFrame();
     void redrawLevel(int flags);
     void ohRedrawLevel(bool flag);
+
+    // Scrolling and the window.
+    void scrollLevel();
+    void updateScrollLevelPos();
+    void modif_RedrawLevel(CObject* object);
+    void f_UpdateWindowPos(int x, int y);
+    void f_ShowAllObjects(int layer, bool show);
+    void setDisplay(int x, int y, int layer, int flags);
+    // What the layers read of the run header and the application.
+    CLayerContext layerContext() const;
+
+    // Backdrops: level objects drawn with the background, pasted backdrops,
+    // ladders and the layers' collision zones.
+    CObject* find_HeaderObject(int16_t handle) const;
+    void activeToBackdrop(CObject* object, int obstacleType, bool flag);
+    void addBackdrop2(std::unique_ptr<CBkd2> bkd);
+    void displayBkd2Layer(CLayer* layer, int nLayer, int flags, int x, int y, bool maskClear);
+    void deleteBackdrop2At(int layer, int x, int y, bool fine);
+    void deleteAllBackdrop2(int layer);
+    void y_Ladder_Reset(int layer);
+    void y_Ladder_Add(int layer, int x1, int y1, int x2, int y2);
+    void y_Ladder_Sub(int layer, int x1, int y1, int x2, int y2);
+    CRect y_GetLadderAt(int layer, int x, int y) const;
+    CRect y_GetLadderAt_Absolute(int layer, int x, int y) const { return y_GetLadderAt(layer, x, y); }
+    const CLayer::ZoneGrid* getLayerZones(int layer);
     void loadGlobalObjectsData();
     void saveGlobalObjectsData();
     void CreateBodies();
@@ -243,6 +275,8 @@ public:
     int rh3DisplayX = 0;
     int rh3DisplayY = 0;
     int rh3Scrolling = 0;
+    int rh4WindowDeltaX = 0;
+    int rh4WindowDeltaY = 0;
     int rh4MouseXCenter = 0;
     int rh4MouseYCenter = 0;
 
@@ -302,6 +336,8 @@ public:
     int rh4SaveFrameCount = -2;
     std::unique_ptr<SpriteLayers> spriteLayers;
     std::unique_ptr<CSpriteGen> spriteGen;
+    // The drawables of quick-backdrop sprites, one per definition drawn.
+    std::vector<std::pair<const COC*, std::unique_ptr<IDrawable>>> bkdDrawables;
 
 private:
     // The start of a frame's run, shared by its first start and a restart in
@@ -309,4 +345,12 @@ private:
     int startRunLoop(bool fade, int redrawFlags);
     void setHandlingArea();
     bool isPhysicsBase(const CObject* object) const;
+    // The first layer's scaled movement to the requested display position;
+    // keeps leLastScrlX and leLastScrlY.
+    ScrollMove measureScroll();
+    void redrawLayerBackdrops(CLayer* layer, int index, bool sprites, bool rebuildMask, bool& maskClear);
+    void showBkd2(CBkd2* bkd, int index, CLayer* layer, int flags, bool rebuildMask, bool& maskClear, bool pasting);
+    IDrawable* backdropDrawable(COC* oc);
+    // Removes the background sprites that draw a dying object.
+    void dropBackgroundSprites(CObject* object);
 };

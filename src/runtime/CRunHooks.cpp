@@ -1,8 +1,7 @@
 // Services of the run header that the frame's set-up and loop call and that
-// belong to the display, the backgrounds, the pause and the objects carried
-// between frames. Each does what the frame needs of it so far: the frame
-// clears to its background without drawing sprites, pauses by stopping its
-// clock, and carries nothing between frames.
+// belong to the display, the pause and the objects carried between frames:
+// the layers as the renderer makes them current, the pause by stopping the
+// clock; nothing is carried between frames yet.
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
@@ -40,22 +39,7 @@ public:
         while (views.size() <= static_cast<size_t>(index)) views.push_back(std::make_unique<View>());
         View& v = *views[static_cast<size_t>(index)];
         v.layer = layer;
-        CRunApp* app = run->rhApp;
-        v.ctx.rhWindowX = run->rhWindowX;
-        v.ctx.rhWindowY = run->rhWindowY;
-        v.ctx.rh3WindowSx = run->rh3WindowSx;
-        v.ctx.rh3WindowSy = run->rh3WindowSy;
-        v.ctx.gaCxWin = app->gaCxWin;
-        v.ctx.gaCyWin = app->gaCyWin;
-        v.ctx.kill = crect_make(run->rh3XMinimumKill, run->rh3YMinimumKill, run->rh3XMaximumKill, run->rh3YMaximumKill);
-        v.ctx.rhLevelSx = run->rhLevelSx;
-        v.ctx.rhLevelSy = run->rhLevelSy;
-        v.ctx.scXSpot = static_cast<float>(app->scXSpot);
-        v.ctx.scYSpot = static_cast<float>(app->scYSpot);
-        v.ctx.scXDest = static_cast<float>(app->scXDest);
-        v.ctx.scYDest = static_cast<float>(app->scYDest);
-        v.ctx.scScaleX = static_cast<float>(app->scScaleX);
-        v.ctx.scScaleY = static_cast<float>(app->scScaleY);
+        v.ctx = run->layerContext();
         return &v;
     }
 
@@ -72,6 +56,26 @@ private:
 
 }  // namespace
 
+CLayerContext CRun::layerContext() const {
+    CLayerContext ctx;
+    ctx.rhWindowX = rhWindowX;
+    ctx.rhWindowY = rhWindowY;
+    ctx.rh3WindowSx = rh3WindowSx;
+    ctx.rh3WindowSy = rh3WindowSy;
+    ctx.gaCxWin = rhApp->gaCxWin;
+    ctx.gaCyWin = rhApp->gaCyWin;
+    ctx.kill = crect_make(rh3XMinimumKill, rh3YMinimumKill, rh3XMaximumKill, rh3YMaximumKill);
+    ctx.rhLevelSx = rhLevelSx;
+    ctx.rhLevelSy = rhLevelSy;
+    ctx.scXSpot = static_cast<float>(rhApp->scXSpot);
+    ctx.scYSpot = static_cast<float>(rhApp->scYSpot);
+    ctx.scXDest = static_cast<float>(rhApp->scXDest);
+    ctx.scYDest = static_cast<float>(rhApp->scYDest);
+    ctx.scScaleX = static_cast<float>(rhApp->scScaleX);
+    ctx.scScaleY = static_cast<float>(rhApp->scScaleY);
+    return ctx;
+}
+
 CSpriteGen* CRun::getSpriteGen() {
     if (!spriteGen) {
         spriteLayers = std::make_unique<RunLayers>(this);
@@ -81,17 +85,42 @@ CSpriteGen* CRun::getSpriteGen() {
     return spriteGen.get();
 }
 
+// The display requests of the loop first (a layer change wins over a scroll),
+// then the sprites.
 void CRun::screen_Update() {
     CRenderer* r = rhApp->renderer;
     if (r != nullptr) renderer_clear_background(r, rhApp->frame ? rhApp->frame->leBackground : rhApp->gaBorderColour);
-    if (!spriteGen) return;
-    spriteGen->spriteClear();
-    spriteGen->spriteUpdate();
-    if (r != nullptr) spriteGen->spriteDraw(r);
+    if (rh3Scrolling != 0 && rhFrame != nullptr) {
+        if (rh3Scrolling & 0x4) {
+            if (rhFrame->leX != rh3DisplayX || rhFrame->leY != rh3DisplayY) updateScrollLevelPos();
+            for (int i = 0; i < rhFrame->nLayers; i++)
+                if (CLayer* layer = layerAt(i)) layer->scrollToX(rhFrame->leX, rhFrame->leY);
+            int flags = 132;
+            if ((rh3Scrolling & 0x8) == 0 && (rhFrame->leFlags & 0x20) != 0) flags |= 0x10;
+            redrawLevel(flags);
+            rh3DisplayX = rhWindowX;
+            rh3DisplayY = rhWindowY;
+        } else if (rh3Scrolling & 0x1) {
+            if (rhFrame->leX != rh3DisplayX || rhFrame->leY != rh3DisplayY) scrollLevel();
+        } else {
+            redrawLevel(134);
+        }
+    }
+    if (spriteGen) {
+        spriteGen->spriteClear();
+        spriteGen->spriteUpdate();
+        if (r != nullptr) spriteGen->spriteDraw(r);
+    }
+    rh3Scrolling = 0;
 }
-void CRun::transitionDrawFrame() {}
-void CRun::redrawLevel(int) {}
-void CRun::ohRedrawLevel(bool) {}
+
+void CRun::transitionDrawFrame() {
+    rh3Scrolling |= 0x2;
+    screen_Update();
+}
+
+void CRun::ohRedrawLevel(bool flag) { rh3Scrolling |= flag ? 0xC : 0x4; }
+
 void CRun::loadGlobalObjectsData() {}
 void CRun::saveGlobalObjectsData() {}
 void CRun::CreateBodies() {}

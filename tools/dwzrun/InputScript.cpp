@@ -9,6 +9,7 @@ const std::vector<InputKind>& inputKinds() {
         {"touch-began", 3, true},     {"touch-moved", 3, true},    {"touch-ended", 3, true},
         {"touch-cancelled", 3, true}, {"joystick", 1, true},       {"accelerometer", 3, false},
         {"resign-active", 0, false},  {"become-active", 0, false}, {"quit", 2, true},
+        {"scroll", 2, true},
     };
     return kinds;
 }

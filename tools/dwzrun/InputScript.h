@@ -24,7 +24,8 @@ struct InputKind {
 // Every kind the script knows. "quit CODE PARAM" asks the running frame to
 // end with that quit code (a 16-bit signed code and a 16-bit parameter; test
 // support: it stands for an event action until the game's events drive the
-// frames).
+// frames). "scroll X Y" asks the running frame to centre the display on the
+// frame point (X, Y), as the display-centring actions do (test support too).
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

@@ -60,5 +60,8 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
         });
     }
     line["objects"] = objects;
+    // Where the window shows the frame.
+    if (rh != nullptr && app.frame != nullptr && app.frame->rhOK)
+        line["window"] = {{"x", rh->rhWindowX}, {"y", rh->rhWindowY}};
     return line;
 }

@@ -43,8 +43,10 @@ constexpr const char* HELP =
     "clock moved by hand, without sound.\n"
     "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
     "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
-    "                     joystick BITS, quit CODE PARAM); '#' starts a comment\n"
-    "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects\n"
+    "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
+    "                     display on the frame point X Y); '#' starts a comment\n"
+    "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
+    "                     window (its place in the frame)\n"
     "  --png OUT.png      the last picture drawn\n"
     "  --documents DIR    the game's documents folder\n"
     "Exit status: 0 it ran, 1 the file cannot be played, 2 bad command line or\n"
@@ -70,6 +72,8 @@ void apply(const InputEvent& e, CRunApp& app) {
             app.run->rhQuit = static_cast<int16_t>(e.args[0]);
             app.run->rhQuitParam = static_cast<int32_t>(e.args[1]);
         }
+    } else if (k == "scroll") {
+        if (app.run) app.run->setDisplay(static_cast<int>(e.args[0]), static_cast<int>(e.args[1]), -1, 3);
     }
     // The script refuses the kinds the player does not act on.
 }

@@ -1,7 +1,9 @@
 #include "dwzwriter/DefaultGame.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dwzw {
@@ -31,6 +33,43 @@ ImageRecord ball(int size, uint32_t rgb) {
     return img;
 }
 
+// A brick of the given size: a warm red with darker mortar lines.
+ImageRecord brick(int size) {
+    ImageRecord img = solidImage(size, size, 0xB04830FF);
+    img.handle = -1;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            bool mortar = y % (size / 2) == 0 || (x + (y < size / 2 ? 0 : size / 2)) % size == 0;
+            if (!mortar) continue;
+            size_t i = static_cast<size_t>((y * size + x) * 4);
+            img.rgba[i] = 0x60;
+            img.rgba[i + 1] = 0x30;
+            img.rgba[i + 2] = 0x28;
+        }
+    }
+    return img;
+}
+
+// A small four-pointed star on a transparent square.
+ImageRecord star(int size) {
+    ImageRecord img = solidImage(size, size, 0x00000000);
+    img.handle = -1;
+    const int c = size / 2;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            int d = std::abs(x - c) + std::abs(y - c);
+            if (d > c / 2 && x != c && y != c) continue;
+            if (d > c) continue;
+            size_t i = static_cast<size_t>((y * size + x) * 4);
+            img.rgba[i] = 0xFF;
+            img.rgba[i + 1] = 0xF0;
+            img.rgba[i + 2] = 0xA0;
+            img.rgba[i + 3] = 0xFF;
+        }
+    }
+    return img;
+}
+
 }  // namespace
 
 Application defaultGame() {
@@ -54,13 +93,55 @@ Application defaultGame() {
         app.add(Active{
             .name = name, .animations = {AnimFrames{.images = pulse, .minSpeed = 16, .maxSpeed = 16}}, .values = {0}});
     }
-    // A dark blue (the data file's colour order), the red ball above the others.
-    app.frames.push_back(
-        {.background = rgb(0x10, 0x20, 0x40),
-         .name = "Title",
-         .layers = {Layer{}, Layer{}},
-         .objects = {
-             {.oi = 0, .x = 320, .y = 240, .layer = 1}, {.oi = 1, .x = 160, .y = 120}, {.oi = 2, .x = 480, .y = 360}}});
+
+    // The background of a frame wider than the window: a sky, stars, a
+    // platform ground, brick walls that are obstacles and a wall of tiles.
+    constexpr int kFrameWidth = 1600, kGround = 420;
+    int16_t brickImage = app.addImage(brick(32));
+    int16_t starImage = app.addImage(star(9));
+    int16_t sky = app.add(QuickBackdrop{.name = "Sky",
+                                        .width = kFrameWidth,
+                                        .height = kGround,
+                                        .fillType = 2,
+                                        .color1 = rgb(0x10, 0x20, 0x40),
+                                        .color2 = rgb(0x40, 0x60, 0xA0),
+                                        .gradientFlags = 1});
+    int16_t ground = app.add(QuickBackdrop{.name = "Ground",
+                                           .width = kFrameWidth,
+                                           .height = 480 - kGround,
+                                           .fillType = 2,
+                                           .color1 = rgb(0x30, 0x90, 0x30),
+                                           .color2 = rgb(0x10, 0x40, 0x10),
+                                           .gradientFlags = 1,
+                                           .obstacle = 2,
+                                           .colMode = 1});
+    int16_t wall = app.add(Backdrop{.name = "Brick", .image = brickImage, .obstacle = 1});
+    int16_t tiles = app.add(QuickBackdrop{
+        .name = "Tiles", .width = 160, .height = 96, .fillType = 3, .image = brickImage, .obstacle = 1, .colMode = 1});
+    int16_t starOi = app.add(Backdrop{.name = "Star", .image = starImage});
+
+    Frame frame{.width = kFrameWidth, .background = rgb(0x10, 0x20, 0x40), .name = "Title"};
+    frame.objects = {{.oi = sky, .x = 0, .y = 0}, {.oi = ground, .x = 0, .y = kGround}};
+    for (auto [x, y] : {std::pair{40, 40},
+                        {230, 90},
+                        {400, 30},
+                        {590, 70},
+                        {760, 50},
+                        {930, 110},
+                        {1120, 40},
+                        {1300, 80},
+                        {1480, 30}})
+        frame.objects.push_back({.oi = starOi, .x = x, .y = y});
+    for (int x : {64, 96, 720, 1040, 1072, 1400}) frame.objects.push_back({.oi = wall, .x = x, .y = kGround - 32});
+    frame.objects.push_back({.oi = wall, .x = 1056, .y = kGround - 64});
+    frame.objects.push_back({.oi = tiles, .x = 1200, .y = kGround - 96});
+    // Layer 0 holds the backdrops, the objects come after them.
+    frame.layers = {Layer{.nBkdLOs = static_cast<int32_t>(frame.objects.size())}, Layer{}};
+    // The red ball above the others.
+    frame.objects.insert(
+        frame.objects.end(),
+        {{.oi = 0, .x = 320, .y = 240, .layer = 1}, {.oi = 1, .x = 160, .y = 120}, {.oi = 2, .x = 480, .y = 360}});
+    app.frames.push_back(frame);
     return app;
 }
 
