@@ -10,6 +10,7 @@
 #include "application/CSoundBank.h"
 #include "application/LoadedApp.h"
 #include "dwzwriter/Banks.h"
+#include "dwzwriter/Events.h"
 #include "dwzwriter/Fonts.h"
 #include "dwzwriter/Frames.h"
 #include "dwzwriter/Images.h"
@@ -398,5 +399,28 @@ TEST(CRunFrame, SizesNearTheIntLimitsAreClamped) {
         for (int64_t v : {int64_t{f.leWidth}, int64_t{f.leHeight}, int64_t{r.left}, int64_t{r.top}, int64_t{r.right},
                           int64_t{r.bottom}})
             EXPECT_LE(v < 0 ? -v : v, 0x3FFFFFFF) << "frame " << c.width << "x" << c.height;
+    }
+}
+
+// The sounds a frame's own events play are loaded with the frame: the event
+// program is read before the sound bank loads.
+TEST(CRunFrame, SoundsOfItsEventsAreLoaded) {
+    for (bool unicode : {false, true}) {
+        dwzw::Application a;
+        a.unicode = unicode;
+        int16_t played = a.addSound(dwzw::Sound{.name = "played"});
+        int16_t unused = a.addSound(dwzw::Sound{.name = "unused"});
+        dwzw::EventProgram p;
+        p.groups.push_back(dwzw::Group{.conditions = {dwzw::condition(-1, -1)},
+                                       .actions = {dwzw::action(-2, 0, 0, {dwzw::sampleParam(played, 0)})}});
+        dwzw::Frame fr;
+        fr.events = dwzw::eventChunk(p, unicode);
+        a.frames.push_back(fr);
+        LoadedApp l(a);
+        ASSERT_TRUE(l.ok);
+        CRunFrame f(&l.app);
+        ASSERT_TRUE(f.loadFullFrame(0));
+        EXPECT_NE(l.app.soundBank->getSoundFromHandle(played), nullptr) << "unicode " << unicode;
+        EXPECT_EQ(l.app.soundBank->getSoundFromHandle(unused), nullptr) << "unicode " << unicode;
     }
 }

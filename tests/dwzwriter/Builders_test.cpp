@@ -190,7 +190,7 @@ TEST(WriterBuilders, ApplicationPlacesEveryChunk) {
     EXPECT_EQ(a.addImage(solidImage(2, 2, 0x000000FF)), 0);
     EXPECT_EQ(a.addImage(ImageRecord{.handle = 5, .width = 1, .height = 1, .rgba = {1, 2, 3, 4}}), 5);
     EXPECT_EQ(a.addImage(solidImage(2, 2, 0x000000FF)), 6);
-    EXPECT_EQ(a.addSound(Sound{.handle = -1, .name = "Ding"}), 0);
+    EXPECT_EQ(a.addSound(Sound{.name = "Ding"}), 0);
     EXPECT_EQ(a.addExtension({.name = "Layer.mfx"}), 0);
     EXPECT_EQ(a.add(Active{.handle = 3}), 3);
     EXPECT_EQ(a.add(Active{}), 4);

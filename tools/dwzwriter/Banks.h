@@ -19,7 +19,7 @@ RawChunk fontBank(const std::vector<std::vector<uint8_t>>& records);
 std::vector<uint8_t> makeWav(int sampleRate, int channels, int frames, double frequency = 440.0);
 
 struct Sound {
-    int16_t handle = 0;
+    int16_t handle = -1;  // -1: the Application's next free one
     std::string name = "sound";
     int32_t duration = -1;      // -1: taken from the WAV's length
     std::vector<uint8_t> data;  // empty: a 0.1 s WAV

@@ -52,8 +52,8 @@ Application richGame(bool unicode) {
         images.push_back(a.addImage(solidImage(8 + format, 6, 0x3366CC80 + static_cast<uint32_t>(format), format)));
     int16_t font = a.addFont(FontRecord{.handle = -1, .lfHeight = -14, .lfWeight = 700, .faceName = "Sans"});
     a.addFont(FontRecord{.handle = -1, .lfItalic = 1, .faceName = "Serif"});
-    a.addSound(Sound{.handle = -1, .name = "Ding"});
-    a.addSound(Sound{.handle = -1, .name = "Stereo", .data = makeWav(11025, 2, 500, 220.0)});
+    a.addSound(Sound{.name = "Ding"});
+    a.addSound(Sound{.name = "Stereo", .data = makeWav(11025, 2, 500, 220.0)});
 
     const PathStepDef step{.speed = 10, .dx = 40, .cosinus = 16384, .length = 40, .pause = 2, .name = "A"};
     int16_t hero = a.add(Active{
