@@ -135,6 +135,8 @@ public:
     bool bReady = false;
     int32_t rh2ActionCount = 0;
 
+    // The group being evaluated: the restriction conditions arm it.
+    tagEVG* rhEventGroup = nullptr;
     int32_t rhCurCode = 0;
     int16_t rhCurOi = 0;
     int32_t rhCurParam = 0;
