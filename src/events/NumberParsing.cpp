@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -37,8 +38,13 @@ double nearest(double d) { return std::round(d); }
 
 double tenPow(int n) { return std::pow(10.0, n); }
 
+// Digits asked beyond this are not written: a double has far fewer, and a
+// count from the data file must not make a text of any length.
+constexpr int MAX_DIGITS = 400;
+
 std::string format(std::chars_format how, double x, int precision) {
-    char buffer[400];
+    char buffer[1024];
+    if (precision > MAX_DIGITS) precision = MAX_DIGITS;
     auto r = std::to_chars(buffer, buffer + sizeof buffer, x, how, precision);
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
 }
@@ -47,12 +53,14 @@ std::string longText(int64_t n) { return std::to_string(n); }
 
 std::string zeroPadded(int64_t n, int width) {
     std::string s = std::to_string(n);
+    if (width > MAX_DIGITS) width = MAX_DIGITS;
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width - static_cast<int>(s.size())), '0');
     return s;
 }
 
 // The significant-digits form of a non-negative finite a.
 std::string significant(double a, int digits) {
+    digits = std::clamp(digits, -MAX_DIGITS, MAX_DIGITS);
     int o = 0;
     double t;
     if (a < 0.1) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "events/CValue.h"
 #include "services/Strings.h"
@@ -120,6 +121,15 @@ void expectTexts(const char* context) {
 TEST(NumberParsing, ParsesByTheTable) { expectParses("C locale"); }
 
 TEST(NumberParsing, WritesNumbersAsText) { expectTexts("C locale"); }
+
+TEST(NumberParsing, HugeDigitCountsStayBounded) {
+    // Counts read from a game: the text stays short whatever they ask.
+    for (auto [digits, decimals] : {std::pair{0, 1000000000}, std::pair{1000000000, -1}, std::pair{2147483647, -1},
+                                    std::pair{-2147483647 - 1, -1}, std::pair{0, -2147483647 - 1}}) {
+        std::u16string text = numberToText(1.5, digits, decimals);
+        EXPECT_LE(text.size(), 1000u) << digits << ", " << decimals;
+    }
+}
 
 TEST(NumberParsing, IgnoresTheProcessLocale) {
     // A locale whose decimal mark is a comma, when the system has one.
