@@ -42,7 +42,7 @@ struct Evaluator {
     Evaluator() {
         app.initGlobal();
         program.allocatedStrings = std::make_unique<std::vector<std::u16string>>(
-            std::vector<std::u16string>{u"hello", u"l", u"", u"a\U0001F600b", u"aaa", u"aa", u"0x1F", u"MiXeD"});
+            std::vector<std::u16string>{u"hello", u"l", u"", u"a\U0001F600b", u"aaa", u"aa", u"0x1F", u"MiXeD", u"abcabc", u"bc", u"abcdef"});
         run.rhEvtProg = &program;
         app.setGlobalValueAt(0, CValue(7));
         app.setGlobalValueAt(2, CValue(2.5));
@@ -115,6 +115,10 @@ TEST(SystemExpressions, StringFunctionsCountSixteenBitUnits) {
         {"f54 '0 , '1 , - 1 )", I(3)},
         {"f54 '4 , '5 , 5 )", I(1)},
         {"f54 '0 , '2 , 3 )", I(-1)},
+        {"f54 '8 , '9 , 3 )", I(1)},
+        {"f54 '8 , '9 , 4 )", I(4)},
+        {"f21 '10 , - 3 , 2 )", S(u"ab")},
+        {"f21 '10 , 10 , 2 )", S(u"")},
         {"f52 '7 )", S(u"MIXED")},
         {"f51 '7 )", S(u"mixed")},
         {"f19 '0 , 2 ) + f20 '0 , 1 )", S(u"heo")},
