@@ -135,8 +135,6 @@ public:
     bool bReady = false;
     int32_t rh2ActionCount = 0;
 
-    // The group being evaluated: the restriction conditions arm it.
-    tagEVG* rhEventGroup = nullptr;
     int32_t rhCurCode = 0;
     int16_t rhCurOi = 0;
     int32_t rhCurParam = 0;
@@ -146,6 +144,9 @@ public:
     bool rh4CheckDoneInstart = false;
     bool bEndForEach = false;
     int evtNSelectedObjects = 0;
+
+    // Evaluation state.
+    tagEVG* rhEventGroup = nullptr;
 
     struct PushedEvent {
         int kind;
