@@ -12,6 +12,7 @@
 
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
+#include "host/Clipboard.h"
 #include "host/Clock.h"
 #include "host/Display.h"
 #include "host/GLContext.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     }
     SteadyClock clock;
     app->setClock(&clock);
+    // With a window, the clipboard is the desktop's.
+    SDLClipboard clipboard;
+    setSystemClipboard(&clipboard);
     auto viewOwner = std::make_unique<CRunView>(app.get(), window.get());
     CRunView& view = *viewOwner;
     view.initApplication();
@@ -88,5 +92,6 @@ int main(int argc, char** argv) {
     viewOwner.reset();
     app.reset();
     CRunApp::setRunApp(nullptr);
+    setSystemClipboard(nullptr);
     return 0;
 }

@@ -188,6 +188,13 @@ public:
     std::u16string getGlobalStringAt(int index);
     void setGlobalStringAt(int index, const std::u16string& string);
 
+    // ---- Clipboard (CRunAppClipboard.cpp): the system clipboard's text ----
+    // True when it holds a text longer than 0.
+    bool cndClipboard();
+    // The empty string when it holds none.
+    std::u16string getClipboard();
+    void setClipboard(const std::u16string& string);
+
     std::array<int32_t, 4> lives{};
     std::array<int32_t, 4> scores{};
     std::array<std::u16string, 4> playerNames;

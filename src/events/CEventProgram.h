@@ -145,6 +145,9 @@ public:
     bool bEndForEach = false;
     int evtNSelectedObjects = 0;
 
+    // Evaluation state.
+    tagEVG* rhEventGroup = nullptr;
+
     struct PushedEvent {
         int kind;
         int32_t code;

@@ -8,6 +8,7 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
 
@@ -94,6 +95,11 @@ template <typename R, size_t N>
 void setCnd(std::array<R, N>& table, std::initializer_list<int> nums, R routine, int own = 0) {
     for (int num : nums) table.at(static_cast<size_t>(-num - 1 - own)) = routine;
 }
+// A polled condition in a triggered table.
+template <CndRoutine Routine>
+bool triggered(tagEVT* evt, CRun* rhPtr, CObject*) {
+    return Routine(evt, rhPtr);
+}
 // Actions and expressions numbered from first.
 template <typename R, size_t N>
 void setNum(std::array<R, N>& table, std::initializer_list<int> nums, R routine, int first = 0) {
@@ -176,6 +182,105 @@ RoutineTables makeRoutineTables() {
     setNum(t.systemExp, {0}, ExpRoutine{exp_Long}, -3);
     setNum(t.systemExp, {3}, ExpRoutine{exp_String}, -3);
     setNum(t.systemExp, {23}, ExpRoutine{exp_Double}, -3);
+    auto bothCnd = [&](int num, CndRoutine polled, CwoRoutine raised) {
+        setCnd(t.systemCnd, {num}, polled);
+        setCnd(t.systemCwo, {num}, raised);
+    };
+    bothCnd(-3, cnd_Compare, triggered<cnd_Compare>);
+    bothCnd(-4, cnd_Every, triggered<cnd_Every>);
+    bothCnd(-5, cnd_Repeat, triggered<cnd_Repeat>);
+    bothCnd(-6, cnd_Once, triggered<cnd_Once>);
+    bothCnd(-7, cnd_NotAlways, triggered<cnd_NotAlways>);
+    bothCnd(-8, cnd_CompareGlobalValue, triggered<cnd_CompareGlobalValue>);
+    bothCnd(-12, cnd_GroupActivated, triggered<cnd_GroupActivated>);
+    bothCnd(-20, cnd_CompareGlobalString, triggered<cnd_CompareGlobalString>);
+    setCnd(t.systemCnd, {-22}, CndRoutine{cnd_Clipboard});
+    bothCnd(-23, cnd_OnGroupActivation, triggered<cnd_OnGroupActivation>);
+    bothCnd(-26, cnd_Chance, triggered<cnd_Chance>);
+    bothCnd(-28, cnd_GlobalEqualInt, triggered<cnd_GlobalEqualInt>);
+    bothCnd(-29, cnd_GlobalNotEqualInt, triggered<cnd_GlobalNotEqualInt>);
+    bothCnd(-30, cnd_GlobalLowerInt, triggered<cnd_GlobalLowerInt>);
+    bothCnd(-31, cnd_GlobalLowerThanInt, triggered<cnd_GlobalLowerThanInt>);
+    bothCnd(-32, cnd_GlobalGreaterInt, triggered<cnd_GlobalGreaterInt>);
+    bothCnd(-33, cnd_GlobalGreaterThanInt, triggered<cnd_GlobalGreaterThanInt>);
+    bothCnd(-34, cnd_GlobalEqualDouble, triggered<cnd_GlobalEqualDouble>);
+    bothCnd(-35, cnd_GlobalNotEqualDouble, triggered<cnd_GlobalNotEqualDouble>);
+    bothCnd(-36, cnd_GlobalLowerDouble, triggered<cnd_GlobalLowerDouble>);
+    bothCnd(-37, cnd_GlobalLowerThanDouble, triggered<cnd_GlobalLowerThanDouble>);
+    bothCnd(-38, cnd_GlobalGreaterDouble, triggered<cnd_GlobalGreaterDouble>);
+    bothCnd(-39, cnd_GlobalGreaterThanDouble, triggered<cnd_GlobalGreaterThanDouble>);
+    bothCnd(-40, cnd_Platform, triggered<cnd_Platform>);
+    auto sysAct = [&](int num, ActRoutine routine) { setNum(t.systemAct, {num}, routine); };
+    sysAct(3, act_SetGlobalValue);
+    sysAct(4, act_SubGlobalValue);
+    sysAct(5, act_AddGlobalValue);
+    sysAct(6, act_ActivateGroup);
+    sysAct(7, act_DeactivateGroup);
+    sysAct(17, act_RandomSeed);
+    sysAct(19, act_SetGlobalString);
+    sysAct(20, act_SetClipboard);
+    sysAct(21, act_ClearClipboard);
+    sysAct(25, act_Return);
+    sysAct(26, act_Return);
+    sysAct(27, act_SetGlobalInt);
+    sysAct(28, act_SetGlobalIntNumExp);
+    sysAct(29, act_SetGlobalDouble);
+    sysAct(30, act_SetGlobalDoubleNumExp);
+    sysAct(31, act_AddGlobalInt);
+    sysAct(32, act_AddGlobalIntNumExp);
+    sysAct(33, act_AddGlobalDouble);
+    sysAct(34, act_AddGlobalDoubleNumExp);
+    sysAct(35, act_SubGlobalInt);
+    sysAct(36, act_SubGlobalIntNumExp);
+    sysAct(37, act_SubGlobalDouble);
+    sysAct(38, act_SubGlobalDoubleNumExp);
+    auto sysExp = [&](std::initializer_list<int> nums, ExpRoutine routine) { setNum(t.systemExp, nums, routine, -3); };
+    sysExp({1}, exp_Random);
+    sysExp({2}, exp_GlobalValue);
+    sysExp({4}, exp_Str);
+    sysExp({5}, exp_Val);
+    sysExp({6, 7, 8, 9, 61}, exp_EmptyString);
+    sysExp({10}, exp_Sin);
+    sysExp({11}, exp_Cos);
+    sysExp({12}, exp_Tan);
+    sysExp({13}, exp_Sqr);
+    sysExp({14}, exp_Log);
+    sysExp({15}, exp_Ln);
+    sysExp({16}, exp_Hex);
+    sysExp({17}, exp_Bin);
+    sysExp({18}, exp_Exp);
+    sysExp({19}, exp_Left);
+    sysExp({20}, exp_Right);
+    sysExp({21}, exp_Mid);
+    sysExp({22}, exp_Len);
+    sysExp({24}, exp_GlobalValueNamed);
+    sysExp({25, 26, 27, 60}, expZero);
+    sysExp({28}, exp_Int);
+    sysExp({29}, exp_Abs);
+    sysExp({30}, exp_Ceil);
+    sysExp({31}, exp_Floor);
+    sysExp({32}, exp_Acos);
+    sysExp({33}, exp_Asin);
+    sysExp({34}, exp_Atan);
+    sysExp({35}, exp_Not);
+    sysExp({40}, exp_Min);
+    sysExp({41}, exp_Max);
+    sysExp({42}, exp_GetRGB);
+    sysExp({43}, exp_GetRed);
+    sysExp({44}, exp_GetGreen);
+    sysExp({45}, exp_GetBlue);
+    sysExp({47}, exp_NewLine);
+    sysExp({48}, exp_Round);
+    sysExp({49}, exp_GlobalString);
+    sysExp({50}, exp_GlobalStringNamed);
+    sysExp({51}, exp_Lower);
+    sysExp({52}, exp_Upper);
+    sysExp({53}, exp_Find);
+    sysExp({54}, exp_ReverseFind);
+    sysExp({55}, exp_GetClipboard);
+    sysExp({58}, exp_FloatToString);
+    sysExp({59}, exp_Atan2);
+    sysExp({67}, exp_Platform);
 
     // Operators met as operands: only the minus sign is one.
     fill(t.operatorExp, expInvalid);

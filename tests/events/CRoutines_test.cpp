@@ -241,8 +241,21 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
     CodeLog log;
     CRun run(nullptr);
     std::set<std::pair<int, int>> triggered, polled;
+    // Written system conditions read their parameters: only stubs are asked.
+    auto systemStub = [](int num) {
+        if (num < -40) return true;
+        const auto i = static_cast<size_t>(-num - 1);
+        CndRoutine cnd = routineTables.systemCnd[i];
+        CwoRoutine cwo = routineTables.systemCwo[i];
+        const bool cndStub =
+            cnd == CndRoutine{cnd_True} || cnd == CndRoutine{cnd_False} || cnd == CndRoutine{cnd_Pending};
+        const bool cwoStub =
+            cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending};
+        return cndStub && cwoStub;
+    };
     for (int type = -8; type <= 128; type++) {
         for (int num = -1; num >= -130; num--) {
+            if (type == -1 && !systemStub(num)) continue;
             Event e(eventCode(type, num));
             if (callTriggeredCondition(&e.evt, &run, globalEventObject())) triggered.insert({type, num});
             if (callCondition(&e.evt, &run)) polled.insert({type, num});
