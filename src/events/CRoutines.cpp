@@ -11,6 +11,10 @@
 #include "runtime/CRun.h"
 #include "services/Log.h"
 
+// Minimal system routines (MinimalRoutines.cpp).
+void actSys_SetGlobalValue(tagEVT* evt, CRun* rhPtr);
+void actSys_AddGlobalValue(tagEVT* evt, CRun* rhPtr);
+
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
     static char marker;
@@ -171,6 +175,8 @@ RoutineTables makeRoutineTables() {
     setCnd(t.systemCnd, {-1}, cndTrue);
     setCnd(t.systemCnd, {-2, -9, -10, -11, -13, -14, -15, -16, -17, -18, -19, -21, -24, -25, -27}, cndFalse);
     setNum(t.systemAct, {0, 1, 2, 8, 9, 10, 11, 12, 13, 18, 22, 23, 24}, actNothing);
+    setNum(t.systemAct, {3}, ActRoutine{actSys_SetGlobalValue});
+    setNum(t.systemAct, {5}, ActRoutine{actSys_AddGlobalValue});
     setNum(t.systemExp, {-3, -2, 36, 37, 38, 39, 56, 57}, expInvalid, -3);
     setNum(t.systemExp, {-1}, ExpRoutine{exp_Parenthesis}, -3);
     setNum(t.systemExp, {0}, ExpRoutine{exp_Long}, -3);
