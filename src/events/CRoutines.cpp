@@ -14,6 +14,8 @@
 // Minimal system routines (MinimalRoutines.cpp).
 void actSys_SetGlobalValue(tagEVT* evt, CRun* rhPtr);
 void actSys_AddGlobalValue(tagEVT* evt, CRun* rhPtr);
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -147,6 +149,8 @@ RoutineTables makeRoutineTables() {
     // Mouse and keyboard.
     setCnd(t.mouseCwo, {-9, -11, -12}, cwoTrue);
     setCnd(t.mouseCwo, {-10}, cwoFalse);
+    setCnd(t.mouseCwo, {-5}, CwoRoutine{cndMouse_Click});
+    setCnd(t.mouseCnd, {-5}, CndRoutine{cndMouse_Click});
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);

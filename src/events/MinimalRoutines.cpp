@@ -1,6 +1,7 @@
 // The few system actions the event loop's first games need; the system
 // routines complete the rest of their tables in place.
 #include "application/CRunApp.h"
+#include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "runtime/CRun.h"
@@ -29,3 +30,11 @@ void actSys_AddGlobalValue(tagEVT* evt, CRun* rhPtr) {
     if (n < 0 || n > 1000) return;
     rhPtr->rhApp->getGlobalValueAt(n)->add(value);
 }
+
+// -6/-5, raised by a click: the click code being raised is the parameter's.
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject*) {
+    return static_cast<int16_t>(rhPtr->rhEvtProg->rhCurParam) == evtParams(evt)->evpW(0);
+}
+
+// -6/-5, polled: the click of this loop is the parameter's.
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr) { return rhPtr->rhEvtProg->rh2CurrentClick == evtParams(evt)->evpW(0); }

@@ -2,6 +2,7 @@
 // inactive groups, with recording routines in the common slots.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "runtime/CRun.h"
+#include "services/CFile.h"
 
 namespace {
 
@@ -91,6 +93,45 @@ TEST(EventEvaluation, PlainFilteredAndInactiveGroups) {
     }
     for (int i = 0; i < 3; i++) routineTables.commonCnd[static_cast<size_t>(i)] = saved[i];
     routineTables.commonAct[1] = savedAct;
+}
+
+// A click raises the click conditions with its code; a double tap gives
+// 0x100; a paused frame raises nothing.
+TEST(EventEvaluation, ClicksRaiseTheClickConditions) {
+    using namespace dwzw;
+    EventProgram p;
+    p.nConditions.fill(40);
+    // Global 1 plus 1 on a single click, plus 100 on a double click.
+    auto addOnClick = [](int16_t click, int32_t amount) {
+        return Group{.conditions = {condition(-6, -5, 0, {shortParam(37, click)})},
+                     .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(amount)})})}};
+    };
+    p.groups = {addOnClick(0, 1), addOnClick(0x100, 100)};
+    std::vector<uint8_t> bytes = eventChunk(p, false);
+    std::unique_ptr<CFile> file = CFile::initWithBytes(bytes.data(), bytes.size());
+    CRunApp app;
+    app.file = file.get();
+    CRun run{&app};
+    CEventProgram ev{&app};
+    run.rhEvtProg = &ev;
+    ASSERT_TRUE(ev.load(bytes.size()));
+    ev.setCRun(&run);
+    ev.prepareProgram();
+    ev.assemblePrograms();
+    struct Step {
+        int taps;
+        int paused;
+        int global;
+    };
+    const Step steps[] = {{1, 0, 1}, {2, 0, 101}, {1, 1, 101}, {1, 0, 102}};
+    for (const Step& s : steps) {
+        run.rh2PauseCompteur = s.paused;
+        run.rh4TimeOut = 50;
+        ev.onMouseButton(s.taps);
+        EXPECT_EQ(app.getGlobalValueAt(0)->getInt(), s.global)
+            << "onMouseButton(" << s.taps << "), paused " << s.paused;
+        EXPECT_EQ(run.rh4TimeOut, s.paused ? 50 : 0);
+    }
 }
 
 }  // namespace
