@@ -33,8 +33,12 @@ void actSys_AddGlobalValue(tagEVT* evt, CRun* rhPtr) {
 
 // -6/-5, raised by a click: the click code being raised is the parameter's.
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject*) {
+    if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
     return static_cast<int16_t>(rhPtr->rhEvtProg->rhCurParam) == evtParams(evt)->evpW(0);
 }
 
 // -6/-5, polled: the click of this loop is the parameter's.
-bool cndMouse_Click(tagEVT* evt, CRun* rhPtr) { return rhPtr->rhEvtProg->rh2CurrentClick == evtParams(evt)->evpW(0); }
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr) {
+    if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
+    return rhPtr->rhEvtProg->rh2CurrentClick == evtParams(evt)->evpW(0);
+}
