@@ -5,6 +5,7 @@
 
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
+#include "events/CRoutines.h"
 #include "extensions/CExtLoader.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
@@ -274,16 +275,15 @@ int CEventProgram::addFastLoop(const std::u16string& name) {
 
 void CEventProgram::setObjectSpriteColFlag(CObject*, bool) {}
 
-void CEventProgram::computeEventList(const uint32_t*, CObject*) {}
-
 const uint32_t* CEventProgram::eventList(uint32_t offset) const {
     size_t i = offset / 4;
     return i < eventPointers.size() ? eventPointers.data() + i : nullptr;
 }
 
 void CEventProgram::handle_GlobalEvents(int32_t code) {
+    // Raised globally: the first condition is asked in its triggered form.
     const uint32_t* list = systemEventList(codeType(code), codeNum(code));
-    if (list != nullptr) computeEventList(list, nullptr);
+    if (list != nullptr) computeEventList(list, globalEventObject());
 }
 
 bool CEventProgram::handle_Event(CObject* object, int32_t code) {
@@ -320,9 +320,6 @@ void CEventProgram::handle_PushedEvents() {
     }
     rh2PushedEvents.reset();
 }
-
-void CEventProgram::compute_TimerEvents() {}
-void CEventProgram::handle_TimerEvents() {}
 
 const uint32_t* CEventProgram::systemEventList(int type, int number) const {
     if (type > -1 || type < -7 || number >= 0 || listPointers.empty()) return nullptr;

@@ -73,10 +73,53 @@ public:
     virtual void handle_GlobalEvents(int32_t code);
     // Answers false when the object's table has no list for the code.
     virtual bool handle_Event(CObject* object, int32_t code);
+    // Runs the groups of a fast loop's list: (group offset, OR flag) pairs
+    // ended by 0xFFFFFFFF.
+    void computeEventFastLoopList(const int32_t* list);
     void push_Event(int kind, int32_t code, int32_t param, CObject* object, int16_t oi);
     void handle_PushedEvents();
     virtual void compute_TimerEvents();
     virtual void handle_TimerEvents();
+    void restartTimerEvents();
+    // tapCount 2 is a double click.
+    void onMouseButton(int tapCount);
+    void onMouseMove();
+
+    // Actions of the group being evaluated.
+    void call_Actions(tagEVT* firstAction);
+    void call_Stops(tagEVT* firstAction, CObject* object);
+    void endShuffle();
+    // Runs the for-each loops waiting for the end of the action list.
+    virtual void runForEachLoops() { bEndForEach = false; }
+
+    // Selection. An object-list value: 0 or more an object-info index, bit
+    // 0x8000 a qualifier, -1 nothing.
+    CObject* evt_FirstObject(int16_t oiList);
+    CObject* evt_NextObject();
+    void evt_DeleteCurrentObject();
+    CObject* evt_FirstObjectFromType(int16_t type);
+    CObject* evt_NextObjectFromType();
+    CObject* evt_SelectAllFromType(int16_t type, int flag);
+    CObject* qualProc(int16_t oiList);
+    void evt_AddCurrentObject(CObject* object);
+    void evt_AddCurrentQualifier(int16_t qualifier);
+    void evt_ForceOneObject(int16_t oiList, CObject* object);
+    void deselectThem(int16_t oil);
+    void evt_DeleteCurrentType(int16_t type);
+    void evt_DeleteCurrent();
+    void evt_MarkSelectedObjects();
+    void evt_BranchSelectedObjects();
+    CObject* get_ActionObjects(tagEVT* action);
+    CObject* get_ParamActionObjects(int16_t oiList, tagEVT* action);
+    CObject* get_CurrentObjects(int16_t oiList);
+    CObject* get_CurrentObject(int16_t oil);
+    CObject* get_CurrentObjectQualifier(int16_t qualifier);
+    int16_t qoi_GetFirstListSelected(CQualToOiList* list);
+    int16_t qoi_GetNextListSelected(CQualToOiList* list);
+    int16_t qoi_GetFirstList(CQualToOiList* list);
+    int16_t qoi_GetNextList(CQualToOiList* list);
+    CObject* get_ExpressionObjects(int16_t oiList);
+    bool pickFromId(int32_t fixed);
 
     // The list of a system type's condition (type -1 to -7, number
     // negative), null when the frame has none.
@@ -138,6 +181,9 @@ public:
     int32_t rhCurCode = 0;
     int16_t rhCurOi = 0;
     int32_t rhCurParam = 0;
+    // The event's second parameter: an object-info handle or a loop index.
+    int32_t rhCurParam2 = 0;
+    CObject* rh4_2ndObject = nullptr;
     int16_t rh1stObjectNumber = 0;
     int16_t rh2CurrentClick = -1;
     bool rh2ActionEndRoutine = false;
@@ -147,6 +193,26 @@ public:
 
     // Evaluation state.
     tagEVG* rhEventGroup = nullptr;
+    int32_t rh2EventCount = 0;
+    int32_t rh4EventCountOR = 0;
+    std::array<uint32_t, 4> rh4PickFlags{};
+    bool rh4ConditionsFalse = false;
+    bool rh3DoStop = false;
+    // The condition walk's position.
+    CObject* rh2EventPos = nullptr;
+    int rh2EventPosOiList = 0;
+    CObject* rh2EventPrev = nullptr;
+    CObjInfo* rh2EventPrevOiList = nullptr;
+    CQualToOiList* rh2EventQualPos = nullptr;
+    int rh2EventQualPosNum = -1;
+    int16_t rh2EventType = 0;
+    // Action state.
+    bool rh2ActionLoop = false;
+    int32_t rh2ActionLoopCount = 0;
+    bool rh2ActionOn = false;
+    bool rh2EnablePick = false;
+    bool repeatFlag = false;
+    std::unique_ptr<std::vector<CObject*>> rh2ShuffleBuffer;
 
     struct PushedEvent {
         int kind;
@@ -159,6 +225,15 @@ public:
     std::unique_ptr<std::vector<PushedEvent>> rh2PushedEvents;
 
 private:
+    CObjInfo* oilIndex(int index) const;
+    CObject* objectNumber(int number) const;
+    CQualToOiList* qualifierList(int16_t oiList) const;
+    bool isCurrent(const CObjInfo* oil) const;
+    void resetOil(CObjInfo* oil);
+    void emptyOil(CObjInfo* oil);
+    void setWalkPosition(int index, CObject* head);
+    bool conditionHolds(tagEVT* evt, CObject* object, bool triggered);
+
     bool readChunk(uint64_t chunkEnd);
     bool blockWalks() const;
     void makeQualifierLists();

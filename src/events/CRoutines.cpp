@@ -12,6 +12,10 @@
 #include "runtime/CRun.h"
 #include "services/Log.h"
 
+// Mouse conditions (MouseRoutines.cpp).
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
+
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
     static char marker;
@@ -149,6 +153,8 @@ RoutineTables makeRoutineTables() {
     // Mouse and keyboard.
     setCnd(t.mouseCwo, {-9, -11, -12}, cwoTrue);
     setCnd(t.mouseCwo, {-10}, cwoFalse);
+    setCnd(t.mouseCwo, {-5}, CwoRoutine{cndMouse_Click});
+    setCnd(t.mouseCnd, {-5}, CndRoutine{cndMouse_Click});
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);

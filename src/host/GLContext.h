@@ -39,6 +39,9 @@ int maxDrawableSide();
 // drawable of the given size. Null, with *error set, when EGL offers none or
 // the size is beyond the context's limits.
 std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::string* error);
+// Ends the headless display once every headless context is gone, so that the
+// driver's worker threads end before the process does.
+void releaseHeadlessDisplay();
 
 // A window with a current GLES 2 context (depth 24, stencil 8). Null, with
 // *error set, when there is no display, the context cannot be made or the

@@ -60,6 +60,12 @@ EGLDisplay surfacelessDisplay() {
 
 }  // namespace
 
+void releaseHeadlessDisplay() {
+    EGLDisplay display = surfacelessDisplay();
+    if (display != EGL_NO_DISPLAY) eglTerminate(display);
+    eglReleaseThread();
+}
+
 std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::string* error) {
     auto fail = [&](std::string text) -> std::unique_ptr<GLContext> {
         if (error) *error = std::move(text);

@@ -18,6 +18,7 @@
 #include "graphics/IDrawable.h"
 #include "runtime/CLayer.h"
 #include "services/CRect.h"
+#include "events/TimerEvents.h"
 
 class CRunApp;
 class CRunFrame;
@@ -291,6 +292,9 @@ public:
     int rhTimerDelta = 0;
     int rh4TimeOut = 0;
     int rhLoopCount = 0;
+    // Named timer events, in scheduling order, and the name being raised.
+    std::unique_ptr<tagTimerEvent> rh4TimerEvents;
+    std::u16string timerEventName;
     std::array<int, 10> rh4FrameRateArray{};
     int rh4FrameRatePos = 0;
     double rh4MvtTimerCoef = 0;

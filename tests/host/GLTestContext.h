@@ -26,6 +26,13 @@ public:
         return s.context.get();
     }
     static const std::string& error() { return state().error; }
+    // Ends the context and the display after the last test.
+    static void release() {
+        State& s = state();
+        if (!s.context) return;
+        s.context.reset();
+        releaseHeadlessDisplay();
+    }
 
 private:
     struct State {

@@ -1,0 +1,137 @@
+// Events the program raises on its own behalf: the timer lists, the named
+// timers, and the mouse clicks of touch routing.
+#include "events/TimerEvents.h"
+
+#include "events/CEventProgram.h"
+#include "events/CRoutines.h"
+#include "runtime/CObject.h"
+#include "runtime/CRun.h"
+
+void CEventProgram::compute_TimerEvents() {
+    if (rhPtr == nullptr || listPointers.empty()) return;
+    auto slotOf = [this](int type, int number) -> uint32_t* {
+        if (systemEventList(type, number) == nullptr) return nullptr;
+        return &listPointers[rhEvents[static_cast<size_t>(-type)] + static_cast<size_t>(-number)];
+    };
+    if ((rhPtr->rhGameFlags & GAMEFLAGS_FIRSTLOOPFADEIN) != 0) {
+        if (uint32_t* slot = slotOf(OBJ_GAME, -1)) {
+            const uint32_t* list = eventList(*slot);
+            *slot = 0;
+            computeEventList(list, nullptr);
+            rh4CheckDoneInstart = true;
+        }
+        return;
+    }
+    if (const uint32_t* list = systemEventList(OBJ_TIMER, -3)) computeEventList(list, globalEventObject());
+    if (uint32_t* slot = slotOf(OBJ_GAME, -1)) {
+        const uint32_t* list = eventList(*slot);
+        *slot = 0;
+        if (rh4CheckDoneInstart) {
+            // Actions that ran in the first run are skipped; those that
+            // found no object run again.
+            auto markActions = [this, list](bool mark) {
+                for (const uint32_t* p = list; p[0] != 0xFFFFFFFFu; p += 2) {
+                    tagEVG* g = groupAt(p[0]);
+                    tagEVT* e = evgFirstAct(g);
+                    for (int i = 0; i < g->evgNAct; i++, e = evtNext(e)) {
+                        if (!mark)
+                            e->evtFlags &= static_cast<uint8_t>(~ACTFLAGS_DONE);
+                        else if ((e->evtFlags & ACTFLAGS_NOTFOUND) == 0)
+                            e->evtFlags |= ACTFLAGS_DONE;
+                    }
+                }
+            };
+            markActions(true);
+            computeEventList(list, nullptr);
+            markActions(false);
+            rh4CheckDoneInstart = false;
+        } else {
+            computeEventList(list, nullptr);
+        }
+    }
+    if (const uint32_t* list = systemEventList(OBJ_TIMER, -2)) computeEventList(list, nullptr);
+    if (const uint32_t* list = systemEventList(OBJ_TIMER, -1)) computeEventList(list, nullptr);
+}
+
+void CEventProgram::restartTimerEvents() {
+    if (rhPtr == nullptr || rh4TimerEventsBase == nullptr) return;
+    for (const uint32_t* p = rh4TimerEventsBase; p[0] != 0xFFFFFFFFu; p += 2) {
+        tagEVT* e = eventAt(p[1]);
+        int32_t time = e->evtNParams > 0 ? evtParams(e)->evpL(0) : 0;
+        if (rhPtr->rhTimer >= time)
+            e->evtFlags |= EVFLAGS_TIMERDONE;
+        else
+            e->evtFlags &= static_cast<uint8_t>(~EVFLAGS_TIMERDONE);
+    }
+}
+
+void CEventProgram::handle_TimerEvents() {
+    if (rhPtr == nullptr) return;
+    const double now = rhPtr->rhTimer;
+    bool marked = false;
+    auto raise = [this](tagTimerEvent* te) {
+        rhPtr->timerEventName = te->teName;
+        if (const uint32_t* list = systemEventList(OBJ_TIMER, -6)) computeEventList(list, globalEventObject());
+    };
+    for (tagTimerEvent* te = rhPtr->rh4TimerEvents.get(); te != nullptr; te = te->teNext.get()) {
+        if (te->teDelete || te->teFireTime > now) continue;
+        if (te->teType == 0) {
+            raise(te);
+            te->teDelete = true;
+            marked = true;
+            continue;
+        }
+        if (te->teNextTime == 0) te->teNextTime = static_cast<int32_t>(now);
+        while (now >= te->teNextTime) {
+            rhCurParam2 = te->teIndex;
+            raise(te);
+            te->teLoopsLeft--;
+            te->teIndex++;
+            if (te->teLoopsLeft == 0) {
+                te->teDelete = true;
+                marked = true;
+                break;
+            }
+            // An endless timer without an interval would never catch up:
+            // it fires once per loop instead.
+            if (te->teInterval <= 0 && te->teLoopsLeft < 0) break;
+            te->teNextTime += te->teInterval;
+        }
+    }
+    if (!marked) return;
+    std::unique_ptr<tagTimerEvent>* link = &rhPtr->rh4TimerEvents;
+    while (*link) {
+        if ((*link)->teDelete)
+            *link = std::move((*link)->teNext);
+        else
+            link = &(*link)->teNext;
+    }
+}
+
+void CEventProgram::onMouseButton(int tapCount) {
+    if (rhPtr == nullptr || rhPtr->rh2PauseCompteur != 0 || !bReady) return;
+    rhPtr->rh4TimeOut = 0;
+    int16_t click = tapCount == 2 ? 0x100 : 0;
+    rhCurParam = click;
+    rh2CurrentClick = click;
+    handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -5));
+    handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -6));
+    const int x = rhPtr->rh2MouseX;
+    const int y = rhPtr->rh2MouseY;
+    // Every object whose box holds the point, in table order.
+    for (int n = 0; n < rhPtr->rhMaxObjects; n++) {
+        CObject* o = rhPtr->objectAt(n);
+        if (o == nullptr || (o->hoFlags & (0x0001 | 0x0004 | 0x0020)) != 0) continue;
+        int left = o->hoX - o->hoImgXSpot;
+        int top = o->hoY - o->hoImgYSpot;
+        if (x < left || x >= left + o->hoImgWidth || y < top || y >= top + o->hoImgHeight) continue;
+        rhCurParam2 = o->hoOi;
+        rh4_2ndObject = o;
+        handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -7));
+    }
+}
+
+void CEventProgram::onMouseMove() {
+    if (rhPtr == nullptr || rhPtr->rh2PauseCompteur != 0 || !bReady) return;
+    rhPtr->rh4TimeOut = 0;
+}
