@@ -10,6 +10,7 @@
 // creation fail (-1) and a kill or a lookup do nothing (null).
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class CEventProgram;
 class CPosOnLoop;
 class ObjectSelection;
 class CObject;
+class CMask;
 class CObjInfo;
 class CBkd2;
 struct ScrollMove;
@@ -104,6 +106,20 @@ public:
     void killShootPtr(CObject* object);
     void oi_Insert(CObject* object);
     void oi_Delete(CObject* object);
+    // Collisions after a step; true when an action replaced the movement.
+    bool newHandle_Collisions(CObject* object);
+    // Side bits (1 left, 2 right, 4 top, 8 bottom) on which a box lies wholly
+    // outside the play area, and on which it reaches out of it.
+    int quadran_In(int x1, int y1, int x2, int y2) const;
+    int quadran_Out(int x1, int y1, int x2, int y2) const;
+    // Fills met with the objects that the object shown with that image at
+    // (x, y) overlaps; true when there is one.
+    bool objectAllCol_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY, int x, int y,
+                          const std::vector<int16_t>* colList, std::vector<CObject*>& met);
+    // The background collision code of the object at (x, y), or 0.
+    int colMask_TestObject_IXY(CObject* object, int16_t image, float angle, float scaleX, float scaleY, int x, int y,
+                               int foot, int plane);
+    std::shared_ptr<CMask> imageMask(int16_t image, float angle, float scaleX, float scaleY) const;
     // The object of a slot; null for a free or out-of-range slot.
     CObject* objectAt(int number) const;
     // Calls visit(CObject*) for each live object in slot order. The walk
@@ -309,6 +325,12 @@ public:
     int16_t rhNPlayers = 0;
     int rh4EventCount = 0;
     int16_t rh3CollisionCount = 0;
+    // The answer of the last collision handling.
+    bool rh3CollisionAnswer = false;
+    // Set by the movements that repeat moves while it stays 1.
+    int rhVBLObjet = 0;
+    std::deque<std::vector<CObject*>> rhColLists;
+    size_t rhColDepth = 0;
 
     // Pause.
     int rh2PauseCompteur = 0;

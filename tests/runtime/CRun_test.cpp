@@ -80,7 +80,8 @@ TEST(CRunFrameObjects, LevelObjectsAreCreatedWithTheirCreationFlags) {
     EXPECT_EQ(visible->ros->rsFlags & 0x1, 0);
     CObject* hidden = rh.objectAt(1);
     EXPECT_EQ(hidden->hoOi, 2);
-    EXPECT_EQ(hidden->ros->rsFlags, 0x1);
+    // Hidden, and inactive as its movement is static.
+    EXPECT_EQ(hidden->ros->rsFlags, 0x1 | 0x2);
     CObject* text = rh.objectAt(2);
     EXPECT_EQ(text->hoOi, 3);
     EXPECT_NE(text->hoFlags & HOF_HIDDEN, 0);
