@@ -8,8 +8,8 @@
 
 #include "application/CEmbeddedFile.h"
 #include "application/CRunApp.h"
-#include "services/ProgramFolder.h"
 #include "services/Log.h"
+#include "services/ProgramFolder.h"
 #include "services/Strings.h"
 
 namespace fs = std::filesystem;

@@ -4,6 +4,4 @@ CSoundPlayer::CSoundPlayer(CRunApp* app) : runApp(app) {
     for (int& v : volumes) v = 100;
 }
 
-CSoundPlayer::CSoundPlayer(CRunApp* app, CSoundPlayer* parent) : CSoundPlayer(app) {
-    parentPlayer = parent;
-}
+CSoundPlayer::CSoundPlayer(CRunApp* app, CSoundPlayer* parent) : CSoundPlayer(app) { parentPlayer = parent; }

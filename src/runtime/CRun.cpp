@@ -855,7 +855,8 @@ void CRun::oi_Insert(CObject* o) {
         o->hoNumNext = f->hoNumber;
         oil->oilObject = o->hoNumber;
     }
-    o->hoEvents = rhEvtProg && !rhEvtProg->listPointers.empty() ? rhEvtProg->listPointers.data() + oil->oilEvents : nullptr;
+    o->hoEvents =
+        rhEvtProg && !rhEvtProg->listPointers.empty() ? rhEvtProg->listPointers.data() + oil->oilEvents : nullptr;
     o->hoOiList = oil;
     o->hoLimitFlags = oil->oilLimitFlags;
     if (o->hoHFII == -1)

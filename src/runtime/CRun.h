@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "events/CValue.h"
+#include "events/TimerEvents.h"
 #include "graphics/IDrawable.h"
 #include "runtime/CLayer.h"
 #include "services/CRect.h"
-#include "events/TimerEvents.h"
 
 class CRunApp;
 class CRunFrame;

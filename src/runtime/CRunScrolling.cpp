@@ -17,7 +17,6 @@
 #include "runtime/CRun.h"
 #include "runtime/ScrollRules.h"
 
-
 void CRun::modif_RedrawLevel(CObject* o) {
     if (o == nullptr) {
         ohRedrawLevel(false);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace {
 LogSink& sink() {
     static LogSink s;
@@ -38,4 +37,3 @@ LogSink setLogSink(LogSink s) {
     sink() = std::move(s);
     return old;
 }
-

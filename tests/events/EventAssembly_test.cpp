@@ -165,8 +165,8 @@ TEST(EventAssembly, ObjectConditionsAndCollisions) {
 // An extension's own conditions (-81 and below) are listed under its object
 // as far as the extension list says it has conditions.
 TEST(EventAssembly, ExtensionConditionsUpToTheListedCount) {
-    EventProgram p = program(
-        {only({condition(32, -85, 20)}), only({condition(32, -92, 20)}), only({condition(32, -93, 20)})});
+    EventProgram p =
+        program({only({condition(32, -85, 20)}), only({condition(32, -92, 20)}), only({condition(32, -93, 20)})});
     Assembled a(p, {{20, 32}}, false, [](CRunApp& app) {
         app.extLoader = std::make_unique<CExtLoader>(&app);
         app.extLoader->extMaxHandles = 1;

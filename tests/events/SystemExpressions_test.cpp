@@ -41,8 +41,8 @@ TokenStream tokens(const std::string& text) {
 struct Evaluator {
     Evaluator() {
         app.initGlobal();
-        program.allocatedStrings = std::make_unique<std::vector<std::u16string>>(
-            std::vector<std::u16string>{u"hello", u"l", u"", u"a\U0001F600b", u"aaa", u"aa", u"0x1F", u"MiXeD", u"abcabc", u"bc", u"abcdef"});
+        program.allocatedStrings = std::make_unique<std::vector<std::u16string>>(std::vector<std::u16string>{
+            u"hello", u"l", u"", u"a\U0001F600b", u"aaa", u"aa", u"0x1F", u"MiXeD", u"abcabc", u"bc", u"abcdef"});
         run.rhEvtProg = &program;
         app.setGlobalValueAt(0, CValue(7));
         app.setGlobalValueAt(2, CValue(2.5));
