@@ -111,6 +111,7 @@ void CRun::screen_Update() {
         spriteGen->spriteUpdate();
         if (r != nullptr) spriteGen->spriteDraw(r);
     }
+    if (r != nullptr) draw_QuickDisplay(r);
     rh3Scrolling = 0;
 }
 
