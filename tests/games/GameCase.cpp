@@ -210,3 +210,29 @@ TEST_P(GameCases, Play) {
     for (const auto& f : failures) ADD_FAILURE() << c.name << ": " << f;
 }
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameCases);
+
+std::string paintedPictureDifferences(const std::string& keptPng, int width, int height,
+                                      const std::vector<uint8_t>& painted, int tolerance) {
+    auto picture = readPngFile(keptPng);
+    if (!picture) return "no picture at " + keptPng;
+    if (picture->width != width || picture->height != height)
+        return "the kept picture is " + std::to_string(picture->width) + "x" + std::to_string(picture->height);
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            size_t i = static_cast<size_t>((y * width + x) * 4);
+            bool same = true;
+            for (int k = 0; k < 4; k++) same = same && std::abs(picture->rgba[i + k] - painted[i + k]) <= tolerance;
+            if (same) continue;
+            if (differing++ < 5) {
+                first += " (" + std::to_string(x) + "," + std::to_string(y) + "): kept";
+                for (int k = 0; k < 4; k++) first += " " + std::to_string(picture->rgba[i + k]);
+                first += " painted";
+                for (int k = 0; k < 4; k++) first += " " + std::to_string(painted[i + k]);
+            }
+        }
+    if (differing == 0) return {};
+    return std::to_string(differing) + " pixels differ by more than " + std::to_string(tolerance) + " in a channel;" +
+           first;
+}

@@ -50,6 +50,12 @@ int playState(const std::string& name);
 // passed). The runner's own error output is part of each message.
 std::vector<std::string> runGameCase(const GameCase& c);
 
+// Compares a kept picture with one painted by the test (RGBA, rows
+// top-down, width * height * 4 bytes), per channel within the tolerance.
+// Empty when they match, else the count and the first differing pixels.
+std::string paintedPictureDifferences(const std::string& keptPng, int width, int height,
+                                      const std::vector<uint8_t>& painted, int tolerance);
+
 // The trace value at a path, or nullopt when the path leads nowhere.
 std::optional<nlohmann::json> traceField(const nlohmann::json& line, const std::string& path);
 

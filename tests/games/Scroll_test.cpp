@@ -117,27 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Scroll, GameCases, testing::ValuesIn(kCases), caseName)
 
 // The kept picture of the scrolled frame is the one painted here.
 TEST(Scroll, KeptPictureIsThePaintedOne) {
-    auto picture = readPngFile(DWZ_SOURCE_DIR "/tests/games/pictures/ScrolledFrame.png");
-    ASSERT_TRUE(picture.has_value());
-    ASSERT_EQ(picture->width, kWidth);
-    ASSERT_EQ(picture->height, kHeight);
-    std::vector<uint8_t> want = expectedPicture();
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
-            size_t i = static_cast<size_t>((y * kWidth + x) * 4);
-            bool same = true;
-            for (int k = 0; k < 4; k++) same = same && std::abs(picture->rgba[i + k] - want[i + k]) <= 3;
-            if (same) continue;
-            if (differing++ < 5) {
-                first += " (" + std::to_string(x) + "," + std::to_string(y) + "): kept";
-                for (int k = 0; k < 4; k++) first += " " + std::to_string(picture->rgba[i + k]);
-                first += " painted";
-                for (int k = 0; k < 4; k++) first += " " + std::to_string(want[i + k]);
-            }
-        }
-    EXPECT_EQ(differing, 0) << "pixels that differ by more than 3 in a channel;" << first;
+    EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/ScrolledFrame.png", kWidth, kHeight,
+                                        expectedPicture(), 3),
+              "");
 }
 
 }  // namespace

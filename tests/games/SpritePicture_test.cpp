@@ -98,28 +98,12 @@ INSTANTIATE_TEST_SUITE_P(SpritePicture, GameCases, testing::ValuesIn(kCases), ca
 // The kept picture of the case is the one painted here, not merely what the
 // player once drew.
 TEST(SpritePicture, KeptPictureIsThePaintedOne) {
-    auto picture = readPngFile(DWZ_SOURCE_DIR "/tests/games/pictures/SpritePicture.png");
-    ASSERT_TRUE(picture.has_value());
-    ASSERT_EQ(picture->width, kWidth);
-    ASSERT_EQ(picture->height, kHeight);
     std::vector<float> want = expectedPicture();
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
-            size_t i = static_cast<size_t>((y * kWidth + x) * 4);
-            bool same = true;
-            for (int k = 0; k < 4; k++)
-                same = same && std::abs(picture->rgba[i + k] - std::lround(want[i + k] * 255.0f)) <= 3;
-            if (same) continue;
-            if (differing++ < 5) {
-                first += " (" + std::to_string(x) + "," + std::to_string(y) + "): kept";
-                for (int k = 0; k < 4; k++) first += " " + std::to_string(picture->rgba[i + k]);
-                first += " painted";
-                for (int k = 0; k < 4; k++) first += " " + std::to_string(std::lround(want[i + k] * 255.0f));
-            }
-        }
-    EXPECT_EQ(differing, 0) << "pixels that differ by more than 3 in a channel;" << first;
+    std::vector<uint8_t> painted(want.size());
+    for (size_t i = 0; i < want.size(); i++) painted[i] = static_cast<uint8_t>(std::lround(want[i] * 255.0f));
+    EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/SpritePicture.png", kWidth, kHeight,
+                                        painted, 3),
+              "");
 }
 
 }  // namespace
