@@ -95,6 +95,7 @@ public:
     // Selection. An object-list value: 0 or more an object-info index, bit
     // 0x8000 a qualifier, -1 nothing.
     CObject* evt_FirstObject(int16_t oiList);
+    CObject* nextInSelectedChain();
     CObject* evt_NextObject();
     void evt_DeleteCurrentObject();
     CObject* evt_FirstObjectFromType(int16_t type);

@@ -131,7 +131,9 @@ CObject* CEventProgram::qualProc(int16_t oiList) {
     return head;
 }
 
-CObject* CEventProgram::evt_NextObject() {
+// The next selected object of the object info being walked, or null at the
+// end of its chain.
+CObject* CEventProgram::nextInSelectedChain() {
     if (rh2EventPos == nullptr) {
         CObjInfo* oil = oilIndex(rh2EventPosOiList);
         if (oil != nullptr && oil->oilListSelected >= 0) {
@@ -146,6 +148,11 @@ CObject* CEventProgram::evt_NextObject() {
         rh2EventPos = objectNumber(rh2EventPos->hoNextSelected);
         return rh2EventPos;
     }
+    return nullptr;
+}
+
+CObject* CEventProgram::evt_NextObject() {
+    if (CObject* next = nextInSelectedChain()) return next;
     if (rh2EventQualPos == nullptr) return nullptr;
     for (;;) {
         rh2EventQualPosNum += 2;
@@ -221,20 +228,7 @@ CObject* CEventProgram::evt_FirstObjectFromType(int16_t type) {
 }
 
 CObject* CEventProgram::evt_NextObjectFromType() {
-    if (rh2EventPos == nullptr) {
-        CObjInfo* oil = oilIndex(rh2EventPosOiList);
-        if (oil != nullptr && oil->oilListSelected >= 0) {
-            rh2EventPrev = nullptr;
-            rh2EventPrevOiList = oil;
-            rh2EventPos = objectNumber(oil->oilListSelected);
-            return rh2EventPos;
-        }
-    } else if (rh2EventPos->hoNextSelected >= 0) {
-        rh2EventPrev = rh2EventPos;
-        rh2EventPrevOiList = nullptr;
-        rh2EventPos = objectNumber(rh2EventPos->hoNextSelected);
-        return rh2EventPos;
-    }
+    if (CObject* next = nextInSelectedChain()) return next;
     CObjInfo* at = oilIndex(rh2EventPosOiList);
     if (at == nullptr) return nullptr;
     int16_t type = at->oilType;
