@@ -9,6 +9,9 @@
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
+#include "runtime/movements/CMoveGeneric.h"
+#include "runtime/movements/CMoveMouse.h"
+#include "runtime/movements/CMovePlatform.h"
 #include "runtime/movements/CMoveStatic.h"
 
 namespace {
@@ -23,11 +26,14 @@ std::unique_ptr<CMove> createMovement(int type) {
         case MVTYPE_STATIC:
             return std::make_unique<CMoveStatic>();
         case 1:
-        case 2:
+            return std::make_unique<CMoveMouse>();
         case 3:
+            return std::make_unique<CMoveGeneric>();
+        case 9:
+            return std::make_unique<CMovePlatform>();
+        case 2:
         case 4:
         case 5:
-        case 9:
             // Kinds not built yet stand still rather than leave the object
             // without a movement.
             return std::make_unique<CMoveStatic>();

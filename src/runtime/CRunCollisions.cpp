@@ -16,6 +16,7 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
+#include "runtime/movements/CMovePlatform.h"
 
 namespace {
 // Both left and right, or both top and bottom, give no side.
@@ -209,6 +210,9 @@ bool CRun::newHandle_Collisions(CObject* o) {
     if ((o->hoLimitFlags & 0x200) && c != nullptr && c->rcMovementType != MVTYPE_PLATFORM) {
         int hit = colMask_TestObject_IXY(o, c->rcImage, c->rcAngle, c->rcScaleX, c->rcScaleY, o->hoX, o->hoY, 0, 1);
         if (hit != 0 && ev != nullptr) ev->handle_Event(o, hit);
+    } else if ((o->hoLimitFlags & 0x200) && c != nullptr && mvt != nullptr) {
+        // The platform movement tests its feet against the platforms itself.
+        if (auto* platform = dynamic_cast<CMovePlatform*>(mvt->rmMovement.get())) platform->mpHandle_Background();
     }
     if ((o->hoLimitFlags & 0x80) && c != nullptr && o->hoOiList != nullptr) {
         // One list per nesting level: the events raised here may test
