@@ -16,6 +16,7 @@
 #include "host/Clock.h"
 #include "host/Display.h"
 #include "host/GLContext.h"
+#include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "services/ProgramFolder.h"
 #include "services/Strings.h"
@@ -26,6 +27,8 @@ namespace {
 void play(CRunView& view, GLContext& window, const Clock& clock) {
     double next = clock.now();
     while (window.pollEvents()) {
+        // The keyboard is the game controller.
+        if (view.app->joystickGamepad) view.app->joystickGamepad->bits = window.controllerBits();
         if (!view.timerEntry()) return;
         // The clock follows the frame rate, which the game may change.
         next += 1.0 / view.frameRate();

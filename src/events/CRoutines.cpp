@@ -8,6 +8,7 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/MovementRoutines.h"
 #include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
@@ -297,6 +298,7 @@ RoutineTables makeRoutineTables() {
     setCnd(t.activeCnd, {-81}, cndFalse, NUM_OWN);
     setNum(t.activeAct, {89}, actNothing, NUM_OWN);
     setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
+    setMovementRoutines(t);
     return t;
 }
 }  // namespace

@@ -26,6 +26,9 @@ public:
     // Delivers the window's pending events; answers false once the user closed
     // the window. Headless: always true.
     virtual bool pollEvents() = 0;
+    // The keys held as the game controller's bits (0x01 up, 0x02 down, 0x04
+    // left, 0x08 right, 0x10 fire 1, 0x20 fire 2). Headless: none.
+    virtual int controllerBits() const { return 0; }
 
 protected:
     GLContext() = default;

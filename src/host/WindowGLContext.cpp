@@ -34,6 +34,19 @@ public:
         }
         return open;
     }
+    // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
+    int controllerBits() const override {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        if (keys == nullptr) return 0;
+        int bits = 0;
+        if (keys[SDL_SCANCODE_UP]) bits |= 0x01;
+        if (keys[SDL_SCANCODE_DOWN]) bits |= 0x02;
+        if (keys[SDL_SCANCODE_LEFT]) bits |= 0x04;
+        if (keys[SDL_SCANCODE_RIGHT]) bits |= 0x08;
+        if (keys[SDL_SCANCODE_Z] || keys[SDL_SCANCODE_SPACE]) bits |= 0x10;
+        if (keys[SDL_SCANCODE_X] || keys[SDL_SCANCODE_RETURN]) bits |= 0x20;
+        return bits;
+    }
 
 private:
     SDL_Window* window_;
