@@ -43,15 +43,14 @@ GameCase animatedCase() {
 
 const GameCase kCases[] = {
     animatedCase(),
-    // The default game's balls pulse: a frame every 100 / 16 loops.
+    // The default game's gem pulses: a frame every 100 / 16 loops.
     {.name = "DefaultGamePulses",
      .file = DWZ_BINARY_DIR "/Application.dwz",
      .ticks = 12,
-     .expect = {{5, "objects[0].name", "Red ball"},
-                {5, "objects[0].frame", 0},
-                {6, "objects[0].frame", 1},
-                {12, "objects[0].frame", 2},
-                {12, "objects[2].frame", 2}}},
+     .expect = {{5, "objects[3].name", "Gem"},
+                {5, "objects[3].frame", 0},
+                {6, "objects[3].frame", 1},
+                {12, "objects[3].frame", 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Animation, GameCases, testing::ValuesIn(kCases), caseName);

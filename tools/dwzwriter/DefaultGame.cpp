@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "dwzwriter/Events.h"
+
 namespace dwzw {
 
 namespace {
@@ -70,6 +72,75 @@ ImageRecord star(int size) {
     return img;
 }
 
+// The hero: a small figure standing on its hot spot (bottom centre),
+// facing right or, mirrored, left.
+ImageRecord figure(bool facingLeft) {
+    constexpr int W = 20, H = 32;
+    ImageRecord img = solidImage(W, H, 0x00000000);
+    img.handle = -1;
+    img.xSpot = W / 2;
+    img.ySpot = H;
+    auto put = [&](int x, int y, uint32_t rgba) {
+        if (facingLeft) x = W - 1 - x;
+        size_t i = static_cast<size_t>((y * W + x) * 4);
+        img.rgba[i] = static_cast<uint8_t>(rgba >> 24);
+        img.rgba[i + 1] = static_cast<uint8_t>(rgba >> 16);
+        img.rgba[i + 2] = static_cast<uint8_t>(rgba >> 8);
+        img.rgba[i + 3] = static_cast<uint8_t>(rgba);
+    };
+    for (int y = 0; y < H; y++) {
+        for (int x = 0; x < W; x++) {
+            if (y < 10 && std::hypot(x - 10.5, y - 5.0) < 5.0) put(x, y, 0xF0C090FF);                   // head
+            if (y >= 3 && y < 5 && x >= 12 && x < 14) put(x, y, 0x202020FF);                            // eye
+            if (y >= 10 && y < 22 && x >= 5 && x < 16) put(x, y, 0x3060D0FF);                           // shirt
+            if (y >= 22 && y < H && ((x >= 6 && x < 9) || (x >= 12 && x < 15))) put(x, y, 0x303040FF);  // legs
+        }
+    }
+    return img;
+}
+
+// A ladder: two rails and a rung every 12 pixels.
+ImageRecord ladder(int width, int height) {
+    ImageRecord img = solidImage(width, height, 0x00000000);
+    img.handle = -1;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            bool rail = x < 3 || x >= width - 3;
+            bool rung = y % 12 >= 4 && y % 12 < 7;
+            if (!rail && !rung) continue;
+            size_t i = static_cast<size_t>((y * width + x) * 4);
+            img.rgba[i] = 0xC0;
+            img.rgba[i + 1] = 0x90;
+            img.rgba[i + 2] = 0x50;
+            img.rgba[i + 3] = 0xFF;
+        }
+    }
+    return img;
+}
+
+// The patrolling creature: a purple dome with two eyes, standing on its hot
+// spot.
+ImageRecord critter(int size) {
+    ImageRecord img = solidImage(size, size, 0x00000000);
+    img.handle = -1;
+    img.xSpot = static_cast<int16_t>(size / 2);
+    img.ySpot = static_cast<int16_t>(size);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            if (std::hypot(x + 0.5 - r, y + 0.5 - size) > size - 2) continue;
+            size_t i = static_cast<size_t>((y * size + x) * 4);
+            bool eye =
+                y >= size / 2 - 2 && y < size / 2 + 2 && (std::abs(x - size / 3) < 2 || std::abs(x - 2 * size / 3) < 2);
+            img.rgba[i] = eye ? 0xFF : 0xA0;
+            img.rgba[i + 1] = eye ? 0xFF : 0x40;
+            img.rgba[i + 2] = eye ? 0xFF : 0xC0;
+            img.rgba[i + 3] = 0xFF;
+        }
+    }
+    return img;
+}
+
 }  // namespace
 
 Application defaultGame() {
@@ -80,67 +151,152 @@ Application defaultGame() {
     app.header.frameRate = 60;
     app.header.borderColour = 0x000000;
     app.header2 = AppHeader2{};
-    app.globalValues = {0};
+    // Global value 1: the score, a point a second; 2: the bonus that the
+    // group switched on after three seconds adds.
+    app.globalValues = {0, 0};
 
-    for (const auto& [name, size, colour] :
-         {std::tuple{"Red ball", 48, 0xE04040}, std::tuple{"Green ball", 32, 0x40C040},
-          std::tuple{"Blue ball", 24, 0x4060E0}}) {
-        // A pulse: the ball shrinks a little and grows back, about every
-        // six loops a frame.
-        std::vector<int16_t> pulse;
-        for (int sixteenths : {16, 15, 14, 13, 14, 15})
-            pulse.push_back(app.addImage(ball((size * sixteenths / 16) & ~1, colour)));
-        app.add(Active{
-            .name = name, .animations = {AnimFrames{.images = pulse, .minSpeed = 16, .maxSpeed = 16}}, .values = {0}});
-    }
-
-    // The background of a frame wider than the window: a sky, stars, a
-    // platform ground, brick walls that are obstacles and a wall of tiles.
-    constexpr int kFrameWidth = 1600, kGround = 420;
+    constexpr int W = 640, H = 480, kGround = 448;
     int16_t brickImage = app.addImage(brick(32));
     int16_t starImage = app.addImage(star(9));
+    int16_t ladderImage = app.addImage(ladder(24, 148));
+    int16_t ballImage = app.addImage(ball(24, 0xE04040));
+    int16_t heroRight = app.addImage(figure(false));
+    int16_t heroLeft = app.addImage(figure(true));
+    int16_t critterImage = app.addImage(critter(24));
+    std::vector<int16_t> gemPulse;
+    for (int sixteenths : {16, 15, 14, 13, 14, 15})
+        gemPulse.push_back(app.addImage(ball((16 * sixteenths / 16) & ~1, 0x40C0E0)));
+
+    // Backdrops: a sky with stars, brick ground and walls (obstacles), wooden
+    // ledges (platforms), a ladder.
     int16_t sky = app.add(QuickBackdrop{.name = "Sky",
-                                        .width = kFrameWidth,
+                                        .width = W,
                                         .height = kGround,
                                         .fillType = 2,
                                         .color1 = rgb(0x10, 0x20, 0x40),
                                         .color2 = rgb(0x40, 0x60, 0xA0),
                                         .gradientFlags = 1});
-    int16_t ground = app.add(QuickBackdrop{.name = "Ground",
-                                           .width = kFrameWidth,
-                                           .height = 480 - kGround,
-                                           .fillType = 2,
-                                           .color1 = rgb(0x30, 0x90, 0x30),
-                                           .color2 = rgb(0x10, 0x40, 0x10),
-                                           .gradientFlags = 1,
-                                           .obstacle = 2,
-                                           .colMode = 1});
-    int16_t wall = app.add(Backdrop{.name = "Brick", .image = brickImage, .obstacle = 1});
-    int16_t tiles = app.add(QuickBackdrop{
-        .name = "Tiles", .width = 160, .height = 96, .fillType = 3, .image = brickImage, .obstacle = 1, .colMode = 1});
     int16_t starOi = app.add(Backdrop{.name = "Star", .image = starImage});
+    auto bricks = [&](const char* name, int width, int height) {
+        return app.add(QuickBackdrop{.name = name,
+                                     .width = width,
+                                     .height = height,
+                                     .fillType = 3,
+                                     .image = brickImage,
+                                     .obstacle = 1,
+                                     .colMode = 1});
+    };
+    int16_t ground = bricks("Ground", W, H - kGround);
+    int16_t sideWall = bricks("Side wall", 16, kGround);
+    int16_t shelf = bricks("Shelf", 128, 16);
+    int16_t roomTop = bricks("Room top", 200, 16);
+    int16_t roomWall = bricks("Room wall", 16, kGround - 136);
+    int16_t ledge = app.add(QuickBackdrop{.name = "Ledge",
+                                          .width = 100,
+                                          .height = 10,
+                                          .fillType = 2,
+                                          .color1 = rgb(0xB0, 0x80, 0x40),
+                                          .color2 = rgb(0x70, 0x48, 0x20),
+                                          .gradientFlags = 1,
+                                          .obstacle = 2,
+                                          .colMode = 1});
+    int16_t walkway = app.add(QuickBackdrop{.name = "Walkway",
+                                            .width = 156,
+                                            .height = 10,
+                                            .fillType = 2,
+                                            .color1 = rgb(0xB0, 0x80, 0x40),
+                                            .color2 = rgb(0x70, 0x48, 0x20),
+                                            .gradientFlags = 1,
+                                            .obstacle = 2,
+                                            .colMode = 1});
+    int16_t ladderOi = app.add(Backdrop{.name = "Ladder", .image = ladderImage, .obstacle = 3});
 
-    Frame frame{.width = kFrameWidth, .background = rgb(0x10, 0x20, 0x40), .name = "Title"};
-    frame.objects = {{.oi = sky, .x = 0, .y = 0}, {.oi = ground, .x = 0, .y = kGround}};
-    for (auto [x, y] : {std::pair{40, 40},
-                        {230, 90},
-                        {400, 30},
-                        {590, 70},
-                        {760, 50},
-                        {930, 110},
-                        {1120, 40},
-                        {1300, 80},
-                        {1480, 30}})
+    // The player's hero walks, jumps (fire 1) and climbs.
+    int16_t hero = app.add(Active{
+        .name = "Hero",
+        .animations = {AnimFrames{.anim = 0, .dir = 0, .images = {heroRight}},
+                       AnimFrames{.anim = 0, .dir = 16, .images = {heroLeft}},
+                       AnimFrames{.anim = 1, .dir = 0, .images = {heroRight}},
+                       AnimFrames{.anim = 1, .dir = 16, .images = {heroLeft}}},
+        .movements = {Platform{.speed = 30, .acc = 60, .dec = 70, .jumpControl = 2, .gravity = 20, .jump = 55}}});
+    // A ball bouncing in the walled room; it starts when the group below
+    // is switched on.
+    int16_t ballOi = app.add(Active{.name = "Ball",
+                                    .images = {ballImage},
+                                    .movements = {Ball{.speed = 40,
+                                                       .bounce = 8,
+                                                       .angles = 2,
+                                                       .security = 50,
+                                                       .start = MoveStart{.dirs = 1 << 4, .moving = false}}}});
+    // A creature walking to and fro on the walkway, from when the group
+    // below is switched on.
+    int16_t critterOi = app.add(Active{
+        .name = "Patrol",
+        .images = {critterImage},
+        .movements = {Path{.loop = true,
+                           .steps = {PathStepDef{.speed = 15, .dir = 0, .dx = 110, .cosinus = 16384, .length = 110},
+                                     PathStepDef{.speed = 15, .dir = 16, .dx = -110, .cosinus = -16384, .length = 110}},
+                           .start = MoveStart{.moving = false}}}});
+    int16_t gem =
+        app.add(Active{.name = "Gem", .animations = {AnimFrames{.images = gemPulse, .minSpeed = 16, .maxSpeed = 16}}});
+
+    Frame frame{.width = W, .height = H, .background = rgb(0x10, 0x20, 0x40), .name = "Playground"};
+    frame.objects = {{.oi = sky, .x = 0, .y = 0}};
+    for (auto [x, y] : {std::pair{40, 40}, {150, 90}, {230, 30}, {330, 70}, {470, 50}, {560, 90}, {600, 30}})
         frame.objects.push_back({.oi = starOi, .x = x, .y = y});
-    for (int x : {64, 96, 720, 1040, 1072, 1400}) frame.objects.push_back({.oi = wall, .x = x, .y = kGround - 32});
-    frame.objects.push_back({.oi = wall, .x = 1056, .y = kGround - 64});
-    frame.objects.push_back({.oi = tiles, .x = 1200, .y = kGround - 96});
-    // Layer 0 holds the backdrops, the objects come after them.
-    frame.layers = {Layer{.nBkdLOs = static_cast<int32_t>(frame.objects.size())}, Layer{}};
-    // The red ball above the others.
-    frame.objects.insert(
-        frame.objects.end(),
-        {{.oi = 0, .x = 320, .y = 240, .layer = 1}, {.oi = 1, .x = 160, .y = 120}, {.oi = 2, .x = 480, .y = 360}});
+    frame.objects.insert(frame.objects.end(), {{.oi = ground, .x = 0, .y = kGround},
+                                               {.oi = sideWall, .x = 0, .y = 0},
+                                               {.oi = shelf, .x = 16, .y = 320},
+                                               {.oi = ledge, .x = 120, .y = 390},
+                                               {.oi = walkway, .x = 240, .y = 300},
+                                               {.oi = ladderOi, .x = 240, .y = 300},
+                                               {.oi = roomTop, .x = 420, .y = 120},
+                                               {.oi = roomWall, .x = 420, .y = 136},
+                                               {.oi = roomWall, .x = 604, .y = 136}});
+    frame.layers = {Layer{.nBkdLOs = static_cast<int32_t>(frame.objects.size())}};
+    frame.objects.insert(frame.objects.end(), {{.oi = hero, .x = 80, .y = kGround},
+                                               {.oi = ballOi, .x = 512, .y = 300},
+                                               {.oi = critterOi, .x = 262, .y = 300},
+                                               {.oi = gem, .x = 70, .y = 300}});
+
+    // The events. A block switched off at start comes on once the score
+    // reaches 4, three seconds in: it starts the ball and the patrol and adds a bonus every second.
+    auto groups = [&](int32_t toBlock) {
+        // Polled conditions are asked every loop.
+        auto polled = [](Event e) {
+            e.flags = 0x20;
+            return e;
+        };
+        auto globalAdd = [](int global, int amount) {
+            return action(-1, 5, 0, {expression({num(global)}, 0, 59), expression({num(amount)})});
+        };
+        auto blockRef = [](int32_t d) {
+            return rawParam(39, {static_cast<uint8_t>(d), static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d >> 16),
+                                 static_cast<uint8_t>(d >> 24)});
+        };
+        return std::vector<Group>{
+            {.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}},
+            {.conditions = {condition(2, -13, ballOi)}, .actions = {action(2, 9, ballOi)}},
+            {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))}, .actions = {globalAdd(1, 1)}},
+            {.conditions = {polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(4)}, 0)}))},
+             .actions = {action(-1, 6, 0, {blockRef(toBlock)})}},
+            {.conditions = {blockOpen(1)}},
+            {.conditions = {polled(condition(-1, -1))}, .actions = {action(2, 5, ballOi), action(2, 5, critterOi)}},
+            {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))}, .actions = {globalAdd(2, 5)}},
+            {.conditions = {blockClose()}},
+        };
+    };
+    constexpr size_t kActivating = 3, kBlock = 4;
+    EventProgram draft;
+    draft.nConditions.fill(40);
+    draft.groups = groups(0);
+    EventLayout layout = eventLayout(draft, app.unicode);
+    // The reference counts from the parameter (14 bytes into the action) to
+    // the block's opening group.
+    uint32_t from = layout.events[kActivating][1] + 14;
+    EventProgram program = draft;
+    program.groups = groups(static_cast<int32_t>(layout.groups[kBlock]) - static_cast<int32_t>(from));
+    frame.events = eventChunk(program, app.unicode);
     app.frames.push_back(frame);
     return app;
 }
