@@ -1,6 +1,7 @@
 #include "runtime/movements/CMoveGeneric.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "application/CMoveDef.h"
 #include "application/CRunFrame.h"
@@ -62,12 +63,13 @@ void CMoveGeneric::move() {
         int dir = c->rcDir;
         if (d >= 0 && (MG_OkDirs & (1 << d)) != 0) {
             if ((MG_Speed >> 8) < c->rcMaxSpeed) {
-                MG_Speed += timed(rh, rmAccValue);
+                MG_Speed = static_cast<int>(
+                    std::min<int64_t>(static_cast<int64_t>(MG_Speed) + timed(rh, rmAccValue), INT32_MAX));
                 if ((MG_Speed >> 8) > c->rcMaxSpeed) MG_Speed = c->rcMaxSpeed << 8;
             }
             dir = d;
         } else if (MG_Speed != 0) {
-            MG_Speed = std::max(0, MG_Speed - timed(rh, rmDecValue));
+            MG_Speed = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(MG_Speed) - timed(rh, rmDecValue)));
         }
         c->rcSpeed = MG_Speed >> 8;
         c->rcDir = dir;
@@ -96,15 +98,15 @@ void CMoveGeneric::backAway() {
     CRun* rh = o->hoAdRunHeader;
     CRCom* c = o->roc.get();
     for (int n = 0; rh->rhVBLObjet != 0 && n < MAX_BACK_AWAY_MOVES; n++) {
-        int v = MG_Speed - rmDecValue;
+        int64_t v = static_cast<int64_t>(MG_Speed) - rmDecValue;
         if (v < 1) {
             MG_Speed = 0;
             c->rcSpeed = 0;
             MG_Bounce = 0;
             return;
         }
-        MG_Speed = v;
-        c->rcSpeed = v >> 8;
+        MG_Speed = static_cast<int>(v);
+        c->rcSpeed = MG_Speed >> 8;
         int dir = MG_Bounce != 0 ? (c->rcDir + 16) & 31 : c->rcDir;
         if (!newMake_Move(c->rcSpeed, dir) || movementReplaced() || MG_Bounce == 0) return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "application/CMoveDef.h"
@@ -15,7 +16,10 @@ const std::array<std::pair<int, int>, 9> CMoveMouse::MouseSlopes = {
     {{2599, 0}, {844, 31}, {479, 30}, {312, 29}, {210, 28}, {137, 27}, {78, 26}, {25, 25}, {0, 24}}};
 
 int CMoveMouse::directionOf(int dx, int dy) {
-    int slope = (std::abs(dx) * 256) / std::max(std::abs(dy), 1);
+    // Wide arithmetic: a jump across a huge box must not overflow.
+    const int64_t ax = std::abs(static_cast<int64_t>(dx));
+    const int64_t ay = std::abs(static_cast<int64_t>(dy));
+    const int64_t slope = (ax * 256) / std::max<int64_t>(ay, 1);
     int dir = 24;
     for (const auto& [threshold, d] : MouseSlopes) {
         if (threshold <= slope) {
@@ -69,9 +73,10 @@ void CMoveMouse::move() {
         int my = static_cast<int>(std::round(L.yCoef * wy)) + rh->rh2MouseY - wy + L.y;
         mx = std::min(std::max(mx, MM_DXMouse), MM_FXMouse);
         my = std::min(std::max(my, MM_DYMouse), MM_FYMouse);
-        int dx = mx - x;
-        int dy = my - y;
-        c->rcSpeed = std::min(4 * (std::abs(dx) + std::abs(dy)), 250);
+        int dx = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(mx) - x, INT32_MIN, INT32_MAX));
+        int dy = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(my) - y, INT32_MIN, INT32_MAX));
+        c->rcSpeed = static_cast<int>(
+            std::min<int64_t>(4 * (std::abs(static_cast<int64_t>(dx)) + std::abs(static_cast<int64_t>(dy))), 250));
         if (c->rcSpeed != 0) c->rcDir = directionOf(dx, dy);
         x = mx;
         y = my;

@@ -1,6 +1,7 @@
 #include "runtime/movements/CMovePlatform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -35,35 +36,40 @@ int timed(const CRun* rh, int value) {
 
 // One axis of the controls: `back` pushes toward negative speeds, `forth`
 // toward positive ones. Reversing keeps the speed less one deceleration.
-int control(int x, bool back, bool forth, int acc, int dec, int max) {
+// Wide arithmetic keeps settings far out of range from overflowing.
+int control(int speed, bool back, bool forth, int acc, int dec, int max) {
+    const int64_t top = static_cast<int64_t>(max) << 8;
+    int64_t x = speed;
     if (x <= 0) {
-        int v;
+        int64_t v;
         if (back) {
             v = x - acc;
-            if (v / 256 < -max) v = -(max << 8);
+            if (v / 256 < -static_cast<int64_t>(max)) v = -top;
         } else if (x < 0) {
-            v = std::min(x + dec, 0);
+            v = std::min<int64_t>(x + dec, 0);
         } else {
             v = 0;
         }
         if (forth) v = -v;
         x = v;
-        if (v < 0) return x;
+        if (v < 0) return static_cast<int>(std::max<int64_t>(x, INT32_MIN));
     }
-    int w;
+    int64_t w;
     if (forth) {
         w = x + acc;
-        if (w / 256 > max) w = max << 8;
+        if (w / 256 > max) w = top;
     } else {
-        w = x == 0 ? 0 : std::max(x - dec, 0);
+        w = x == 0 ? 0 : std::max<int64_t>(x - dec, 0);
     }
-    return back ? -w : w;
+    w = std::min<int64_t>(w, INT32_MAX);
+    return static_cast<int>(back ? -w : w);
 }
 
 // The direction of a move of (x, y), y growing downward.
 int moveDirection(int x, int y) {
     if (y == 0) return x < 0 ? 16 : 0;
-    int slope = (std::abs(x) << 8) / std::abs(y);
+    // Wide arithmetic: a speed read from the file may be far above 250.
+    const int64_t slope = (std::abs(static_cast<int64_t>(x)) << 8) / std::abs(static_cast<int64_t>(y));
     int d = 24;
     for (const auto& [threshold, dir] : CMoveMouse::MouseSlopes) {
         if (threshold <= slope) {

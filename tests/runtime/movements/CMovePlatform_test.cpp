@@ -276,4 +276,17 @@ TEST(CMovePlatform, NeverMovesByTheOffsetOfAnotherObject) {
     EXPECT_EQ(g.hero->hoX, 110);
 }
 
+TEST(CMovePlatform, SettingsFarOutOfRangeStayWithinTheirBounds) {
+    // Speeds from the file are 0 to 100; a file may hold anything.
+    Play g(platformGame(
+        Platform{.speed = 32767, .acc = 32767, .dec = 32767, .jumpControl = 2, .gravity = 32767, .jump = 32767}, kFloor,
+        100, kFloorY - kHeroH));
+    ASSERT_TRUE(g.ready());
+    for (int n = 0; n < 5; n++) {
+        g.loop(kRight | kFire1);
+        EXPECT_LE(g.hero->roc->rcSpeed, 250) << "loop " << n;
+        EXPECT_LE(g.mv->MP_YSpeed, 64000) << "loop " << n;
+    }
+}
+
 }  // namespace
