@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dwzwriter/Events.h"
@@ -274,6 +275,21 @@ TEST(CMovePlatform, NeverMovesByTheOffsetOfAnotherObject) {
     EXPECT_EQ(g.hero->hoX, 110) << "the new object is remembered, not followed";
     g.loop(0);
     EXPECT_EQ(g.hero->hoX, 110);
+}
+
+TEST(CMovePlatform, PushingIntoAWallNeverEntersIt) {
+    // The contact lasts loop after loop: the stop keeps answering it.
+    std::vector<Block> level = {{0, kFloorY, 320, 16, 1}, {160, kFloorY - 64, 16, 64, 1}};
+    Play g(platformGame(kWalker, level, 120, kFloorY - kHeroH));
+    ASSERT_TRUE(g.ready());
+    int most = 0;
+    for (int n = 0; n < 60; n++) {
+        g.loop(kRight);
+        most = std::max(most, g.hero->hoX);
+    }
+    EXPECT_EQ(most, 160 - 16) << "the hero's right edge stays at the wall";
+    EXPECT_EQ(g.hero->hoY, kFloorY - kHeroH);
+    EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_WALK);
 }
 
 TEST(CMovePlatform, SettingsFarOutOfRangeStayWithinTheirBounds) {
