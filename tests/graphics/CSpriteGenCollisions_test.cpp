@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "graphics/CMask.h"
 #include "graphics/IDrawable.h"
 #include "graphics/SpriteSceneSupport.h"
@@ -181,3 +183,110 @@ TEST(SpriteCollisions, PointFromTheWindowIsMappedIntoTheLayer) {
 }
 
 }  // namespace
+
+// Random shapes, places, turns and scales: the word-wise tests against a
+// pixel-by-pixel reading of the same masks.
+namespace property {
+
+bool bit(const CMask* m, int x, int y) { return m != nullptr && m->testPoint(x, y); }
+
+struct Random {
+    std::mt19937 rng{20261217};
+    int in(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    float angle() {
+        static const float right[] = {0, 90, 180, 270};
+        return in(0, 2) == 0 ? std::uniform_real_distribution<float>(0, 360)(rng) : right[in(0, 3)];
+    }
+    float scale() { return in(0, 1) == 0 ? 1.f : std::uniform_real_distribution<float>(0.3f, 2.f)(rng); }
+    int16_t image(CImageBank& bank) {
+        int w = in(1, 24), h = in(1, 24);
+        double density = std::uniform_real_distribution<double>(0.05, 0.95)(rng);
+        std::vector<bool> on(static_cast<size_t>(w * h));
+        std::bernoulli_distribution pick(density);
+        for (size_t i = 0; i < on.size(); i++) on[i] = pick(rng);
+        return addTestImage(bank, w, h, in(0, w - 1), in(0, h - 1),
+                            [&](int x, int y) { return on[static_cast<size_t>(y * w + x)]; });
+    }
+};
+
+TEST(SpriteCollisionProperty, ImageTestMatchesThePixels) {
+    Random r;
+    int hits = 0, cases = 0;
+    for (int n = 0; n < 3000; n++) {
+        SpriteScene s;
+        s.gen.winSetColMode(1);
+        int16_t candImage = r.image(s.bank), image = r.image(s.bank);
+        float ca = r.angle(), cs = r.scale();
+        s.add({{'C', candImage, r.in(40, 60), r.in(40, 60), 0, SF_COLLIDABLE, ca, cs},
+               {'T', image, 0, 0, 0, SF_COLLIDABLE}});
+        CSprite* c = s['C'];
+        const int x = r.in(35, 65), y = r.in(35, 65), foot = r.in(0, 2) == 0 ? r.in(1, 20) : 0;
+        const float angle = r.angle(), sx = r.scale(), sy = r.scale();
+        CSprite* got = s.gen.spriteCol_TestSprite(s['T'], image, x, y, angle, sx, sy, foot, 0);
+
+        // The tested image's box, its foot rows and both turned masks.
+        ImageInfo info = s.bank.getImageInfoEx(image, angle, sx, sy);
+        int left = x - info.xSpot, top = y - info.ySpot, right = left + info.width, bottom = top + info.height;
+        int rows = 0;
+        if (foot > 0) top = bottom - (rows = std::min(foot, bottom - top));
+        std::shared_ptr<CMask> m0 = s.gen.getSpriteMask(s['T'], image, 0, angle, sx, sy);
+        std::shared_ptr<CMask> m1 = s.gen.getSpriteMask(c, -1, 0, c->sprAngle, c->sprScaleX, c->sprScaleY);
+        int yBase = m0 && foot > 0 ? m0->height - std::min(rows, m0->height) : 0;
+        bool boxes = left < c->sprX2 && right > c->sprX1 && top < c->sprY2 && bottom > c->sprY1;
+        bool want = false;
+        if (boxes && m0 && m1)
+            for (int my = yBase; my < m0->height && !want; my++)
+                for (int mx = 0; mx < m0->width && !want; mx++)
+                    want = bit(m0.get(), mx, my) && bit(m1.get(), left + mx - c->sprX1, top + my - yBase - c->sprY1);
+        if (boxes && !m0) want = true;
+        cases++;
+        hits += want;
+        ASSERT_EQ(got == c, want) << "case " << n << ": image " << info.width << "x" << info.height << " at (" << x
+                                  << "," << y << ") angle " << angle << " scales " << sx << "," << sy << " foot "
+                                  << foot << " against a sprite at (" << c->sprX1 << "," << c->sprY1 << ")-("
+                                  << c->sprX2 << "," << c->sprY2 << ") angle " << ca << " scale " << cs;
+    }
+    // Both answers must occur often for the comparison to mean something.
+    EXPECT_GT(hits, cases / 10);
+    EXPECT_LT(hits, cases - cases / 10);
+}
+
+TEST(SpriteCollisionProperty, RectangleAndPointTestsMatchThePixels) {
+    Random r;
+    int hits = 0, cases = 0;
+    for (int n = 0; n < 3000; n++) {
+        SpriteScene s;
+        s.gen.winSetColMode(1);
+        int16_t image = r.image(s.bank);
+        const bool turned = r.in(0, 1) == 0;
+        s.add({{'C', image, r.in(40, 60), r.in(40, 60), 0, SF_COLLIDABLE, turned ? r.angle() : 0,
+                turned ? r.scale() : 1}});
+        CSprite* c = s['C'];
+        std::shared_ptr<CMask> m = s.gen.getSpriteMask(c, -1, 0, c->sprAngle, c->sprScaleX, c->sprScaleY);
+        const int x = r.in(30, 65), y = r.in(30, 65), w = r.in(1, 20), h = r.in(1, 20);
+        bool want = c->sprX2 >= x && c->sprX1 < x + w && c->sprY2 >= y && c->sprY1 < y + h;
+        bool any = false;
+        for (int py = y; py < y + h && !any; py++)
+            for (int px = x; px < x + w && !any; px++) any = bit(m.get(), px - c->sprX1, py - c->sprY1);
+        want = want && any;
+        cases++;
+        hits += want;
+        ASSERT_EQ(s.gen.spriteCol_TestRect(nullptr, 0, x, y, w, h, 0) == c, want)
+            << "case " << n << ": rectangle (" << x << "," << y << ") " << w << "x" << h << " against a sprite at ("
+            << c->sprX1 << "," << c->sprY1 << ")-(" << c->sprX2 << "," << c->sprY2 << ") angle " << c->sprAngle
+            << " scale " << c->sprScaleX;
+        if (turned) continue;
+        // Unturned, the point reads the image's own mask under the hot spot.
+        std::shared_ptr<CMask> plain = s.gen.getSpriteMask(c, -1, 0);
+        const int px = r.in(30, 70), py = r.in(30, 70);
+        bool inBox = px >= c->sprX1 && px < c->sprX2 && py >= c->sprY1 && py < c->sprY2;
+        ASSERT_EQ(s.gen.spriteCol_TestPoint(nullptr, 0, px, py, 0) == c,
+                  inBox && bit(plain.get(), px - c->sprX1, py - c->sprY1))
+            << "case " << n << ": point (" << px << "," << py << ") in a sprite at (" << c->sprX1 << "," << c->sprY1
+            << ")-(" << c->sprX2 << "," << c->sprY2 << ")";
+    }
+    EXPECT_GT(hits, cases / 10);
+    EXPECT_LT(hits, cases - cases / 10);
+}
+
+}  // namespace property
