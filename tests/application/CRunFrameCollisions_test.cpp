@@ -3,6 +3,7 @@
 // flag 0x20, through its level objects and pasted backdrops.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "application/CRunFrame.h"
@@ -30,7 +31,7 @@ struct Handles {
 
 // Layer 0: a wall at (10, 10). Layer 1: a wall at (100, 10) and a ledge
 // (a platform colliding by its box) at (200, 50). Heroes in both layers.
-Application twoLayers(int leFlags, Handles& h) {
+Application twoLayers(int width, Handles& h) {
     Application a;
     a.header.gaCxWin = 300;
     a.header.gaCyWin = 100;
@@ -38,9 +39,8 @@ Application twoLayers(int leFlags, Handles& h) {
     int16_t wall = a.add(Backdrop{.name = "Wall", .image = h.half, .obstacle = 1});
     int16_t ledge = a.add(QuickBackdrop{.name = "Ledge", .width = 40, .height = 20, .obstacle = 2, .colMode = 1});
     h.hero = a.add(Active{.name = "Hero", .images = {h.half}});
-    a.frames.push_back({.width = 300,
+    a.frames.push_back({.width = width,
                         .height = 100,
-                        .flags = leFlags,
                         .layers = {Layer{.nBkdLOs = 1}, Layer{.nBkdLOs = 2, .firstLOIndex = 1, .name = "Front"}},
                         .objects = {{.oi = wall, .x = 10, .y = 10},
                                     {.oi = wall, .x = 100, .y = 10, .layer = 1},
@@ -58,14 +58,31 @@ CObject* heroOfLayer(CRun& run, int16_t oi, int layer) {
     return found;
 }
 
-class BackgroundLayers : public testing::TestWithParam<int> {};
+// The frame start always asks for the level-object tests (leFlags 0x20);
+// the sprite tests are reached with the flag cleared. A frame 2048 wide
+// finds its level objects through the zone grid.
+struct Mode {
+    const char* name;
+    bool levelObjects;
+    int width;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+class BackgroundLayers : public testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override {
+        played.emplace(twoLayers(GetParam().width, h));
+        ASSERT_TRUE(played->loaded);
+        played->tick();
+        CRunFrame& f = *played->app.frame;
+        f.leFlags = GetParam().levelObjects ? f.leFlags | 0x20 : f.leFlags & ~0x20;
+    }
+    Handles h;
+    std::optional<PlayedApp> played;
+};
 
 TEST_P(BackgroundLayers, PointsAndRectangles) {
-    Handles h;
-    PlayedApp p(twoLayers(GetParam(), h));
-    ASSERT_TRUE(p.loaded);
-    p.tick();
-    CRunFrame& f = *p.app.frame;
+    CRunFrame& f = *played->app.frame;
     struct Case {
         const char* what;
         int x, y, w, h, layer, plane;  // w 0: a point
@@ -90,17 +107,13 @@ TEST_P(BackgroundLayers, PointsAndRectangles) {
     for (const auto& c : cases) {
         bool got = c.w == 0 ? f.bkdCol_TestPoint(c.x, c.y, c.layer, c.plane)
                             : f.bkdCol_TestRect(c.x, c.y, c.w, c.h, c.layer, c.plane);
-        EXPECT_EQ(got, c.hit) << c.what << " (leFlags " << GetParam() << "): test of (" << c.x << "," << c.y << ") "
-                              << c.w << "x" << c.h << " in layer " << c.layer << ", plane " << c.plane;
+        EXPECT_EQ(got, c.hit) << c.what << " (" << GetParam().name << "): test of (" << c.x << "," << c.y << ") " << c.w
+                              << "x" << c.h << " in layer " << c.layer << ", plane " << c.plane;
     }
 }
 
 TEST_P(BackgroundLayers, ObjectsMeetTheBackgroundOfTheirOwnLayer) {
-    Handles h;
-    PlayedApp p(twoLayers(GetParam(), h));
-    ASSERT_TRUE(p.loaded);
-    p.tick();
-    CRun& run = *p.app.run;
+    CRun& run = *played->app.run;
     CObject* back = heroOfLayer(run, h.hero, 0);
     CObject* front = heroOfLayer(run, h.hero, 1);
     ASSERT_TRUE(back != nullptr && front != nullptr) << "a hero in each layer";
@@ -126,7 +139,7 @@ TEST_P(BackgroundLayers, ObjectsMeetTheBackgroundOfTheirOwnLayer) {
     };
     for (const auto& c : cases) {
         int got = run.colMask_TestObject_IXY(c.o, c.o->roc->rcImage, 0, 1, 1, c.x, c.y, c.foot, c.plane);
-        EXPECT_EQ(got != 0, c.hit) << c.what << " (leFlags " << GetParam() << "): colMask_TestObject_IXY at (" << c.x
+        EXPECT_EQ(got != 0, c.hit) << c.what << " (" << GetParam().name << "): colMask_TestObject_IXY at (" << c.x
                                    << "," << c.y << "), foot " << c.foot << ", plane " << c.plane << " gave " << got;
         if (got != 0) {
             EXPECT_EQ(got, static_cast<int32_t>((0xFFF3u << 16) | 2u)) << "the background event code";
@@ -134,14 +147,16 @@ TEST_P(BackgroundLayers, ObjectsMeetTheBackgroundOfTheirOwnLayer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BackgroundLayers, testing::Values(0, 0x20),
-                         [](const auto& info) { return info.param ? "LevelObjects" : "Sprites"; });
+INSTANTIATE_TEST_SUITE_P(Modes, BackgroundLayers,
+                         testing::Values(Mode{"Sprites", false, 300}, Mode{"LevelObjects", true, 300},
+                                         Mode{"ZoneGrid", true, 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Tested through its level objects, a pasted backdrop of another layer
 // counts too, by its mask.
 TEST(BackgroundLevelObjects, PastedBackdropOfAnotherLayer) {
     Handles h;
-    PlayedApp p(twoLayers(0x20, h));
+    PlayedApp p(twoLayers(300, h));
     ASSERT_TRUE(p.loaded);
     p.tick();
     CRun& run = *p.app.run;
