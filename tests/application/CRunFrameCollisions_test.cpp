@@ -174,4 +174,41 @@ TEST(BackgroundLevelObjects, PastedBackdropOfAnotherLayer) {
     EXPECT_FALSE(f.bkdCol_TestPoint(155, 75, 0, 0)) << "pasted into layer 1, asked of layer 0";
 }
 
+// A sole (an image opaque in its lowest 2 rows of 10) tested by its lowest 5
+// rows against a rail 2 rows high that colliding by its box: only the rows
+// of the sole that face the rail count.
+TEST(BackgroundLevelObjects, FootRowsAgainstABoxObstacle) {
+    Application a;
+    ImageRecord sole = solidImage(10, 10, 0xFF0000FF);
+    for (size_t i = 0; i < 8 * 10; i++) sole.rgba[i * 4 + 3] = 0;
+    int16_t soleImage = a.addImage(sole);
+    int16_t rail = a.add(QuickBackdrop{.name = "Rail", .width = 40, .height = 2, .obstacle = 1, .colMode = 1});
+    int16_t walker = a.add(Active{.name = "Walker", .images = {soleImage}});
+    a.frames.push_back(
+        {.width = 300,
+         .height = 100,
+         .layers = {Layer{}, Layer{.nBkdLOs = 1, .name = "Front"}},
+         .objects = {{.oi = rail, .x = 100, .y = 50, .layer = 1}, {.oi = walker, .x = 250, .y = 0, .layer = 1}}});
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    CObject* o = heroOfLayer(run, walker, 1);
+    ASSERT_NE(o, nullptr);
+    struct Case {
+        const char* what;
+        int y, foot;
+        bool hit;
+    } cases[] = {
+        {"rail facing the sole's transparent rows 6 and 7", 44, 5, false},
+        {"rail facing the sole's opaque rows 8 and 9", 42, 5, true},
+        {"rail facing rows 4 and 5, above the foot", 46, 5, false},
+        {"the same without a foot", 46, 0, false},
+    };
+    for (const auto& c : cases) {
+        int got = run.colMask_TestObject_IXY(o, o->roc->rcImage, 0, 1, 1, 100, c.y, c.foot, 0);
+        EXPECT_EQ(got != 0, c.hit) << c.what << ": colMask_TestObject_IXY at (100," << c.y << "), foot " << c.foot;
+    }
+}
+
 }  // namespace
