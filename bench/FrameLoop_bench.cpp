@@ -15,9 +15,9 @@
 #include "host/Clock.h"
 #include "runtime/CRun.h"
 
-namespace {
+// Shared with the other benchmarks of the program.
+extern std::atomic<long> gAllocations;
 std::atomic<long> gAllocations{0};
-}  // namespace
 
 // Counts every allocation of the program.
 #pragma GCC diagnostic push

@@ -21,6 +21,7 @@
 
 class CLayer;
 class CRunApp;
+class CSprite;
 class CTrans;
 
 class CRunFrame {
@@ -41,6 +42,25 @@ public:
     int getMaskBits() const;
     // The frame name, "" when there is none.
     std::u16string description() const;
+
+    // Background collision tests in frame coordinates (CRunFrameCollisions).
+    // Plane 0 tests obstacles; any other plane obstacles and the top rows of
+    // platforms. Layer 0 is read from colMask (false without one); the other
+    // layers from their backdrop sprites or, with leFlags 0x20, from their
+    // level objects and pasted backdrops. Layer -1 tests every layer; a layer
+    // the frame does not have answers false.
+    bool bkdCol_TestPoint(int x, int y, int layer, int plane);
+    bool bkdCol_TestRect(int x, int y, int width, int height, int layer, int plane);
+    // The sprite shown with the image (0: its own) at (x, y), turned and
+    // scaled, in its own layer; foot > 0 keeps its lowest foot rows.
+    bool bkdCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX, float scaleY,
+                           int foot, int plane);
+    bool colMask_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX, float scaleY,
+                            int foot, int plane);
+    bool bkdLevObjCol_TestPoint(int x, int y, int layer, int plane);
+    bool bkdLevObjCol_TestRect(int x, int y, int width, int height, int layer, int plane);
+    bool bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX, float scaleY,
+                                 int foot, int plane);
 
     CRunApp* app;
 

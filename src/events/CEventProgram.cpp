@@ -7,8 +7,10 @@
 #include "application/CSoundBank.h"
 #include "events/CRoutines.h"
 #include "extensions/CExtLoader.h"
+#include "graphics/CSprite.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
+#include "runtime/CRCom.h"
 #include "services/CFile.h"
 
 CEventProgram::CEventProgram(CRunApp* a) : app(a) {}
@@ -273,7 +275,10 @@ int CEventProgram::addFastLoop(const std::u16string& name) {
     return static_cast<int>(fastLoopNames.size() - 1);
 }
 
-void CEventProgram::setObjectSpriteColFlag(CObject*, bool) {}
+void CEventProgram::setObjectSpriteColFlag(CObject* o, bool on) {
+    if (o == nullptr || !o->roc || o->roc->rcSprite == nullptr) return;
+    o->roc->rcSprite->setSpriteColFlag(on ? SF_COLLIDABLE : 0);
+}
 
 const uint32_t* CEventProgram::eventList(uint32_t offset) const {
     size_t i = offset / 4;

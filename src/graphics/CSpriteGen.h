@@ -7,10 +7,13 @@
 // modify, scale, angle, layer, show, delete-mark and neighbour operations do
 // nothing; the reordering and kill operations need sprites of the list.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "graphics/CSprite.h"
 
 class CImageBank;
+class CMask;
 class CRunApp;
 class CRenderer;
 class IDrawable;
@@ -22,6 +25,10 @@ public:
     virtual ~SpriteLayers() = default;
     // Null for an index the frame does not have.
     virtual RenderLayer* renderLayerAt(int index) = 0;
+    // A window point mapped into the frame coordinates of a layer (its scroll
+    // coefficients, the window's position and the layer's offset); the
+    // identity for a frame that does not scroll.
+    virtual void windowToLayer(int /*index*/, int& /*x*/, int& /*y*/) {}
 };
 
 class CSpriteGen {
@@ -89,7 +96,43 @@ public:
     CImageBank* bank;               // not owned
     int16_t colMode = 0;
 
+    // Collision tests over the display list. Flags: 4 tests sprites that are
+    // not collidable too (point and rectangle tests); 8 tests the backdrop
+    // half of the layers, a platform backdrop by its platform mask; 1 with 8
+    // passes over platform backdrops. A layer L selects sort layer 2L (+1
+    // without 8); -1 every layer of the half. Boxes decide alone unless
+    // colMode is set and the sprite lacks SF_BOX_COLLISION; then the 1-bit
+    // masks decide, and a sprite without a mask is never hit.
+
+    // The first sprite after start (null: from the first) under a window
+    // point; null when none.
+    CSprite* spriteCol_TestPoint(CSprite* start, int16_t layer, int x, int y, int flags);
+    // The same with (x, y) already in the sprites' frame coordinates.
+    CSprite* spriteCol_TestFramePoint(CSprite* start, int16_t layer, int x, int y, int flags);
+    bool spriteCol_TestPointOne(CSprite* sprite, int16_t layer, int x, int y, int flags);
+    // The first sprite after start meeting the rectangle (frame coordinates).
+    CSprite* spriteCol_TestRect(CSprite* start, int layer, int x, int y, int width, int height, int flags);
+    // The first other sprite of the tested sprite's layer that the image
+    // shown at (x, y) with that angle and scales meets; with foot > 0 only
+    // the image's lowest foot rows count. Null for a null sprite.
+    CSprite* spriteCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX, float scaleY,
+                                  int foot, int flags);
+    // Every sprite the image meets, as their objects, in list order; false
+    // when there is none.
+    bool spriteCol_TestSprite_All(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX, float scaleY,
+                                  int flags, std::vector<CObject*>& hits);
+    // The sprite's mask (image -1: its sprImg; maskFlags 1: the platform
+    // mask), turned and scaled; null when it has none. An owner-drawn
+    // sprite answers its drawable's mask.
+    std::shared_ptr<CMask> getSpriteMask(CSprite* sprite, int16_t image, int maskFlags, float angle, double scaleX,
+                                         double scaleY);
+    std::shared_ptr<CMask> getSpriteMask(CSprite* sprite, int16_t image, int maskFlags);
+
 private:
+    bool maskMode(const CSprite* sprite) const { return colMode != 0 && (sprite->sprFlags & SF_BOX_COLLISION) == 0; }
+    // Steps of the point test on one sprite that lies in the selected half.
+    bool pointHits(CSprite* sprite, int x, int y, int flags, bool fromWindow);
+    CSprite* testPoint(CSprite* start, int16_t layer, int x, int y, int flags, bool fromWindow);
     // Exchanges a sprite with the one after it, links only.
     void exchangeWithNext(CSprite* sprite);
 };

@@ -172,7 +172,11 @@ void CRun::freeRunHeader() {
     renderer_clear_prune_list(rhApp->renderer);
 }
 
-void CRun::initAsmLoop() { f_ObjMem_Init(); }
+void CRun::initAsmLoop() {
+    // From here on the sprite tests compare masks.
+    if (rhApp != nullptr) getSpriteGen()->winSetColMode(1);
+    f_ObjMem_Init();
+}
 
 void CRun::f_ObjMem_Init() {
     for (auto& slot : rhObjectList) slot.reset();

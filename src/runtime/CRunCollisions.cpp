@@ -68,33 +68,22 @@ bool boxCollision(const CObject* o) {
 
 int CRun::colMask_TestObject_IXY(CObject* o, int16_t image, float angle, float scaleX, float scaleY, int x, int y,
                                  int foot, int plane) {
-    const CColMask* bkd = rhFrame != nullptr ? rhFrame->colMask.get() : nullptr;
-    if (bkd == nullptr) return 0;
-    bool hit = false;
+    if (rhFrame == nullptr) return 0;
+    bool hit;
     if (!boxCollision(o)) {
-        if (!o->roc || o->roc->rcSprite == nullptr) return 0;
-        std::shared_ptr<CMask> mask = imageMask(image, angle, scaleX, scaleY);
-        if (mask && !mask->empty()) {
-            int mx = x - mask->xSpot;
-            int my = y - mask->ySpot;
-            int yBase = 0;
-            if (foot != 0) {
-                yBase = mask->height - std::min(mask->height, foot);
-                my += yBase;
-            }
-            hit = bkd->testMask(*mask, yBase, mx, my, plane);
-            return hit ? code(CODE_BACKGROUND, o->hoType) : 0;
+        CSprite* sprite = o->roc ? o->roc->rcSprite : nullptr;
+        if (sprite == nullptr) return 0;
+        hit = rhFrame->bkdCol_TestSprite(sprite, image, x, y, angle, scaleX, scaleY, foot, plane);
+    } else {
+        int y1 = y - o->hoImgYSpot;
+        int h = o->hoImgHeight;
+        if (foot != 0) {
+            int f = std::min(h, foot);
+            y1 += h - f;
+            h = f;
         }
+        hit = rhFrame->bkdCol_TestRect(x - o->hoImgXSpot, y1, o->hoImgWidth, h, o->hoLayer, plane);
     }
-    int x1 = x - o->hoImgXSpot;
-    int y1 = y - o->hoImgYSpot;
-    int h = o->hoImgHeight;
-    if (foot != 0) {
-        int f = std::min(h, foot);
-        y1 += h - f;
-        h = f;
-    }
-    hit = bkd->testRect(x1, y1, o->hoImgWidth, h, plane);
     return hit ? code(CODE_BACKGROUND, o->hoType) : 0;
 }
 

@@ -2,6 +2,8 @@
 // belong to the display, the pause and the objects carried between frames:
 // the layers as the renderer makes them current, the pause by stopping the
 // clock; nothing is carried between frames yet.
+#include <cmath>
+
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
@@ -41,6 +43,12 @@ public:
         v.layer = layer;
         v.ctx = run->layerContext();
         return &v;
+    }
+    void windowToLayer(int index, int& x, int& y) override {
+        CLayer* layer = run->layerAt(index);
+        if (layer == nullptr) return;
+        x += static_cast<int>(std::round(layer->xCoef * run->rhWindowX)) + layer->x;
+        y += static_cast<int>(std::round(layer->yCoef * run->rhWindowY)) + layer->y;
     }
 
 private:

@@ -5,6 +5,9 @@
 #include "application/CRunApp.h"
 #include "dwzwriter/ByteWriter.h"
 #include "dwzwriter/Events.h"
+#include "graphics/CSprite.h"
+#include "runtime/CRCom.h"
+#include "runtime/PlayFixture.h"
 #include "services/CFile.h"
 
 namespace {
@@ -171,6 +174,39 @@ TEST(CEventProgramLoad, ASecondLoadReplacesTheFirst) {
     EXPECT_FALSE(l.events.bReady);
     EXPECT_TRUE(l.events.listPointers.empty());
     EXPECT_EQ(l.events.loadedEvents(), thirtyBytes());
+}
+
+// Only the objects that a collision or a mouse condition names keep their
+// sprites collidable once the events are assembled.
+TEST(CEventProgramAssembly, SpritesOfObjectsNoConditionNamesStopColliding) {
+    using namespace dwzw;
+    Application a;
+    int16_t square = a.addImage(solidImage(10, 10, 0xFF0000FF));
+    int16_t ball = a.add(Active{.name = "Ball", .images = {square}});
+    int16_t hoop = a.add(Active{.name = "Hoop", .images = {square}});
+    int16_t crate = a.add(Active{.name = "Crate", .images = {square}});
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups.push_back({.conditions = {condition(2, -14, ball, {objectParam(hoop, 2)})}, .actions = {}});
+    p.groups.push_back({.conditions = {condition(2, -13, crate)}, .actions = {}});
+    Frame f{.width = 100, .height = 100};
+    f.objects = {{.oi = ball, .x = 10, .y = 10}, {.oi = hoop, .x = 30, .y = 10}, {.oi = crate, .x = 50, .y = 10}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    PlayedApp played(a);
+    ASSERT_TRUE(played.loaded);
+    played.tick();
+    struct Case {
+        int number;
+        const char* name;
+        bool collidable;
+    } cases[] = {{0, "ball", true}, {1, "hoop", true}, {2, "crate (background only)", false}};
+    for (const auto& c : cases) {
+        CObject* o = played.app.run->objectAt(c.number);
+        ASSERT_TRUE(o != nullptr && o->roc && o->roc->rcSprite != nullptr) << c.name << " has a sprite";
+        EXPECT_EQ((o->roc->rcSprite->getSpriteFlags() & SF_COLLIDABLE) != 0, c.collidable)
+            << c.name << ": sprite flags " << o->roc->rcSprite->getSpriteFlags();
+    }
 }
 
 }  // namespace

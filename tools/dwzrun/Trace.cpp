@@ -1,5 +1,7 @@
 #include "Trace.h"
 
+#include <vector>
+
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "events/CValue.h"
@@ -51,6 +53,19 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
                 j["frame"] = o->roa->raAnimFrame;
             }
             if (o->roc) j["dir"] = o->roc->rcDir;
+            // What the object meets where it stands, when its events ask:
+            // the background (plane 1) and the objects of its collision list.
+            if (o->roc && (o->hoLimitFlags & 0x200))
+                j["background"] = rh->colMask_TestObject_IXY(o, o->roc->rcImage, o->roc->rcAngle, o->roc->rcScaleX,
+                                                             o->roc->rcScaleY, o->hoX, o->hoY, 0, 1) != 0;
+            if (o->roc && (o->hoLimitFlags & 0x80) && o->hoOiList) {
+                std::vector<CObject*> met;
+                rh->objectAllCol_IXY(o, o->roc->rcImage, o->roc->rcAngle, o->roc->rcScaleX, o->roc->rcScaleY, o->hoX,
+                                     o->hoY, &o->hoOiList->oilColList, met);
+                nlohmann::json numbers = nlohmann::json::array();
+                for (CObject* p : met) numbers.push_back(p->hoNumber);
+                j["collisions"] = numbers;
+            }
             if (o->rov) {
                 nlohmann::json values = nlohmann::json::array();
                 for (const auto& v : o->rov->rvValues) values.push_back(valueJson(v));
