@@ -5,7 +5,7 @@
 #include "graphics/CBitmap.h"
 #include "graphics/CImage.h"
 #include "graphics/CRenderer.h"
-#include "services/CServices.h"
+#include "graphics/CServices.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
 #include "graphics/CRenderer.h"
-#include "services/CServices.h"
+#include "graphics/CServices.h"
 
 namespace {
 

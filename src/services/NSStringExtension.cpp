@@ -2,10 +2,8 @@
 
 #include <openssl/evp.h>
 
-#include <cmath>
 #include <cstring>
 
-#include "graphics/TextLayout.h"
 #include "services/Strings.h"
 
 std::u16string md5(const std::u16string& s) {
@@ -40,16 +38,4 @@ std::u16string urlEncode(const std::u16string& s) {
         }
     }
     return out;
-}
-
-CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font) { return sizeWithFSFont(s, font, CGSize{}, 0); }
-
-CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font, CGSize constrainedToSize, int lineBreakMode) {
-    if (s.empty() || font == nullptr) return {};
-    // Widths below one pixel do not wrap, as a width of 0 does not.
-    int width = constrainedToSize.width >= 1 && constrainedToSize.width < 1e9
-                    ? static_cast<int>(std::floor(constrainedToSize.width))
-                    : 0;
-    TextLayout layout(s, font, width, LineBreakMode::WordWrap);
-    return {static_cast<double>(layout.width()), static_cast<double>(layout.height())};
 }

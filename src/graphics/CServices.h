@@ -12,6 +12,7 @@
 
 class CBitmap;
 class CFont;
+class CFontFace;
 class CSprite;
 
 // Text-drawing flags.
@@ -49,3 +50,13 @@ public:
     static PngPixels imageWithImage(const PngPixels& image, CGSize size);
     static CGRect CGRectFromSprite(const CSprite* sprite);
 };
+
+// The text measurements of strings, consistent with CServices::drawText.
+// The size of the string with the face, each paragraph on one line; (0, 0)
+// for an empty string or a null face.
+CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font);
+// The size of the string wrapped by words within the maximum width (a width
+// below one pixel does not wrap), each dimension rounded up; the height is
+// that of every line, not cut to the maximum height. The line-break mode is
+// not used.
+CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font, CGSize constrainedToSize, int lineBreakMode);

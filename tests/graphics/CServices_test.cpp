@@ -1,4 +1,4 @@
-#include "services/CServices.h"
+#include "graphics/CServices.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include "graphics/CFontFace.h"
 #include "graphics/CSprite.h"
 #include "graphics/TextLayout.h"
-#include "services/NSStringExtension.h"
 #include "services/Strings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/CServices.h"
+#include "graphics/CServices.h"
 
 #include <charconv>
 #include <cmath>
@@ -142,4 +142,15 @@ CGRect CServices::CGRectFromSprite(const CSprite* sprite) {
     if (sprite == nullptr) return {};
     return {static_cast<double>(sprite->sprX1), static_cast<double>(sprite->sprY1),
             static_cast<double>(sprite->sprX2 - sprite->sprX1), static_cast<double>(sprite->sprY2 - sprite->sprY1)};
+}
+
+CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font) { return sizeWithFSFont(s, font, CGSize{}, 0); }
+
+CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font, CGSize constrainedToSize, int lineBreakMode) {
+    if (s.empty() || font == nullptr) return {};
+    int width = constrainedToSize.width >= 1 && constrainedToSize.width < 1e9
+                    ? static_cast<int>(std::floor(constrainedToSize.width))
+                    : 0;
+    TextLayout layout(s, font, width, LineBreakMode::WordWrap);
+    return {static_cast<double>(layout.width()), static_cast<double>(layout.height())};
 }
