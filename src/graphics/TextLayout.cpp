@@ -157,22 +157,60 @@ void blend(uint32_t& d, unsigned cov, int color) {
         static_cast<uint32_t>(std::lround(outA * 255)) << 24;
 }
 
-void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
-    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return;
+// A glyph's coverage as FreeType renders it: one byte a pixel.
+struct GlyphImage {
+    int width = 0;
+    int rows = 0;
+    int left = 0;
+    int top = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Rendered glyphs by face and glyph, kept while there are not too many.
+const GlyphImage* glyphImage(FT_Face face, unsigned id) {
+    constexpr size_t kMaxGlyphs = 4096;
+    static std::unordered_map<FT_Face, std::unordered_map<unsigned, GlyphImage>> cache;
+    static size_t count = 0;
+    auto& glyphs = cache[face];
+    auto it = glyphs.find(id);
+    if (it != glyphs.end()) return &it->second;
+    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return nullptr;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return;
-    for (unsigned r = 0; r < bm.rows; r++) {
-        long long py = static_cast<long long>(baseline) - slot->bitmap_top + r;
-        if (py < bitmap.clipY1 || py >= bitmap.clipY2) continue;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return nullptr;
+    GlyphImage g;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+    for (int r = 0; r < g.rows; r++) {
         const unsigned char* src = bm.buffer + static_cast<long>(r) * bm.pitch;
+        for (int k = 0; k < g.width; k++)
+            g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.width) + static_cast<size_t>(k)] =
+                mono ? static_cast<uint8_t>(((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u) : src[k];
+    }
+    if (count >= kMaxGlyphs) {
+        cache.clear();
+        count = 0;
+    }
+    count++;
+    return &cache[face].emplace(id, std::move(g)).first->second;
+}
+
+void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
+    const GlyphImage* g = glyphImage(face, id);
+    if (g == nullptr) return;
+    for (int r = 0; r < g->rows; r++) {
+        long long py = static_cast<long long>(baseline) - g->top + r;
+        if (py < bitmap.clipY1 || py >= bitmap.clipY2) continue;
+        const uint8_t* src = g->coverage.data() + static_cast<size_t>(r) * static_cast<size_t>(g->width);
         uint32_t* row = bitmap.row(static_cast<int>(py));
-        for (unsigned k = 0; k < bm.width; k++) {
-            long long px = static_cast<long long>(x) + slot->bitmap_left + k;
+        for (int k = 0; k < g->width; k++) {
+            long long px = static_cast<long long>(x) + g->left + k;
             if (px < bitmap.clipX1 || px >= bitmap.clipX2) continue;
-            unsigned cov = mono ? ((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u : src[k];
-            if (cov != 0) blend(row[px], cov, color);
+            if (src[k] != 0) blend(row[px], src[k], color);
         }
     }
 }
