@@ -16,6 +16,8 @@
 // Mouse conditions (MouseRoutines.cpp).
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
+// Question conditions (QuestionRoutines.cpp).
+bool cndQuestion_Answer(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -299,6 +301,10 @@ RoutineTables makeRoutineTables() {
     setNum(t.activeAct, {89}, actNothing, NUM_OWN);
     setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
     setMovementRoutines(t);
+    // A question's answer raises them; they never hold when polled.
+    setCnd(t.questionCwo, {-81, -82}, cwoTrue, NUM_OWN);
+    setCnd(t.questionCwo, {-83}, CwoRoutine{cndQuestion_Answer}, NUM_OWN);
+    setCnd(t.questionCnd, {-81, -82, -83}, cndFalse, NUM_OWN);
     return t;
 }
 }  // namespace

@@ -101,11 +101,12 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     fs::create_directory(p.dir / "folder");
     p.write("later.txt", "3 quit 1 0\n1 quit 1 0\n");
     p.write("accel.txt", "# tilt\n1 accelerometer 0 0 1\n");
-    p.write("answer.txt", "1 answer 1\n");
+    p.write("shake.txt", "1 shake 1\n");
     p.write("bigquit.txt", "1 quit 40000 0\n");
     p.write("bigparam.txt", "1 quit 3 70000\n");
     p.write("joy.txt", "1 joystick 0x100\n");
     p.write("tick0.txt", "0 quit 1 0\n");
+    p.write("halfanswer.txt", "1 answer 1.5\n");
 
     Ran r = p.run(c.program, c.args);
     const std::string& text = c.status == 0 ? r.out : r.err;
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missing script", "dwzrun", "game.dwz --ticks 1 --input none.txt", 2, "No such file"},
         Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input accel.txt", 2,
                 "line 2 (the player does not act on 'accelerometer' yet)"},
-        Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input answer.txt", 2, "unknown input kind 'answer'"},
+        Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input shake.txt", 2, "unknown input kind 'shake'"},
         Refusal{"quit code out of range", "dwzrun", "game.dwz --ticks 1 --input bigquit.txt", 2,
                 "a quit code is -32768 to 32767"},
         Refusal{"quit parameter out of range", "dwzrun", "game.dwz --ticks 1 --input bigparam.txt", 2,
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"joystick bits out of range", "dwzrun", "game.dwz --ticks 1 --input joy.txt", 2,
                 "joystick bits are 0 to 255"},
         Refusal{"tick zero", "dwzrun", "game.dwz --ticks 1 --input tick0.txt", 2, "the tick is a number from 1"},
+        Refusal{"answer not whole", "dwzrun", "game.dwz --ticks 1 --input halfanswer.txt", 2,
+                "an answer is a whole number from 0"},
         Refusal{"picture in a missing folder", "dwzrun", "game.dwz --ticks 1 --png nowhere/out.png", 3,
                 "cannot write picture nowhere/out.png: no folder nowhere"},
         Refusal{"picture is a folder", "dwzrun", "game.dwz --ticks 1 --png folder", 3, "it is a folder"},
