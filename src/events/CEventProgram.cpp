@@ -9,6 +9,7 @@
 #include "extensions/CExtLoader.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
+#include "runtime/CRun.h"
 #include "services/CFile.h"
 
 CEventProgram::CEventProgram(CRunApp* a) : app(a) {}
@@ -261,6 +262,11 @@ int CEventProgram::extensionConditionCount(int16_t type) const {
 }
 
 int CEventProgram::addFastLoop(const std::u16string& name) {
+    if (rhPtr != nullptr) {
+        int number = -1;
+        rhPtr->addFastLoop(name, &number);
+        return number;
+    }
     auto lower = [](std::u16string s) {
         for (auto& c : s)
             if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
