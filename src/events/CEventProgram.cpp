@@ -6,6 +6,7 @@
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
 #include "events/CRoutines.h"
+#include "events/LoopRoutines.h"
 #include "extensions/CExtLoader.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
@@ -267,14 +268,8 @@ int CEventProgram::addFastLoop(const std::u16string& name) {
         rhPtr->addFastLoop(name, &number);
         return number;
     }
-    auto lower = [](std::u16string s) {
-        for (auto& c : s)
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        return s;
-    };
-    std::u16string key = lower(name);
     for (size_t i = 0; i < fastLoopNames.size(); i++)
-        if (lower(fastLoopNames[i]) == key) return static_cast<int>(i);
+        if (sameLoopName(fastLoopNames[i], name)) return static_cast<int>(i);
     fastLoopNames.push_back(name);
     return static_cast<int>(fastLoopNames.size() - 1);
 }

@@ -430,18 +430,24 @@ void CEventProgram::flagGroup(tagEVG* g) {
 // markers on the way.
 template <typename Visit>
 void CEventProgram::forEachListedCondition(tagEVG* g, Visit&& visit) {
+    // The group's OR flags are whole before the first condition is visited:
+    // an on-loop entry reads them from it.
     g->evgFlags &= static_cast<uint16_t>(~EVGFLAGS_ORINGROUP);
-    bool listed = true;
     int32_t orCode = 0;
     tagEVT* e = evgFirstEvt(g);
     for (int i = 0; i < g->evgNCond; i++, e = evtNext(e)) {
+        if (!isOrMarker(e->evtCode)) continue;
+        g->evgFlags |= EVGFLAGS_ORINGROUP;
+        if (orCode == 0)
+            orCode = e->evtCode;
+        else
+            e->evtCode = orCode;
+        if (orCode == CNDL_ORFILTER) g->evgFlags |= EVGFLAGS_ORLOGICAL;
+    }
+    bool listed = true;
+    e = evgFirstEvt(g);
+    for (int i = 0; i < g->evgNCond; i++, e = evtNext(e)) {
         if (isOrMarker(e->evtCode)) {
-            g->evgFlags |= EVGFLAGS_ORINGROUP;
-            if (orCode == 0)
-                orCode = e->evtCode;
-            else
-                e->evtCode = orCode;
-            if (orCode == CNDL_ORFILTER) g->evgFlags |= EVGFLAGS_ORLOGICAL;
             listed = true;
             continue;
         }

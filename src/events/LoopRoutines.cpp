@@ -31,6 +31,9 @@ bool isAscii(const std::u16string& s) {
 }
 char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
 
+// Operators have the codes 1 to 0x13FFFF; any other code ends an argument.
+bool endsArgument(int32_t code) { return code < 1 || code > 0x13FFFF; }
+
 // A single token followed by the end of the stream.
 bool isSingle(tagEXP* t, int32_t code) { return t->expCode == code && expNext(t)->expCode == EXP_END; }
 
@@ -201,6 +204,18 @@ void act_SetLoopIndex(tagEVT* evt, CRun* rhPtr) {
 
 void exp_LoopIndex(CRun* rhPtr) {
     tagEXP* arg = expNext(rhPtr->rh4ExpToken);
+    auto& cache = rhPtr->rh4LoopNameCache;
+    if (arg->expCode == EXP_STRING && endsArgument(expNext(arg)->expCode)) {
+        // A constant name seen before: no need to read the string again.
+        const auto key = static_cast<size_t>(static_cast<uint16_t>(peek16(arg->expData())));
+        if (key < cache.size() && cache[key] > 0) {
+            if (CLoop* loop = loopNumbered(rhPtr, cache[key] - 1)) {
+                rhPtr->rh4ExpToken = expNext(arg);
+                result(rhPtr).forceInt(loop->index);
+                return;
+            }
+        }
+    }
     rhPtr->rh4ExpToken = arg;
     const CValue& v = rhPtr->get_ExpressionAnyNoCopy();
     int32_t answer = 0;
@@ -210,19 +225,15 @@ void exp_LoopIndex(CRun* rhPtr) {
         CEventProgram* ev = rhPtr->rhEvtProg;
         const bool constant = arg->expCode == EXP_STRING && rhPtr->rh4ExpToken == expNext(arg) && ev != nullptr &&
                               ev->stringConstant(arg) != nullptr;
-        const size_t key = constant ? static_cast<size_t>(peek16(arg->expData())) : 0;
-        auto& cache = rhPtr->rh4LoopNameCache;
-        CLoop* loop = nullptr;
-        if (constant && key < cache.size() && cache[key] > 0) loop = loopNumbered(rhPtr, cache[key] - 1);
-        if (loop == nullptr) {
-            const int n = findLoop(rhPtr, v.getString());
-            loop = loopNumbered(rhPtr, n);
-            if (loop != nullptr && constant) {
+        const int n = findLoop(rhPtr, v.getString());
+        if (CLoop* loop = loopNumbered(rhPtr, n)) {
+            answer = loop->index;
+            if (constant) {
+                const auto key = static_cast<size_t>(peek16(arg->expData()));
                 if (key >= cache.size()) cache.resize(std::max(key + 1, ev->allocatedStrings->size()), 0);
                 cache[key] = n + 1;
             }
         }
-        if (loop != nullptr) answer = loop->index;
     }
     result(rhPtr).forceInt(answer);
 }
