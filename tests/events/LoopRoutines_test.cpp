@@ -175,6 +175,29 @@ TEST(FastLoops, LoopsAreNamedByAssemblyAndByStartActions) {
         << "constant names in block order (actions while binding, then on-loop conditions), then a started one";
 }
 
+// The loops and the names looked up belong to one frame: the next frame
+// starts without them.
+TEST(FastLoops, ANewFrameStartsWithoutLoops) {
+    Application a = gameOf({group({always()}, {startLoop("A", 2), startLoop("B", 5), setGlobal(1, loopIndex("A"))}),
+                            group({onLoop("A")}, {}), group({onLoop("B")}, {})});
+    EventProgram second;
+    second.nConditions.fill(40);
+    second.groups = {group({always()}, {setGlobal(2, loopIndex("B")), setGlobal(3, loopIndex("A"))})};
+    Frame f;
+    f.events = eventChunk(second, a.unicode);
+    a.frames.push_back(f);
+    Played p(std::move(a));
+    ASSERT_TRUE(p.played.tick());
+    EXPECT_EQ(p.global(0), 2) << "loop A's index in the first frame";
+    p.played.requestQuit(1);
+    ASSERT_TRUE(p.played.tick());
+    ASSERT_TRUE(p.played.tick());
+    ASSERT_EQ(p.played.app.currentFrame, 1);
+    EXPECT_EQ(p.global(1), 0) << "loop B in the second frame";
+    EXPECT_EQ(p.global(2), 0) << "loop A in the second frame";
+    EXPECT_TRUE(p.played.app.run->rh4FastLoops.empty());
+}
+
 // A row of three objects at x = 10, 20, 30 (handle 1) and two at x = 40,
 // 50 (handle 2).
 std::vector<ObjectInfo> rowInfos() {
