@@ -9,6 +9,7 @@
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "events/CPosOnLoop.h"
+#include "events/LoopRoutines.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRMvt.h"
@@ -43,13 +44,7 @@ tagEXP* singleString(eventParam* p) {
     return t;
 }
 
-bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    for (size_t i = 0; i < a.size(); i++)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) { return sameLoopName(a, b); }
 
 }  // namespace
 
