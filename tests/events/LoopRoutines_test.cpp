@@ -292,4 +292,23 @@ TEST(ForEachLoops, ADestroyedObjectIsGoneTheNextTick) {
     EXPECT_EQ(counts, (std::vector<int>{3, 5, 6})) << "objects run per tick: 3, then 2, then 1";
 }
 
+// A collected object removed before the run is passed over, not used.
+TEST(ForEachLoops, AnObjectRemovedBeforeTheRunIsPassedOver) {
+    Played p(gameOf({group({onEach(1, "E")}, {addGlobal(1, {num(1)})})}, rowInfos(), rowObjects()));
+    ASSERT_TRUE(p.played.tick());
+    CRun* rh = p.played.app.run.get();
+    std::vector<CObject*> row;
+    rh->forEachObject([&](CObject* o) {
+        if (o->hoOi == 1) row.push_back(o);
+    });
+    ASSERT_EQ(row.size(), 3u);
+    for (CObject* o : row) evt_AddForEachObject(u"E", o, 1, rh);
+    ASSERT_TRUE(rh->rhEvtProg->bEndForEach);
+    rh->f_KillObject(row[1]->hoNumber, false);
+    rh->rhEvtProg->runForEachLoops();
+    EXPECT_EQ(p.global(0), 2) << "on-each groups run for the two objects left";
+    EXPECT_TRUE(rh->rh4ForEachs.empty());
+    EXPECT_FALSE(rh->rhEvtProg->bEndForEach);
+}
+
 }  // namespace
