@@ -6,11 +6,13 @@
 #include "application/CRunApp.h"
 #include "application/CSoundBank.h"
 #include "events/CRoutines.h"
+#include "events/LoopRoutines.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CSprite.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
+#include "runtime/CRun.h"
 #include "services/CFile.h"
 
 CEventProgram::CEventProgram(CRunApp* a) : app(a) {}
@@ -263,14 +265,13 @@ int CEventProgram::extensionConditionCount(int16_t type) const {
 }
 
 int CEventProgram::addFastLoop(const std::u16string& name) {
-    auto lower = [](std::u16string s) {
-        for (auto& c : s)
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        return s;
-    };
-    std::u16string key = lower(name);
+    if (rhPtr != nullptr) {
+        int number = -1;
+        rhPtr->addFastLoop(name, &number);
+        return number;
+    }
     for (size_t i = 0; i < fastLoopNames.size(); i++)
-        if (lower(fastLoopNames[i]) == key) return static_cast<int>(i);
+        if (sameLoopName(fastLoopNames[i], name)) return static_cast<int>(i);
     fastLoopNames.push_back(name);
     return static_cast<int>(fastLoopNames.size() - 1);
 }

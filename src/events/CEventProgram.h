@@ -90,7 +90,7 @@ public:
     void call_Stops(tagEVT* firstAction, CObject* object);
     void endShuffle();
     // Runs the for-each loops waiting for the end of the action list.
-    virtual void runForEachLoops() { bEndForEach = false; }
+    virtual void runForEachLoops();
 
     // Selection. An object-list value: 0 or more an object-info index, bit
     // 0x8000 a qualifier, -1 nothing.
@@ -145,8 +145,8 @@ public:
     // The number of conditions of an extension type (the extension loader's
     // getNumberOfConditions).
     virtual int extensionConditionCount(int16_t type) const;
-    // Registers a fast loop by name and answers its number (the frame
-    // runtime's addFastLoop:withIndexPtr:); names are kept here meanwhile.
+    // Registers a fast loop by name with the frame runtime and answers its
+    // number; without a frame runtime the names are kept here.
     virtual int addFastLoop(const std::u16string& name);
     // Sets or clears the collision flag of an object's sprite.
     virtual void setObjectSpriteColFlag(CObject* object, bool on);

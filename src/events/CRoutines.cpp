@@ -9,7 +9,9 @@
 #include "events/CExpression.h"
 #include "events/CValue.h"
 #include "events/MovementRoutines.h"
+#include "events/LoopRoutines.h"
 #include "events/SystemRoutines.h"
+#include "events/VectorExpressions.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
 
@@ -219,12 +221,16 @@ RoutineTables makeRoutineTables() {
     bothCnd(-38, cnd_GlobalGreaterDouble, triggered<cnd_GlobalGreaterDouble>);
     bothCnd(-39, cnd_GlobalGreaterThanDouble, triggered<cnd_GlobalGreaterThanDouble>);
     bothCnd(-40, cnd_Platform, triggered<cnd_Platform>);
+    setCnd(t.systemCwo, {-16}, CwoRoutine{cnd_OnLoop});
     auto sysAct = [&](int num, ActRoutine routine) { setNum(t.systemAct, {num}, routine); };
     sysAct(3, act_SetGlobalValue);
     sysAct(4, act_SubGlobalValue);
     sysAct(5, act_AddGlobalValue);
     sysAct(6, act_ActivateGroup);
     sysAct(7, act_DeactivateGroup);
+    sysAct(14, act_StartLoop);
+    sysAct(15, act_StopLoop);
+    sysAct(16, act_SetLoopIndex);
     sysAct(17, act_RandomSeed);
     sysAct(19, act_SetGlobalString);
     sysAct(20, act_SetClipboard);
@@ -290,6 +296,21 @@ RoutineTables makeRoutineTables() {
     sysExp({58}, exp_FloatToString);
     sysExp({59}, exp_Atan2);
     sysExp({67}, exp_Platform);
+    sysExp({46}, exp_LoopIndex);
+    sysExp({66}, exp_LoopIndexNumber);
+    sysExp({62}, exp_Distance);
+    sysExp({63}, exp_Angle);
+    sysExp({64}, exp_Range);
+    sysExp({65}, exp_RandomRange);
+
+    // Common loop routines and measures from an object.
+    setCnd(t.commonCwo, {-41}, CwoRoutine{cnd_OnEachOne});
+    setCnd(t.commonCnd, {-41}, CndRoutine{cnd_OnEachOne});
+    setNum(t.commonAct, {76}, ActRoutine{act_ForEach});
+    setNum(t.commonAct, {77}, ActRoutine{act_ForEachPair});
+    setNum(t.commonExp, {32}, ExpRoutine{exp_ObjectDistance});
+    setNum(t.commonExp, {33}, ExpRoutine{exp_ObjectAngle});
+    setNum(t.commonExp, {34}, ExpRoutine{exp_ForEachIndex});
 
     // Operators met as operands: only the minus sign is one.
     fill(t.operatorExp, expInvalid);

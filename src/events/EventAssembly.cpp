@@ -9,6 +9,7 @@
 #include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "events/CPosOnLoop.h"
+#include "events/LoopRoutines.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRMvt.h"
@@ -43,13 +44,7 @@ tagEXP* singleString(eventParam* p) {
     return t;
 }
 
-bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    for (size_t i = 0; i < a.size(); i++)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+bool equalsIgnoringCase(const std::u16string& a, const std::u16string& b) { return sameLoopName(a, b); }
 
 }  // namespace
 
@@ -430,18 +425,24 @@ void CEventProgram::flagGroup(tagEVG* g) {
 // markers on the way.
 template <typename Visit>
 void CEventProgram::forEachListedCondition(tagEVG* g, Visit&& visit) {
+    // The group's OR flags are whole before the first condition is visited:
+    // an on-loop entry reads them from it.
     g->evgFlags &= static_cast<uint16_t>(~EVGFLAGS_ORINGROUP);
-    bool listed = true;
     int32_t orCode = 0;
     tagEVT* e = evgFirstEvt(g);
     for (int i = 0; i < g->evgNCond; i++, e = evtNext(e)) {
+        if (!isOrMarker(e->evtCode)) continue;
+        g->evgFlags |= EVGFLAGS_ORINGROUP;
+        if (orCode == 0)
+            orCode = e->evtCode;
+        else
+            e->evtCode = orCode;
+        if (orCode == CNDL_ORFILTER) g->evgFlags |= EVGFLAGS_ORLOGICAL;
+    }
+    bool listed = true;
+    e = evgFirstEvt(g);
+    for (int i = 0; i < g->evgNCond; i++, e = evtNext(e)) {
         if (isOrMarker(e->evtCode)) {
-            g->evgFlags |= EVGFLAGS_ORINGROUP;
-            if (orCode == 0)
-                orCode = e->evtCode;
-            else
-                e->evtCode = orCode;
-            if (orCode == CNDL_ORFILTER) g->evgFlags |= EVGFLAGS_ORLOGICAL;
             listed = true;
             continue;
         }

@@ -12,6 +12,7 @@
 #include "application/CRunFrame.h"
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
+#include "events/CLoop.h"
 #include "events/CPosOnLoop.h"
 #include "events/ObjectSelection.h"
 #include "extensions/CExtStorage.h"
@@ -148,6 +149,10 @@ int CRun::allocRunHeader() {
     rhJoystickMask = 255;
     rh4MvtTimerCoef = 0;
     evaTmp = std::make_unique<CValue>();
+    rh4FastLoops.clear();
+    rh4CurrentFastLoop = nullptr;
+    rh4LoopNameCache.clear();
+    rh4LoopNesting = 0;
     runtimeIsReady = false;
 
     rhApp->updateWindowPos();
@@ -167,6 +172,9 @@ void CRun::freeRunHeader() {
     rhCurTempValue = rhMaxTempValues = rhBaseTempValues = 0;
     objectSelection.reset();
     evaTmp.reset();
+    rh4FastLoops.clear();
+    rh4CurrentFastLoop = nullptr;
+    rh4LoopNameCache.clear();
     // The prune list does not own its images: the image bank may drop them
     // before the next frame starts.
     renderer_clear_prune_list(rhApp->renderer);
@@ -487,6 +495,8 @@ void CRun::f_InitLoop_part1() {
     rhEvtProg->rh2ActionEndRoutine = false;
     rhEvtProg->rh4CheckDoneInstart = false;
     rhEvtProg->bEndForEach = false;
+    rh4ForEachs.clear();
+    rh4CurrentForEach = rh4CurrentForEach2 = nullptr;
     rh4EndOfPause = rh4LoadCount = -1;
     rh4PauseKey = 0;
     bBodiesCreated = false;

@@ -25,6 +25,8 @@ class CRunApp;
 class CRunFrame;
 class CEventProgram;
 class CPosOnLoop;
+class CLoop;
+struct tagForEach;
 class ObjectSelection;
 class CObject;
 class CMask;
@@ -241,6 +243,9 @@ public:
     void addSubApp(CPXE* object);
     void removeSubApp(CPXE* object);
     void callEventExtension(CObject* object, int code, int param);
+    // The fast loop of a name (compared without regard to case), created
+    // when new; its number goes to indexPtr when given.
+    CLoop* addFastLoop(const std::u16string& name, int* indexPtr = nullptr);
 
     // Links.
     CRunApp* rhApp;
@@ -358,6 +363,20 @@ public:
     // Fast loops whose groups assembly found (events/CPosOnLoop.h).
     std::vector<std::unique_ptr<CPosOnLoop>> rh4PosOnLoop;
     bool rh4ComplexOnLoop = false;
+    // The fast loops named in the frame, in creation order: a loop's number
+    // is its position (events/CLoop.h). Loops are never removed in a frame.
+    std::vector<std::unique_ptr<CLoop>> rh4FastLoops;
+    // The name of the loop whose iteration runs now, null for none.
+    const std::u16string* rh4CurrentFastLoop = nullptr;
+    // Per string constant of the program, the number + 1 of the loop it
+    // names in a loop-index expression, 0 until known.
+    std::vector<int32_t> rh4LoopNameCache;
+    // For-each records in list order, and the ones whose iteration runs now.
+    std::vector<std::unique_ptr<tagForEach>> rh4ForEachs;
+    tagForEach* rh4CurrentForEach = nullptr;
+    tagForEach* rh4CurrentForEach2 = nullptr;
+    // Loops running inside one another (a runaway recursion is refused).
+    int rh4LoopNesting = 0;
     int rh4LoadCount = -1;
     int rh4SaveFrameCount = -2;
     std::unique_ptr<SpriteLayers> spriteLayers;

@@ -272,6 +272,22 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
     EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{-1, -1}})) << "polled conditions that answer true";
 }
 
+TEST(CRoutines, NoRoutineOfTheSystemObjectIsPending) {
+    const RoutineTables& t = routineTables;
+    std::vector<std::string> pending;
+    auto scan = [&](const auto& table, auto stub, const char* kind, int first, int step) {
+        for (size_t i = 0; i < table.size(); i++)
+            if (table[i] == stub) pending.push_back(std::string(kind) + " " + std::to_string(first + step * int(i)));
+    };
+    scan(t.systemCwo, CwoRoutine{cnd_Pending}, "triggered condition", -1, -1);
+    scan(t.systemCnd, CndRoutine{cnd_Pending}, "polled condition", -1, -1);
+    scan(t.systemAct, ActRoutine{act_Pending}, "action", 0, 1);
+    scan(t.systemExp, ExpRoutine{exp_Pending}, "expression", -3, 1);
+    std::string list;
+    for (const std::string& p : pending) list += p + "; ";
+    EXPECT_TRUE(pending.empty()) << "system routines still pending: " << list;
+}
+
 TEST(CRoutines, TablesHaveTheirSizes) {
     const RoutineTables& t = routineTables;
     struct Case {

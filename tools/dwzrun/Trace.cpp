@@ -36,6 +36,10 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
     if (auto* values = app.getGlobalValues())
         for (const auto& v : *values) globals.push_back(v ? valueJson(*v) : nlohmann::json(0));
     line["globals"] = globals;
+    nlohmann::json strings = nlohmann::json::array();
+    if (auto* texts = app.getGlobalStrings())
+        for (const auto& t : *texts) strings.push_back(toUtf8(t));
+    line["globalStrings"] = strings;
     nlohmann::json objects = nlohmann::json::array();
     CRun* rh = app.run.get();
     if (rh != nullptr && app.frame != nullptr && app.frame->rhOK) {

@@ -1,0 +1,137 @@
+// Distances, angles, clamping and random ranges, evaluated from token
+// streams; the object forms on a played frame.
+#include "events/VectorExpressions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "application/CRunApp.h"
+#include "dwzwriter/Events.h"
+#include "dwzwriter/Objects.h"
+#include "events/CEventProgram.h"
+#include "events/CValue.h"
+#include "events/ExpressionTokens.h"
+#include "runtime/CRun.h"
+#include "runtime/PlayFixture.h"
+
+namespace {
+
+// The words of ExpressionTokens.h, and fN for the system function N.
+TokenStream tokens(const std::string& text) {
+    TokenStream s;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) {
+        if (w[0] == 'f')
+            s.token(eventCode(-1, std::stoi(w.substr(1))), 0);
+        else
+            s.word(w);
+    }
+    s.end();
+    return s;
+}
+
+struct Evaluator {
+    CRunApp app;
+    CEventProgram program{&app};
+    CRun run{&app};
+    Evaluator() { run.rhEvtProg = &program; }
+    CValue evaluate(const std::string& text) {
+        TokenStream s = tokens(text);
+        run.rh4ExpToken = s.first();
+        run.rh4PosPile = 0;
+        return run.getExpression();
+    }
+};
+
+std::string shown(const CValue& v) {
+    return v.getType() == CValue::TYPE_DOUBLE ? std::to_string(v.getDouble()) + " (double)"
+                                              : std::to_string(v.getInt());
+}
+
+TEST(VectorExpressions, DistancesAnglesAndRanges) {
+    struct Case {
+        const char* text;
+        CValue want;
+    };
+    const Case cases[] = {
+        {"f62 0 , 0 , 3 , 4 )", CValue(5)},   {"f62 0 , 0 , 1 , 1 )", CValue(1)},
+        {"f62 10 , 10 , 7 , 6 )", CValue(5)}, {"f62 0 , 0 , 2000000000 , 2000000000 )", CValue(2147483647)},
+        {"f63 1 , 0 )", CValue(0)},           {"f63 0 , - 1 )", CValue(90)},
+        {"f63 - 1 , 0 )", CValue(180)},       {"f63 0 , 1 )", CValue(270)},
+        {"f63 1 , 1 )", CValue(315)},         {"f63 0 , 0 )", CValue(0)},
+        {"f64 5 , 0 , 3 )", CValue(3)},       {"f64 - 1 , 0 , 3 )", CValue(0)},
+        {"f64 2.5 , 0 , 3 )", CValue(2.5)},   {"f64 5 , 0 , 3.0 )", CValue(3.0)},
+        {"f64 2 , 5 , 1 )", CValue(1)},       {"f64 1 + 1 , 0 , 9 ) * 10", CValue(20)},
+    };
+    for (const Case& c : cases) {
+        Evaluator e;
+        CValue got = e.evaluate(c.text);
+        EXPECT_TRUE(got.getType() == c.want.getType() && got.equal(c.want))
+            << c.text << " gave " << shown(got) << ", expected " << shown(c.want);
+    }
+}
+
+TEST(VectorExpressions, RandomInARange) {
+    struct Case {
+        const char* text;
+        int low, high;
+    };
+    const Case cases[] = {
+        {"f65 10 , 10 )", 10, 10}, {"f65 0 , 65535 )", 0, 0}, {"f65 - 3 , 3 )", -3, 3}, {"f65 5 , 4 )", 5, 5}};
+    for (const Case& c : cases) {
+        Evaluator e;
+        for (int i = 0; i < 50; i++) {
+            const uint16_t seed = e.run.rh3Graine;
+            const int got = e.evaluate(c.text).getInt();
+            EXPECT_TRUE(got >= c.low && got <= c.high)
+                << c.text << " gave " << got << ", expected " << c.low << " to " << c.high;
+            EXPECT_NE(e.run.rh3Graine, seed) << c.text << " draws once";
+        }
+    }
+    // With the generator's formula: 100 * (seed after one step) >> 16.
+    Evaluator e;
+    e.run.rh3Graine = 1234;
+    const uint16_t next = static_cast<uint16_t>(1234 * 31415u + 1u);
+    EXPECT_EQ(e.evaluate("f65 1 , 100 )").getInt(), 1 + static_cast<int>((next * 100u) >> 16));
+}
+
+// The object forms on a frame with an object at (10, 20); global value 1
+// receives the distance from (13, 24), 2 the angle to (20, 10), 3 the
+// distance from an object info without objects (its arguments still
+// evaluated: the random draw moves the seed).
+TEST(VectorExpressions, FromAnObject) {
+    using namespace dwzw;
+    Application a;
+    a.globalValues = {0, 0, -1};
+    a.objectInfos = {objectInfo(Active{.handle = 1, .name = "A"}), objectInfo(Active{.handle = 2, .name = "None"})};
+    EventProgram p;
+    p.nConditions.fill(40);
+    Event always = condition(-1, -1);
+    always.flags = 0x20;
+    auto set = [](int n, std::vector<Token> value) {
+        return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
+    };
+    p.groups.push_back(
+        {.conditions = {always},
+         .actions = {set(1, {object(2, 32, 1), num(13), comma(), num(24), close()}),
+                     set(2, {object(2, 33, 1), num(20), comma(), num(10), close()}),
+                     set(3, {object(2, 32, 2), token(code(-1, 1)), num(10), close(), comma(), num(0), close()})}});
+    Frame f;
+    f.objects = {{.oi = 1, .x = 10, .y = 20}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    PlayedApp played(a);
+    ASSERT_TRUE(played.loaded);
+    const uint16_t seed = played.app.run->rh3Graine;
+    ASSERT_TRUE(played.tick());
+    EXPECT_EQ(played.app.getGlobalValueAt(0)->getInt(), 5) << "distance from (10, 20) to (13, 24)";
+    EXPECT_EQ(played.app.getGlobalValueAt(1)->getInt(), 45) << "angle from (10, 20) to (20, 10)";
+    EXPECT_EQ(played.app.getGlobalValueAt(2)->getInt(), 0) << "distance from no object";
+    EXPECT_NE(played.app.run->rh3Graine, seed) << "the arguments are evaluated without an object";
+}
+
+}  // namespace
