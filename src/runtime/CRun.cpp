@@ -38,6 +38,7 @@
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
 #include "runtime/QuitCodes.h"
+#include "runtime/movements/CMoveBullet.h"
 #include "services/Strings.h"
 
 namespace {
@@ -830,8 +831,14 @@ void CRun::destroy_List() {
     if (rhDestroyPos < 0) rhDestroyPos = 0;
 }
 
-void CRun::killShootPtr(CObject*) {
-    // Bullets waiting for their shooter are started by the bullet movement.
+void CRun::killShootPtr(CObject* object) {
+    // A waiting bullet starts before its shooter goes, so it never holds a
+    // shooter that is gone.
+    forEachObject([object](CObject* o) {
+        if (!o->roc || o->roc->rcMovementType != 13 || !o->rom) return;
+        auto* bullet = dynamic_cast<CMoveBullet*>(o->rom->rmMovement.get());
+        if (bullet != nullptr && bullet->MBul_Wait && bullet->MBul_ShootObject == object) bullet->startBullet();
+    });
 }
 
 void CRun::oi_Insert(CObject* o) {
