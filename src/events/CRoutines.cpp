@@ -15,6 +15,12 @@
 // Mouse conditions (MouseRoutines.cpp).
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
+// Movement conditions and actions (MovementRoutines.cpp).
+bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+void act_Stop(tagEVT* evt, CRun* rhPtr);
+void act_Bounce(tagEVT* evt, CRun* rhPtr);
+void act_Shoot(tagEVT* evt, CRun* rhPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -144,6 +150,11 @@ RoutineTables makeRoutineTables() {
     setCnd(t.commonCwo, {-20, -21}, cwoTrue);
     setNum(t.commonAct, {0, 62, 64, 67}, actNothing);
     setNum(t.commonExp, {0}, expInvalid);
+    setCnd(t.commonCwo, {-11, -12}, CwoRoutine{cnd_OnPlayAreaEvent});
+    setCnd(t.commonCwo, {-13}, CwoRoutine{cnd_OnBackdropCollision});
+    setNum(t.commonAct, {4}, ActRoutine{act_Stop});
+    setNum(t.commonAct, {9}, ActRoutine{act_Bounce});
+    setNum(t.commonAct, {29}, ActRoutine{act_Shoot});
 
     // Sound.
     setCnd(t.soundCnd, {-2, -4, -5, -7}, cndFalse);

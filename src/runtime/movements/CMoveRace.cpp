@@ -127,7 +127,9 @@ void CMoveRace::move() {
 bool CMoveRace::backAway() {
     CRun* rh = hoPtr->hoAdRunHeader;
     CRCom* c = hoPtr->roc.get();
-    while (rh == nullptr || rh->rhVBLObjet != 0) {
+    // Events that keep interrupting the moves (or raising the speed) could
+    // hold the loop: the moves of one back-away per loop are bounded.
+    for (int n = 0; n < MAX_BACKAWAY_MOVES && (rh == nullptr || rh->rhVBLObjet != 0); n++) {
         int v = MR_Speed - rmDecValue;
         if (v <= 0) {
             MR_Speed = 0;

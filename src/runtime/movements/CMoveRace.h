@@ -11,6 +11,7 @@ public:
     static const std::array<int, 4> RaceMasks;
     // Bounces within one back-away after which the car stops.
     static constexpr int MAX_BOUNCES = 12;
+    static constexpr int MAX_BACKAWAY_MOVES = 64;
 
     // An angle setting outside 0..3 is taken as the nearest one.
     void initMovement(CObject* ho, const CMoveDef* def) override;
