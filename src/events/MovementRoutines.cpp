@@ -28,7 +28,7 @@ constexpr size_t SHOOT_SIZE = 32;
 // Whether the key is new for the object: a contact reported in this loop or
 // the previous one is not.
 bool cnd_IsNewCollision(int32_t key, CObject* o) {
-    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
+    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = o->hoAdRunHeader->newNoRepeatList();
     std::vector<int32_t>& base = *o->hoBaseNoRepeat;
     if (std::find(base.begin(), base.end(), key) != base.end()) return false;
     base.push_back(key);

@@ -595,6 +595,10 @@ int CRun::f_GameLoop() {
             CObject* o = rhObjectList[static_cast<size_t>(slot)].get();
             if (o == nullptr) continue;
             rh4ObjectAddCreate = 0;
+            if (o->hoPrevNoRepeat) {
+                o->hoPrevNoRepeat->clear();
+                rhNoRepeatPool.push_back(std::move(o->hoPrevNoRepeat));
+            }
             o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
             if (o->hoCallRoutine) {
                 rh4ObjectCurCreate = slot;
@@ -829,6 +833,13 @@ void CRun::destroy_List() {
         }
     }
     if (rhDestroyPos < 0) rhDestroyPos = 0;
+}
+
+std::unique_ptr<std::vector<int32_t>> CRun::newNoRepeatList() {
+    if (rhNoRepeatPool.empty()) return std::make_unique<std::vector<int32_t>>();
+    std::unique_ptr<std::vector<int32_t>> list = std::move(rhNoRepeatPool.back());
+    rhNoRepeatPool.pop_back();
+    return list;
 }
 
 void CRun::killShootPtr(CObject* object) {

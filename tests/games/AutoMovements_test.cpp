@@ -1,6 +1,7 @@
 // Movements that run by themselves, played by the runner: a ball bouncing
-// inside a box of obstacle backdrops, an object on a looping path with a
-// pause, and a shot bullet that leaves the frame.
+// inside a box of obstacle backdrops, balls bouncing inside the play area,
+// an object on a looping path with a pause, and a shot bullet that leaves
+// the frame.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -59,6 +60,39 @@ std::string ballStaysInside(const std::vector<nlohmann::json>& trace) {
         return "the ball only covered x " + std::to_string(minX) + ".." + std::to_string(maxX) + ", y " +
                std::to_string(minY) + ".." + std::to_string(maxY) + ": it did not bounce off every wall";
     return "";
+}
+
+// Thirty balls in a 200 x 150 frame without walls: leaving the play area
+// on any side bounces them (the rule of the bunnymark).
+dwzw::Application ballsInThePlayArea() {
+    using namespace dwzw;
+    Application a;
+    a.header.frameRate = 50;
+    int16_t img = a.addImage(solidImage(8, 8, 0xFFFF00FF));
+    int16_t b = a.add(Active{.name = "Ball", .images = {img}, .movements = {Ball{.speed = 50, .start = {.dirs = -1}}}});
+    EventProgram p;
+    p.groups.push_back(
+        {.conditions = {condition(TYPE_ACTIVE, -12, b, {shortParam(20, 15)})}, .actions = {action(TYPE_ACTIVE, 9, b)}});
+    Frame f{.width = 200, .height = 150, .name = "Area"};
+    for (int i = 0; i < 30; i++) f.objects.push_back({.oi = b, .x = 10 + (i * 37) % 180, .y = 10 + (i * 53) % 130});
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
+std::string ballsStayInThePlayArea(const std::vector<nlohmann::json>& trace) {
+    int touches = 0;
+    for (const auto& line : trace) {
+        if (line["objects"].size() != 30) return "tick " + line["tick"].dump() + ": not 30 balls";
+        for (const auto& o : line["objects"]) {
+            int x = o["x"], y = o["y"];
+            if (x < 0 || x + 8 > 200 || y < 0 || y + 8 > 150)
+                return "tick " + line["tick"].dump() + ": ball " + o["number"].dump() + " is at (" + std::to_string(x) +
+                       ", " + std::to_string(y) + "), out of the play area";
+            if (x < 4 || x + 8 > 196 || y < 4 || y + 8 > 146) touches++;
+        }
+    }
+    return touches > 30 ? "" : "the balls came near the edges only " + std::to_string(touches) + " times";
 }
 
 dwzw::PathStepDef step(int dir, int dx, int dy, int speed, int pause = 0) {
@@ -125,6 +159,10 @@ dwzw::Application shot() {
 
 const GameCase kCases[] = {
     {.name = "BallBouncesInsideObstacleWalls", .game = ballInABox, .ticks = 400, .traceCheck = ballStaysInside},
+    {.name = "BallsBounceInsideThePlayArea",
+     .game = ballsInThePlayArea,
+     .ticks = 300,
+     .traceCheck = ballsStayInThePlayArea},
     {.name = "LoopingPathWithPauseReturnsToItsStart",
      .game = pathLoop,
      .ticks = 37,
