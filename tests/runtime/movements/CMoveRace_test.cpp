@@ -133,3 +133,34 @@ TEST(CMoveRaceSetters, SpeedLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every collision handling interrupts the move and speeds the car up again.
+class Interrupting : public CEventProgram {
+public:
+    Interrupting() : CEventProgram(nullptr) {}
+    bool handle_Event(CObject* o, int32_t) override {
+        handled++;
+        o->rom->rmMoveFlag = true;
+        static_cast<CMoveRace&>(*o->rom->rmMovement).MR_Speed += 1000;
+        return false;
+    }
+    int handled = 0;
+};
+
+TEST(CMoveRaceBounce, BackAwayEndsWhenEventsKeepInterrupting) {
+    Car car(raceDef(0));
+    Interrupting ev;
+    car.run.rhEvtProg = &ev;
+    car.o.hoLimitFlags = 0x400;  // every step leaves the empty play area anew
+    car.run.rhLevelSx = 0;
+    car.run.rhLevelSy = 0;
+    car.car.MR_Speed = 20 << 8;
+    car.car.MR_Bounce = 1;
+    car.loops(1, 0);
+    EXPECT_GT(ev.handled, 0);
+    EXPECT_LE(ev.handled, CMoveRace::MAX_BACKAWAY_MOVES) << "one handling per move of the back-away";
+}
+
+}  // namespace
