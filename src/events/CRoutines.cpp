@@ -21,6 +21,8 @@ bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 void act_Stop(tagEVT* evt, CRun* rhPtr);
 void act_Bounce(tagEVT* evt, CRun* rhPtr);
 void act_Shoot(tagEVT* evt, CRun* rhPtr);
+void act_BranchNode(tagEVT* evt, CRun* rhPtr);
+void act_GotoNode(tagEVT* evt, CRun* rhPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -155,6 +157,8 @@ RoutineTables makeRoutineTables() {
     setNum(t.commonAct, {4}, ActRoutine{act_Stop});
     setNum(t.commonAct, {9}, ActRoutine{act_Bounce});
     setNum(t.commonAct, {29}, ActRoutine{act_Shoot});
+    setNum(t.commonAct, {46}, ActRoutine{act_BranchNode});
+    setNum(t.commonAct, {48}, ActRoutine{act_GotoNode});
 
     // Sound.
     setCnd(t.soundCnd, {-2, -4, -5, -7}, cndFalse);

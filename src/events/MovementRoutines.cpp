@@ -16,6 +16,7 @@
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
 #include "runtime/movements/CMoveBullet.h"
+#include "runtime/movements/CMovePath.h"
 
 namespace {
 constexpr int ANIM_SHOOT = 6;
@@ -147,4 +148,24 @@ void act_Shoot(tagEVT* evt, CRun* rhPtr) {
     int x = 0, y = 0, dir = -1;
     if (!readShootPosition(rhPtr, p, x, y, dir)) return;
     act_ShootObject(rhPtr, o, p, x, y, dir);
+}
+
+namespace {
+// The path movement of an object that has one.
+CMovePath* pathOf(CObject* o) {
+    if (o == nullptr || !o->roc || o->roc->rcMovementType != 5 || !o->rom) return nullptr;
+    return dynamic_cast<CMovePath*>(o->rom->rmMovement.get());
+}
+}  // namespace
+
+void act_BranchNode(tagEVT* evt, CRun* rhPtr) {
+    CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
+    if (path == nullptr || evt->evtNParams < 1) return;
+    path->mtBranchNode(rhPtr->get_EventExpressionString(evtParams(evt)));
+}
+
+void act_GotoNode(tagEVT* evt, CRun* rhPtr) {
+    CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
+    if (path == nullptr || evt->evtNParams < 1) return;
+    path->mtGotoNode(rhPtr->get_EventExpressionString(evtParams(evt)));
 }

@@ -127,6 +127,35 @@ dwzw::Application pathLoop() {
     return a;
 }
 
+// A path of three 20-pixel steps to the right through nodes "A", "B" and
+// "C" at speed 16 (2 pixels a tick); an event sends the walker to node
+// "b" (names compare without case): it stops on B, 20 pixels on.
+dwzw::Application goToNode() {
+    using namespace dwzw;
+    Application a;
+    a.header.frameRate = 50;
+    int16_t img = a.addImage(solidImage(8, 8, 0x00FFFFFF));
+    auto named = [](PathStepDef s, const char* name) {
+        s.name = name;
+        return s;
+    };
+    int16_t o =
+        a.add(Active{.name = "Walker",
+                     .images = {img},
+                     .movements = {Path{.steps = {named(step(0, 20, 0, 16), "A"), named(step(0, 20, 0, 16), "B"),
+                                                  named(step(0, 20, 0, 16), "C")}}}});
+    EventProgram p;
+    Event once = condition(-1, -6);
+    once.flags = 0x20;  // tested every loop
+    p.groups.push_back(
+        {.conditions = {once}, .actions = {action(TYPE_ACTIVE, 48, o, {expression({str("b")}, 0, 45)})}});
+    Frame f{.width = 320, .height = 240, .name = "GoTo"};
+    f.objects = {{.oi = o, .x = 100, .y = 50}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 // A still shooter fires once to the right at speed 64 (8 pixels a tick):
 // the events run after the moves, so the bullet flies from tick 2; at
 // 384 it lies 64 pixels beyond the 320-pixel frame and stays, at 392 it is
@@ -175,6 +204,11 @@ const GameCase kCases[] = {
                 {36, "objects[0].x", 100},
                 {36, "objects[0].y", 50},
                 {37, "objects[0].x", 102}}},
+    {.name = "GoToNodeStopsOnTheNamedNode",
+     .game = goToNode,
+     .ticks = 40,
+     .expect =
+         {{5, "objects[0].x", 110}, {10, "objects[0].x", 120}, {11, "objects[0].x", 120}, {40, "objects[0].x", 120}}},
     {.name = "ShotBulletLeavesTheFrameAndIsDestroyed",
      .game = shot,
      .ticks = 30,
