@@ -4,6 +4,7 @@
 // each tested against the 1,000 actives of another object, per tick.
 // Allocations are counted through the program's counting allocator (in
 // FrameLoop_bench.cpp): there should be none once the frame runs.
+#include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,7 +21,6 @@
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
-extern std::atomic<long> gAllocations;
 
 namespace {
 
@@ -121,13 +121,13 @@ void BM_HandleCollisions10000Actives(benchmark::State& state) {
     size_t i = 0;
     long hits = 0;
     for (int warm = 0; warm < 100; warm++) hits += p.run->newHandle_Collisions(objects[i++ % objects.size()]);
-    long before = gAllocations.load();
+    long before = allocationCount();
     for (auto _ : state) {
         hits += p.run->newHandle_Collisions(objects[i++ % objects.size()]);
     }
     benchmark::DoNotOptimize(hits);
     state.counters["per_call"] = perIteration(state);
-    state.counters["allocations"] = static_cast<double>(gAllocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(allocationCount() - before);
 }
 BENCHMARK(BM_HandleCollisions10000Actives)->Unit(benchmark::kMicrosecond);
 
@@ -143,13 +143,13 @@ void BM_Collisions1000Against1000PerTick(benchmark::State& state) {
     askForCollisions(p, moving, targets, 0x80);
     long met = 0;
     for (CObject* o : moving) met += p.run->newHandle_Collisions(o);
-    long before = gAllocations.load();
+    long before = allocationCount();
     for (auto _ : state) {
         for (CObject* o : moving) met += p.run->newHandle_Collisions(o);
     }
     benchmark::DoNotOptimize(met);
     state.counters["per_tick"] = perIteration(state);
-    state.counters["allocations"] = static_cast<double>(gAllocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(allocationCount() - before);
 }
 BENCHMARK(BM_Collisions1000Against1000PerTick)->Unit(benchmark::kMillisecond);
 

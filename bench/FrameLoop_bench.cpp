@@ -3,33 +3,15 @@
 // runs (there should be none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "CountingAllocator.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
 #include "dwzwriter/ObjectInfos.h"
 #include "host/Clock.h"
 #include "runtime/CRun.h"
-
-// Shared with the other benchmarks of the program.
-extern std::atomic<long> gAllocations;
-std::atomic<long> gAllocations{0};
-
-// Counts every allocation of the program.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 constexpr int kObjects = 10000;
@@ -66,12 +48,12 @@ void BM_FrameLoop10000Objects(benchmark::State& state) {
         state.SkipWithError("the frame does not hold its objects");
         return;
     }
-    long before = gAllocations.load();
+    long before = allocationCount();
     for (auto _ : state) {
         clock.advance(1.0 / 60);
         app->playApplication(false);
     }
-    long allocations = gAllocations.load() - before;
+    long allocations = allocationCount() - before;
     // Seconds per object per tick (shown with its SI prefix: "n" is ns).
     state.counters["per_object_tick"] =
         benchmark::Counter(static_cast<double>(kObjects) * static_cast<double>(state.iterations()),

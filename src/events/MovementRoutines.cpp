@@ -4,68 +4,184 @@
 #include <memory>
 #include <vector>
 
+#include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "runtime/CLayer.h"
 #include "runtime/CObject.h"
+#include "runtime/CRAni.h"
+#include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
+#include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
+#include "runtime/movements/CMoveBullet.h"
+#include "runtime/movements/CMovePath.h"
 
 namespace {
-// Whether a contact is new for the object: it was not reported in this loop
-// nor in the previous one. Records it for this loop either way.
-bool isNewCollision(int32_t key, CObject* o) {
-    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
+constexpr int ANIM_SHOOT = 6;
+constexpr int MVTYPE_BULLET = 13;
+// The shoot parameter: the position, then the object to create and the
+// speed.
+constexpr size_t SHOOT_SPEED = 30;
+constexpr size_t SHOOT_SIZE = 32;
+
+// Whether the key is new for the object: a contact reported in this loop or
+// the previous one is not.
+bool cnd_IsNewCollision(int32_t key, CObject* o) {
+    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = o->hoAdRunHeader->newNoRepeatList();
     std::vector<int32_t>& base = *o->hoBaseNoRepeat;
     if (std::find(base.begin(), base.end(), key) != base.end()) return false;
     base.push_back(key);
-    if (o->hoPrevNoRepeat &&
-        std::find(o->hoPrevNoRepeat->begin(), o->hoPrevNoRepeat->end(), key) != o->hoPrevNoRepeat->end())
-        return false;
+    if (o->hoPrevNoRepeat) {
+        const std::vector<int32_t>& prev = *o->hoPrevNoRepeat;
+        if (std::find(prev.begin(), prev.end(), key) != prev.end()) return false;
+    }
     return true;
 }
 
-// A lasting contact still answers for a group that stops or bounces the
-// object, so that its stop keeps holding the object; its other actions run
-// only for the first contact.
+// A lasting contact still holds in a group that stops or bounces, which
+// then runs only those actions.
 bool notNew(CEventProgram* ev) {
-    if (ev->rhEventGroup != nullptr && (ev->rhEventGroup->evgFlags & EVGFLAGS_STOPINGROUP) != 0) {
-        ev->rh3DoStop = true;
-        return true;
-    }
-    return false;
+    if (ev->rhEventGroup == nullptr || (ev->rhEventGroup->evgFlags & EVGFLAGS_STOPINGROUP) == 0) return false;
+    ev->rh3DoStop = true;
+    return true;
 }
 
-bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+bool raisedBy(CObject* o) { return o != nullptr && o != globalEventObject(); }
+}  // namespace
+
+// -11 and -12, raised: the sides crossed meet the parameter's side mask.
+bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr || hoPtr == nullptr || hoPtr == globalEventObject()) return false;
-    if (!isNewCollision(static_cast<int32_t>(evt->evtIdentifier), hoPtr)) return notNew(ev);
+    if (ev == nullptr || !raisedBy(hoPtr) || evt->evtNParams < 1) return false;
+    if ((evtParams(evt)->evpW(0) & ev->rhCurParam & 0xFFFF) == 0) return false;
+    if (!cnd_IsNewCollision(evt->evtIdentifier, hoPtr)) return notNew(ev);
     ev->evt_AddCurrentObject(hoPtr);
     return true;
 }
 
-CMove* actionMovement(tagEVT* evt, CRun* rhPtr) {
-    if (rhPtr->rhEvtProg == nullptr) return nullptr;
-    CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
-    if (o == nullptr || !o->rom) return nullptr;
-    return &o->rom->movement();
+// -13, raised: the object hit the backdrop obstacles.
+bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
+    CEventProgram* ev = rhPtr->rhEvtProg;
+    if (ev == nullptr || !raisedBy(hoPtr)) return false;
+    if (!cnd_IsNewCollision(evt->evtIdentifier, hoPtr)) return notNew(ev);
+    ev->evt_AddCurrentObject(hoPtr);
+    return true;
 }
 
 void act_Stop(tagEVT* evt, CRun* rhPtr) {
-    if (CMove* m = actionMovement(evt, rhPtr)) m->stop();
+    CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
+    if (o != nullptr && o->rom) o->rom->movement().stop();
 }
 
 void act_Start(tagEVT* evt, CRun* rhPtr) {
-    if (CMove* m = actionMovement(evt, rhPtr)) m->start();
+    CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
+    if (o != nullptr && o->rom) o->rom->movement().start();
 }
 
 void act_Bounce(tagEVT* evt, CRun* rhPtr) {
-    if (CMove* m = actionMovement(evt, rhPtr)) m->bounce();
+    CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
+    if (o != nullptr && o->rom) o->rom->movement().bounce();
+}
+
+namespace {
+// The shoot's position: absolute, or from the parent with an offset or a
+// distance and angle from its direction; the direction asked for. The
+// parent's action point is not read: the parent's hot spot stands for it.
+bool readShootPosition(CRun* rh, const eventParam* p, int& x, int& y, int& dir) {
+    int16_t parentOi = p->evpW(0);
+    uint16_t flags = static_cast<uint16_t>(p->evpW(1));
+    int32_t mask = p->evpL(3);
+    if (parentOi == -1) {
+        dir = (flags & 0x0008) ? -1 : rh->get_Direction(mask);
+        x = p->evpW(2);
+        y = p->evpW(3);
+        return true;
+    }
+    CObject* parent = rh->rhEvtProg->get_CurrentObjects(p->evpW(9));
+    if (parent == nullptr) return false;
+    x = parent->getX();
+    y = parent->getY();
+    if (flags & 0x0001) {
+        int d = (rh->getDir(parent) + p->evpW(5)) & 31;
+        x += CMove::getDeltaX(p->evpW(4), d);
+        y += CMove::getDeltaY(p->evpW(4), d);
+    } else {
+        x += p->evpW(2);
+        y += p->evpW(3);
+    }
+    if (flags & 0x0008)
+        dir = -1;
+    else if (flags & 0x0004)
+        dir = rh->getDir(parent);
+    else
+        dir = rh->get_Direction(mask);
+    return true;
+}
+
+void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int y, int dir) {
+    int layer = shooter->hoLayer;
+    int n = rh->f_CreateObject(p->evpW(11), p->evpW(12), x, y, dir, 3, layer, -1);
+    if (n < 0) return;
+    CObject* bullet = rh->objectAt(n);
+    if (bullet == nullptr || !bullet->roc) return;
+    // An unset direction keeps the one the creation gave.
+    if (dir >= 0) bullet->roc->rcDir = dir & 31;
+    if (bullet->rom) {
+        bullet->rom->initSimple(bullet, MVTYPE_BULLET, false);
+        bullet->roc->rcSpeed = p->evpW(SHOOT_SPEED / 2);
+        if (auto* mv = dynamic_cast<CMoveBullet*>(bullet->rom->rmMovement.get())) mv->init2(shooter);
+    }
+    CLayer* l = layer != -1 ? rh->layerAt(layer) : nullptr;
+    if (l != nullptr && (bullet->hoOEFlags & OEF_SPRITES) && bullet->ros && (l->dwOptions & 0x20010) != 0x10)
+        bullet->ros->obHide();
+    rh->rhEvtProg->evt_AddCurrentObject(bullet);
+    if ((shooter->hoOEFlags & OEF_ANIMATIONS) && shooter->roa && shooter->roa->anim_Exist(ANIM_SHOOT)) {
+        shooter->roa->animation_Force(ANIM_SHOOT);
+        shooter->roa->animation_OneLoop();
+    }
 }
 }  // namespace
 
+void act_Shoot(tagEVT* evt, CRun* rhPtr) {
+    CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
+    if (o == nullptr || evt->evtNParams < 1) return;
+    const eventParam* p = evtParams(evt);
+    // The speed lies beyond the position: a shorter parameter shoots nothing.
+    if (p->evpSize < static_cast<int16_t>(4 + SHOOT_SIZE)) return;
+    int x = 0, y = 0, dir = -1;
+    if (!readShootPosition(rhPtr, p, x, y, dir)) return;
+    act_ShootObject(rhPtr, o, p, x, y, dir);
+}
+
+namespace {
+// The path movement of an object that has one.
+CMovePath* pathOf(CObject* o) {
+    if (o == nullptr || !o->roc || o->roc->rcMovementType != 5 || !o->rom) return nullptr;
+    return dynamic_cast<CMovePath*>(o->rom->rmMovement.get());
+}
+}  // namespace
+
+void act_BranchNode(tagEVT* evt, CRun* rhPtr) {
+    CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
+    if (path == nullptr || evt->evtNParams < 1) return;
+    path->mtBranchNode(rhPtr->get_EventExpressionString(evtParams(evt)));
+}
+
+void act_GotoNode(tagEVT* evt, CRun* rhPtr) {
+    CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
+    if (path == nullptr || evt->evtNParams < 1) return;
+    path->mtGotoNode(rhPtr->get_EventExpressionString(evtParams(evt)));
+}
+
 void setMovementRoutines(RoutineTables& t) {
+    t.commonCwo.at(11 - 1) = cnd_OnPlayAreaEvent;
+    t.commonCwo.at(12 - 1) = cnd_OnPlayAreaEvent;
     t.commonCwo.at(13 - 1) = cnd_OnBackdropCollision;
     t.commonAct.at(4) = act_Stop;
     t.commonAct.at(5) = act_Start;
     t.commonAct.at(9) = act_Bounce;
+    t.commonAct.at(29) = act_Shoot;
+    t.commonAct.at(46) = act_BranchNode;
+    t.commonAct.at(48) = act_GotoNode;
 }

@@ -1,8 +1,20 @@
 #pragma once
 // The common object routines that drive an object's movement from the
-// events: stop, start and bounce, and the backdrop collision that answers
-// them.
+// events (stop, start, bounce, shoot and the path's nodes) and the play-area
+// and backdrop collisions that answer them.
 struct RoutineTables;
+class CRun;
+class CObject;
+struct tagEVT;
+
+bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
+void act_Stop(tagEVT* evt, CRun* rhPtr);
+void act_Start(tagEVT* evt, CRun* rhPtr);
+void act_Bounce(tagEVT* evt, CRun* rhPtr);
+void act_Shoot(tagEVT* evt, CRun* rhPtr);
+void act_BranchNode(tagEVT* evt, CRun* rhPtr);
+void act_GotoNode(tagEVT* evt, CRun* rhPtr);
 
 // Puts the routines into their slots of the common tables.
 void setMovementRoutines(RoutineTables& tables);

@@ -9,15 +9,21 @@
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
+#include "runtime/movements/CMoveBall.h"
+#include "runtime/movements/CMoveBullet.h"
+#include "runtime/movements/CMoveDisappear.h"
 #include "runtime/movements/CMoveGeneric.h"
 #include "runtime/movements/CMoveMouse.h"
+#include "runtime/movements/CMovePath.h"
 #include "runtime/movements/CMovePlatform.h"
+#include "runtime/movements/CMoveRace.h"
 #include "runtime/movements/CMoveStatic.h"
 
 namespace {
 constexpr int MVTYPE_STATIC = 0;
 constexpr int MVTYPE_EXT = 14;
 constexpr int MVTYPE_DISAPPEAR = 11;
+constexpr int MVTYPE_BULLET = 13;
 
 // The movements of the types below 14 that exist here; the others are made
 // by the movement kinds as they come.
@@ -27,16 +33,16 @@ std::unique_ptr<CMove> createMovement(int type) {
             return std::make_unique<CMoveStatic>();
         case 1:
             return std::make_unique<CMoveMouse>();
+        case 2:
+            return std::make_unique<CMoveRace>();
         case 3:
             return std::make_unique<CMoveGeneric>();
+        case 4:
+            return std::make_unique<CMoveBall>();
+        case 5:
+            return std::make_unique<CMovePath>();
         case 9:
             return std::make_unique<CMovePlatform>();
-        case 2:
-        case 4:
-        case 5:
-            // Kinds not built yet stand still rather than leave the object
-            // without a movement.
-            return std::make_unique<CMoveStatic>();
         default:
             return nullptr;
     }
@@ -106,8 +112,10 @@ void CRMvt::initSimple(CObject* ho, int type, bool flag) {
     if (type == MVTYPE_DISAPPEAR) {
         rmMovement = std::make_unique<CMoveDisappear>();
         if (ho->roc) ho->roc->rcCMoveChanged = true;
+    } else if (type == MVTYPE_BULLET) {
+        rmMovement = std::make_unique<CMoveBullet>();
     } else {
-        // The bullet is not built here: a do-nothing movement stands in.
+        // Only the two simple types are asked for.
         rmMovement = std::make_unique<CMoveNone>();
     }
     rmMovement->hoPtr = ho;

@@ -39,6 +39,7 @@
 #include "runtime/CScore.h"
 #include "runtime/CText.h"
 #include "runtime/QuitCodes.h"
+#include "runtime/movements/CMoveBullet.h"
 #include "services/Strings.h"
 
 namespace {
@@ -608,6 +609,10 @@ int CRun::f_GameLoop() {
             CObject* o = rhObjectList[static_cast<size_t>(slot)].get();
             if (o == nullptr) continue;
             rh4ObjectAddCreate = 0;
+            if (o->hoPrevNoRepeat) {
+                o->hoPrevNoRepeat->clear();
+                rhNoRepeatPool.push_back(std::move(o->hoPrevNoRepeat));
+            }
             o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
             if (o->hoCallRoutine) {
                 rh4ObjectCurCreate = slot;
@@ -844,8 +849,21 @@ void CRun::destroy_List() {
     if (rhDestroyPos < 0) rhDestroyPos = 0;
 }
 
-void CRun::killShootPtr(CObject*) {
-    // Bullets waiting for their shooter are started by the bullet movement.
+std::unique_ptr<std::vector<int32_t>> CRun::newNoRepeatList() {
+    if (rhNoRepeatPool.empty()) return std::make_unique<std::vector<int32_t>>();
+    std::unique_ptr<std::vector<int32_t>> list = std::move(rhNoRepeatPool.back());
+    rhNoRepeatPool.pop_back();
+    return list;
+}
+
+void CRun::killShootPtr(CObject* object) {
+    // A waiting bullet starts before its shooter goes, so it never holds a
+    // shooter that is gone.
+    forEachObject([object](CObject* o) {
+        if (!o->roc || o->roc->rcMovementType != 13 || !o->rom) return;
+        auto* bullet = dynamic_cast<CMoveBullet*>(o->rom->rmMovement.get());
+        if (bullet != nullptr && bullet->MBul_Wait && bullet->MBul_ShootObject == object) bullet->startBullet();
+    });
 }
 
 void CRun::oi_Insert(CObject* o) {

@@ -335,6 +335,11 @@ public:
     // Set by the movements that repeat moves while it stays 1.
     int rhVBLObjet = 0;
     std::deque<std::vector<CObject*>> rhColLists;
+    // No-repeat lists released by the objects' pass, kept for reuse so that
+    // lasting contacts allocate nothing once the frame runs.
+    std::vector<std::unique_ptr<std::vector<int32_t>>> rhNoRepeatPool;
+    // An empty no-repeat list, reused when one was released.
+    std::unique_ptr<std::vector<int32_t>> newNoRepeatList();
     size_t rhColDepth = 0;
 
     // Pause.

@@ -191,6 +191,10 @@ std::vector<std::string> runGameCase(const GameCase& c) {
         else if (*got != want)
             fail(where + " is " + got->dump() + ", expected " + want.dump());
     }
+    if (c.traceCheck) {
+        std::string problem = c.traceCheck(lines);
+        if (!problem.empty()) fail(problem);
+    }
     if (c.pictureTolerance && status == 0) {
         std::string note;
         std::string problem = pictureOf(c, png, note);

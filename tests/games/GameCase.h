@@ -38,6 +38,9 @@ struct GameCase {
     int status = 0;                       // the runner's exit status
     std::optional<int> pictureTolerance;  // set: compare the last picture, per channel, alpha included
     bool knownFailure = false;            // turns red when the case starts passing
+    // A check of the whole trace, one line a tick; answers what is wrong
+    // (empty: nothing).
+    std::function<std::string(const std::vector<nlohmann::json>&)> traceCheck;
 };
 
 // "start of application", "start of frame", "fade-in", "running",

@@ -173,6 +173,18 @@ Param createParam(int16_t createOi, int16_t parentOi, int16_t parentType, int16_
     return p;
 }
 
+Param shootParam(int16_t createOi, int16_t speed, int16_t parentOi, int16_t parentType, int16_t x, int16_t y) {
+    Param p = positionParam(parentOi, parentType, x, y, 16);
+    ByteWriter w;
+    w.raw(p.data);
+    w.i16(-1);  // level object
+    w.i16(createOi);
+    w.i32(0);
+    w.i16(speed);
+    p.data = w.bytes();
+    return p;
+}
+
 Param shortParam(int16_t kind, int16_t v) { return {kind, bytesOf({v})}; }
 
 Param intParam(int16_t kind, int32_t v) {

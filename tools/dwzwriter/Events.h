@@ -59,6 +59,9 @@ Param sampleParam(int16_t handle, int16_t flags, int16_t kind = 6);
 Param positionParam(int16_t parentOi = -1, int16_t parentType = 0, int16_t x = 0, int16_t y = 0, int16_t kind = 9);
 // Kind 21: a position and the object info to create.
 Param createParam(int16_t createOi, int16_t parentOi = -1, int16_t parentType = 0, int16_t x = 0, int16_t y = 0);
+// Shoots an object of createOi at speed from the position (kind 16).
+Param shootParam(int16_t createOi, int16_t speed, int16_t parentOi = -1, int16_t parentType = 0, int16_t x = 0,
+                 int16_t y = 0);
 Param shortParam(int16_t kind, int16_t v);  // e.g. 43 collision flags
 Param intParam(int16_t kind, int32_t v);    // e.g. 25
 Param expression(std::vector<Token> tokens, int16_t comparison = 0, int16_t kind = 15);

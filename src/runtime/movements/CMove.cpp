@@ -139,15 +139,25 @@ bool CMove::tst_SpritePosition(int x, int y, int16_t foot, int16_t plane, bool f
     float sy = c ? c->rcScaleY : 1.0f;
     if ((F & 0x10) && rh->colMask_TestObject_IXY(o, image, angle, sx, sy, x, y, foot, plane) != 0) return false;
     if (oil->oilLimitList == -1 || rh->rhEvtProg == nullptr) return true;
-    std::vector<CObject*> met;
-    if (!rh->objectAllCol_IXY(o, image, angle, sx, sy, x, y, &oil->oilColList, met)) return true;
-    const std::vector<int16_t>& limits = rh->rhEvtProg->limitBuffer;
-    for (CObject* p : met) {
-        if (useExcluded && p->hoOi == excluded) continue;
-        for (size_t i = static_cast<size_t>(oil->oilLimitList); i < limits.size() && limits[i] >= 0; i++)
-            if (limits[i] == p->hoOi) return false;
+    // The run's lists, one per nesting level: no allocation once they grew.
+    if (rh->rhColDepth >= rh->rhColLists.size()) rh->rhColLists.emplace_back();
+    std::vector<CObject*>& met = rh->rhColLists[rh->rhColDepth++];
+    bool free = true;
+    if (rh->objectAllCol_IXY(o, image, angle, sx, sy, x, y, &oil->oilColList, met)) {
+        const std::vector<int16_t>& limits = rh->rhEvtProg->limitBuffer;
+        for (size_t k = 0; k < met.size() && free; k++) {
+            CObject* p = met[k];
+            if (useExcluded && p->hoOi == excluded) continue;
+            for (size_t i = static_cast<size_t>(oil->oilLimitList); i < limits.size() && limits[i] >= 0; i++)
+                if (limits[i] == p->hoOi) {
+                    free = false;
+                    break;
+                }
+        }
     }
-    return true;
+    met.clear();
+    rh->rhColDepth--;
+    return free;
 }
 
 bool CMove::tst_Position(int x, int y, bool flag) { return tst_SpritePosition(x, y, 0, 1, flag); }

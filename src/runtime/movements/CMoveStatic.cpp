@@ -24,15 +24,3 @@ void CMoveStatic::move() {
 
 void CMoveStatic::setXPosition(int x) { storeXPosition(x, true); }
 void CMoveStatic::setYPosition(int y) { storeYPosition(y, true); }
-
-void CMoveDisappear::initMovement(CObject* ho, const CMoveDef*) { hoPtr = ho; }
-
-void CMoveDisappear::move() {
-    if ((hoPtr->hoFlags & HOF_FADEOUT) || !hoPtr->roa) return;
-    hoPtr->roa->animate();
-    if (hoPtr->roa->raAnimForced != ANIMID_DISAPPEAR + 1 && hoPtr->hoAdRunHeader != nullptr)
-        hoPtr->hoAdRunHeader->destroy_Add(hoPtr->hoNumber);
-}
-
-void CMoveDisappear::setXPosition(int x) { storeXPosition(x, false); }
-void CMoveDisappear::setYPosition(int y) { storeYPosition(y, false); }

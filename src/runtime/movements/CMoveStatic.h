@@ -10,12 +10,3 @@ public:
     void setXPosition(int x) override;
     void setYPosition(int y) override;
 };
-
-// Plays the disappearing animation, then destroys the object.
-class CMoveDisappear : public CMove {
-public:
-    void initMovement(CObject* ho, const CMoveDef* def) override;
-    void move() override;
-    void setXPosition(int x) override;
-    void setYPosition(int y) override;
-};
