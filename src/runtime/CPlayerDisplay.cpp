@@ -39,6 +39,9 @@ void CPlayerDisplay::initObject(CObjectCommon* oc, CCreateObjectInfo*) {
     cachedLength = 0;
     // One less, so that the first update always builds the text.
     oldNumber = static_cast<int32_t>(static_cast<uint32_t>(vInt) - 1);
+    // The first box already places the number as every later one does
+    // (digits end at the position), not only after the number changes.
+    getZoneInfos();
 }
 
 void CPlayerDisplay::handle() {
