@@ -16,6 +16,7 @@
 #include "host/Clock.h"
 #include "host/Display.h"
 #include "host/GLContext.h"
+#include "platform/CAlertView.h"
 #include "platform/CRunView.h"
 #include "services/ProgramFolder.h"
 #include "services/Strings.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
     setSystemClipboard(&clipboard);
     auto viewOwner = std::make_unique<CRunView>(app.get(), window.get());
     CRunView& view = *viewOwner;
+    // A question or alert shown takes the taps.
+    window->setTapHandler([&view](int x, int y) {
+        if (view.renderer) CAlertView::tapFrontmost(x, y, view.renderer->backingWidth, view.renderer->backingHeight);
+    });
     view.initApplication();
     play(view, *window, clock);
     if (!view.ended) app->endApplication();

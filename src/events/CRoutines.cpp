@@ -15,6 +15,8 @@
 // Mouse conditions (MouseRoutines.cpp).
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
+// Question conditions (QuestionRoutines.cpp).
+bool cndQuestion_Answer(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -297,6 +299,10 @@ RoutineTables makeRoutineTables() {
     setCnd(t.activeCnd, {-81}, cndFalse, NUM_OWN);
     setNum(t.activeAct, {89}, actNothing, NUM_OWN);
     setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
+    // A question's answer raises them; they never hold when polled.
+    setCnd(t.questionCwo, {-81, -82}, cwoTrue, NUM_OWN);
+    setCnd(t.questionCwo, {-83}, CwoRoutine{cndQuestion_Answer}, NUM_OWN);
+    setCnd(t.questionCnd, {-81, -82, -83}, cndFalse, NUM_OWN);
     return t;
 }
 }  // namespace

@@ -165,6 +165,8 @@ CFontFace* CFontFace::systemFont(bool bold, bool italic, int size) {
     return nullptr;
 }
 
+FT_FaceRec_* CFontFace::ftFace() const { return impl_->face; }
+
 int CFontFace::advance(char32_t c) const {
     FT_Face face = impl_->face;
     FT_UInt glyph = FT_Get_Char_Index(face, c);

@@ -11,6 +11,7 @@
 #include <string>
 
 class CBitmap;
+struct FT_FaceRec_;
 
 class CFontFace {
 public:
@@ -40,6 +41,8 @@ public:
     // over the pixels (the fourth byte is the alpha); cut to the bitmap's
     // clip. Answers the advance.
     int drawGlyph(CBitmap& bitmap, char32_t c, int x, int baseline, int color) const;
+    // The FreeType face at this size, for shaping and drawing by glyph.
+    FT_FaceRec_* ftFace() const;
 
 private:
     struct Impl;

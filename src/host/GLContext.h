@@ -2,6 +2,7 @@
 // The OpenGL ES 2.0 context and the drawable it shows: a window (SDL2) for
 // play, or an off-screen EGL surfaceless context for tests and CI.
 // Nothing outside src/host includes SDL or EGL; the renderer sees only this.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,9 +27,13 @@ public:
     // Delivers the window's pending events; answers false once the user closed
     // the window. Headless: always true.
     virtual bool pollEvents() = 0;
+    // Called by pollEvents for each tap (the left mouse button released, a
+    // finger lifted) at its place in drawable pixels. Headless: never.
+    void setTapHandler(std::function<void(int x, int y)> handler) { tapHandler_ = std::move(handler); }
 
 protected:
     GLContext() = default;
+    std::function<void(int x, int y)> tapHandler_;
 };
 
 // The largest side of a drawable the current context can draw into and read

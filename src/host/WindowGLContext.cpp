@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "host/GLContext.h"
 
 namespace {
@@ -31,6 +33,13 @@ public:
         bool open = true;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
+            // Fingers arrive as mouse events too.
+            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && tapHandler_) {
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                tapHandler_(event.button.x * drawableWidth() / std::max(ww, 1),
+                            event.button.y * drawableHeight() / std::max(wh, 1));
+            }
         }
         return open;
     }

@@ -6,6 +6,7 @@
 #include "application/CRunApp.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
+#include "platform/CAlertView.h"
 
 CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
     if (surface != nullptr && surface->makeCurrent())
@@ -104,7 +105,11 @@ bool CRunView::timerEntry() {
         ended = true;
         return false;
     }
-    if (r != nullptr) renderer_present(r);
+    if (r != nullptr) {
+        // A question or alert shown stays in front of the frame.
+        CAlertView::drawFrontmost(r, r->backingWidth, r->backingHeight);
+        renderer_present(r);
+    }
     return true;
 }
 

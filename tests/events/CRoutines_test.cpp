@@ -261,8 +261,9 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
             if (callCondition(&e.evt, &run)) polled.insert({type, num});
         }
     }
-    std::set<std::pair<int, int>> wantTriggered = {{-6, -9}, {-6, -11}, {-6, -12}, {-3, -4},
-                                                   {-3, -8}, {-1, -1},  {-1, -15}};
+    // The question's right and wrong answers are raised only when true.
+    std::set<std::pair<int, int>> wantTriggered = {{-6, -9}, {-6, -11}, {-6, -12}, {-3, -4}, {-3, -8},
+                                                   {-1, -1}, {-1, -15}, {4, -81},  {4, -82}};
     for (int type : {2, 3, 4, 5, 6, 7, 9})
         for (int num : {-20, -21}) wantTriggered.insert({type, num});
     for (int type = 32; type <= 127; type++)

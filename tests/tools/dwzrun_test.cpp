@@ -101,7 +101,7 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     fs::create_directory(p.dir / "folder");
     p.write("later.txt", "3 quit 1 0\n1 quit 1 0\n");
     p.write("accel.txt", "# tilt\n1 accelerometer 0 0 1\n");
-    p.write("answer.txt", "1 answer 1\n");
+    p.write("shake.txt", "1 shake 1\n");
     p.write("bigquit.txt", "1 quit 40000 0\n");
     p.write("bigparam.txt", "1 quit 3 70000\n");
     p.write("joy.txt", "1 joystick 0x100\n");
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"missing script", "dwzrun", "game.dwz --ticks 1 --input none.txt", 2, "No such file"},
         Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input accel.txt", 2,
                 "line 2 (the player does not act on 'accelerometer' yet)"},
-        Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input answer.txt", 2, "unknown input kind 'answer'"},
+        Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input shake.txt", 2, "unknown input kind 'shake'"},
         Refusal{"quit code out of range", "dwzrun", "game.dwz --ticks 1 --input bigquit.txt", 2,
                 "a quit code is -32768 to 32767"},
         Refusal{"quit parameter out of range", "dwzrun", "game.dwz --ticks 1 --input bigparam.txt", 2,

@@ -26,6 +26,8 @@ struct InputKind {
 // support: it stands for an event action until the game's events drive the
 // frames). "scroll X Y" asks the running frame to centre the display on the
 // frame point (X, Y), as the display-centring actions do (test support too).
+// "answer N" answers the question or alert shown in front with its N-th
+// button (1 the first; 0 cancels an alert that has no buttons).
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

@@ -27,6 +27,7 @@
 #include "graphics/PngFile.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
+#include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "runtime/CRun.h"
@@ -44,7 +45,8 @@ constexpr const char* HELP =
     "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
     "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
     "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
-    "                     display on the frame point X Y); '#' starts a comment\n"
+    "                     display on the frame point X Y, answer N: the N-th button\n"
+    "                     of the question shown, 0 cancels); '#' starts a comment\n"
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
     "                     window (its place in the frame)\n"
     "  --png OUT.png      the last picture drawn\n"
@@ -74,6 +76,10 @@ void apply(const InputEvent& e, CRunApp& app) {
         }
     } else if (k == "scroll") {
         if (app.run) app.run->setDisplay(static_cast<int>(e.args[0]), static_cast<int>(e.args[1]), -1, 3);
+    } else if (k == "answer") {
+        if (!CAlertView::answerFrontmost(static_cast<int>(e.args[0])))
+            std::fprintf(stderr, "dwzrun: tick %d: no question or alert takes answer %d\n", e.tick,
+                         static_cast<int>(e.args[0]));
     }
     // The script refuses the kinds the player does not act on.
 }

@@ -93,6 +93,7 @@ struct Application {
     int16_t add(Backdrop o);
     int16_t add(const QuickBackdrop& o) { return add(objectInfo(o)); }
     int16_t add(const Text& o) { return add(objectInfo(o)); }
+    int16_t add(const Question& o) { return add(objectInfo(o)); }
     int16_t add(const Counter& o) { return add(objectInfo(o)); }
     int16_t add(const Score& o) { return add(objectInfo(o)); }
     int16_t add(const Lives& o) { return add(objectInfo(o)); }

@@ -1,5 +1,7 @@
 #include "dwzwriter/Objects.h"
 
+#include <algorithm>
+
 namespace dwzw {
 
 namespace {
@@ -104,6 +106,19 @@ ObjectInfo objectInfo(const Text& o) {
     ObjectInfo oi = header(o.handle, kind::text, o.name);
     ObjectCommonDef oc = common(o.oeFlags, o.visible);
     oc.texts = TextsDef{o.width, o.height, {TextDef{o.font, o.flags, o.color, o.text}}};
+    oi.common = oc;
+    return oi;
+}
+
+ObjectInfo objectInfo(const Question& o) {
+    ObjectInfo oi = header(o.handle, kind::question, o.name);
+    ObjectCommonDef oc = common(o.oeFlags, o.visible);
+    TextsDef t{o.width, o.height, {}};
+    for (size_t i = 0; i < o.paragraphs.size(); i++) {
+        bool right = std::find(o.correct.begin(), o.correct.end(), static_cast<int>(i)) != o.correct.end();
+        t.texts.push_back(TextDef{o.font, static_cast<int16_t>(right ? 0x100 : 0), o.color, o.paragraphs[i]});
+    }
+    oc.texts = t;
     oi.common = oc;
     return oi;
 }

@@ -78,6 +78,19 @@ struct Text {
     int32_t oeFlags = oe::sprite;
 };
 
+// A question: the first paragraph asks, the others are the answers.
+struct Question {
+    int16_t handle = -1;
+    std::string name;
+    std::vector<std::string> paragraphs;
+    std::vector<int> correct;  // answer numbers (1 the first answer) marked correct
+    int16_t font = 0;
+    uint32_t color = 0;
+    int32_t width = 100, height = 20;
+    bool visible = true;
+    int32_t oeFlags = 0;
+};
+
 // How a score, lives or counter object shows its value.
 struct CounterLook {
     int16_t display = display::text;
@@ -138,6 +151,7 @@ ObjectInfo objectInfo(const Active& o);
 ObjectInfo objectInfo(const Backdrop& o);
 ObjectInfo objectInfo(const QuickBackdrop& o);
 ObjectInfo objectInfo(const Text& o);
+ObjectInfo objectInfo(const Question& o);
 ObjectInfo objectInfo(const Counter& o);
 ObjectInfo objectInfo(const Score& o);
 ObjectInfo objectInfo(const Lives& o);

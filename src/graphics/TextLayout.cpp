@@ -1,0 +1,305 @@
+#include "graphics/TextLayout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "graphics/CBitmap.h"
+#include "graphics/CFontFace.h"
+
+namespace {
+
+struct PlacedGlyph {
+    unsigned id = 0;
+    long x = 0;  // 26.6, from the line's start
+    long y = 0;  // 26.6, up from the baseline
+};
+
+struct ShapedLine {
+    std::vector<PlacedGlyph> glyphs;
+    long advance = 0;  // 26.6
+};
+
+struct HbFont {
+    explicit HbFont(CFontFace* face) : font(hb_ft_font_create(face->ftFace(), nullptr)) {}
+    ~HbFont() { hb_font_destroy(font); }
+    HbFont(const HbFont&) = delete;
+    HbFont& operator=(const HbFont&) = delete;
+    hb_font_t* font;
+};
+
+struct BidiDeleter {
+    void operator()(UBiDi* b) const { ubidi_close(b); }
+};
+struct BreakDeleter {
+    void operator()(UBreakIterator* b) const { ubrk_close(b); }
+};
+struct BufferDeleter {
+    void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+};
+
+const UChar* uchars(const std::u16string& s) { return reinterpret_cast<const UChar*>(s.data()); }
+
+// Calls run(start, length, rtl) for each directional run, in visual order
+// when visual is set, else in logical order.
+template <class F>
+void forEachRun(const std::u16string& s, bool visual, F run) {
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
+    int32_t n = static_cast<int32_t>(s.size());
+    if (bidi) ubidi_setPara(bidi.get(), uchars(s), n, UBIDI_DEFAULT_LTR, nullptr, &err);
+    int32_t runs = bidi && U_SUCCESS(err) ? ubidi_countRuns(bidi.get(), &err) : -1;
+    if (runs < 0 || U_FAILURE(err)) {
+        run(0, n, false);
+        return;
+    }
+    if (visual) {
+        for (int32_t i = 0; i < runs; i++) {
+            int32_t start = 0, length = 0;
+            UBiDiDirection dir = ubidi_getVisualRun(bidi.get(), i, &start, &length);
+            run(start, length, dir == UBIDI_RTL);
+        }
+        return;
+    }
+    int32_t pos = 0;
+    while (pos < n) {
+        int32_t limit = n;
+        UBiDiLevel level = 0;
+        ubidi_getLogicalRun(bidi.get(), pos, &limit, &level);
+        if (limit <= pos) limit = n;
+        run(pos, limit - pos, (level & 1) != 0);
+        pos = limit;
+    }
+}
+
+// Shapes one run of s; calls glyph(info, pos) for each glyph in visual order.
+template <class F>
+void shapeRun(hb_font_t* font, hb_buffer_t* buf, const std::u16string& s, int32_t start, int32_t length, bool rtl,
+              F glyph) {
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(s.data()), static_cast<int>(s.size()),
+                        static_cast<unsigned>(start), length);
+    hb_buffer_set_direction(buf, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(font, buf, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    for (unsigned i = 0; i < count; i++) glyph(info[i], pos[i]);
+}
+
+ShapedLine shapeLine(CFontFace* face, const std::u16string& s) {
+    ShapedLine out;
+    if (s.empty() || face == nullptr) return out;
+    HbFont font(face);
+    std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
+    forEachRun(s, true, [&](int32_t start, int32_t length, bool rtl) {
+        shapeRun(font.font, buf.get(), s, start, length, rtl,
+                 [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
+                     out.glyphs.push_back({info.codepoint, out.advance + pos.x_offset, pos.y_offset});
+                     out.advance += pos.x_advance;
+                 });
+    });
+    return out;
+}
+
+// Prefix sums of the advances, each glyph's advance given to the first code
+// unit of its cluster: width(a, b) = sums[b] - sums[a] in 26.6.
+std::vector<long> advanceSums(CFontFace* face, const std::u16string& s) {
+    std::vector<long> adv(s.size() + 1, 0);
+    if (s.empty()) return adv;
+    HbFont font(face);
+    std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
+    forEachRun(s, false, [&](int32_t start, int32_t length, bool rtl) {
+        shapeRun(font.font, buf.get(), s, start, length, rtl,
+                 [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
+                     if (info.cluster < s.size()) adv[info.cluster] += pos.x_advance;
+                 });
+    });
+    std::vector<long> sums(s.size() + 1, 0);
+    for (size_t i = 0; i < s.size(); i++) sums[i + 1] = sums[i] + adv[i];
+    return sums;
+}
+
+// Boundaries of the iterator's kind in s, 0 and s.size() included.
+std::vector<int32_t> boundaries(const std::u16string& s, UBreakIteratorType type) {
+    std::vector<int32_t> out{0};
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, BreakDeleter> it(
+        ubrk_open(type, "", uchars(s), static_cast<int32_t>(s.size()), &err));
+    if (it && U_SUCCESS(err)) {
+        for (int32_t b = ubrk_next(it.get()); b != UBRK_DONE; b = ubrk_next(it.get()))
+            if (b > out.back()) out.push_back(b);
+    } else {
+        for (int32_t i = 1; i <= static_cast<int32_t>(s.size()); i++) out.push_back(i);
+    }
+    if (out.back() != static_cast<int32_t>(s.size())) out.push_back(static_cast<int32_t>(s.size()));
+    return out;
+}
+
+bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000'; }
+
+int toPixels(long v26) { return static_cast<int>((std::max(v26, 0L) + 63) >> 6); }
+
+// Straight-alpha "over" of coverage cov (0-255) in colour c.
+void blend(uint32_t& d, unsigned cov, int color) {
+    float a = static_cast<float>(cov) / 255.f, da = static_cast<float>(d >> 24) / 255.f;
+    float outA = a + da * (1 - a);
+    auto mix = [&](int s, int shift) {
+        float dc = static_cast<float>((d >> shift) & 0xFF);
+        return static_cast<uint32_t>(std::lround((static_cast<float>(s) * a + dc * da * (1 - a)) / outA));
+    };
+    d = mix((color >> 16) & 0xFF, 0) | mix((color >> 8) & 0xFF, 8) << 8 | mix(color & 0xFF, 16) << 16 |
+        static_cast<uint32_t>(std::lround(outA * 255)) << 24;
+}
+
+void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
+    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return;
+    for (unsigned r = 0; r < bm.rows; r++) {
+        long long py = static_cast<long long>(baseline) - slot->bitmap_top + r;
+        if (py < bitmap.clipY1 || py >= bitmap.clipY2) continue;
+        const unsigned char* src = bm.buffer + static_cast<long>(r) * bm.pitch;
+        uint32_t* row = bitmap.row(static_cast<int>(py));
+        for (unsigned k = 0; k < bm.width; k++) {
+            long long px = static_cast<long long>(x) + slot->bitmap_left + k;
+            if (px < bitmap.clipX1 || px >= bitmap.clipX2) continue;
+            unsigned cov = mono ? ((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u : src[k];
+            if (cov != 0) blend(row[px], cov, color);
+        }
+    }
+}
+
+}  // namespace
+
+TextLayout::TextLayout(const std::u16string& text, CFontFace* face, int width, LineBreakMode mode) : face_(face) {
+    if (face == nullptr) return;
+    lineHeight_ = face->lineHeight();
+    ascent_ = face->ascent();
+    if (text.empty()) return;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r' && text[end] != u'\u2028' &&
+               text[end] != u'\u2029')
+            end++;
+        // A break at the very end opens no further line.
+        if (end == text.size() && start == end && start > 0) break;
+        layParagraph(text.substr(start, end - start), width, mode);
+        if (end >= text.size()) break;
+        start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+    }
+}
+
+int TextLayout::width() const {
+    int w = 0;
+    for (const Line& l : lines_) w = std::max(w, l.width);
+    return w;
+}
+
+long TextLayout::shapedWidth(CFontFace* face, const std::u16string& text) { return shapeLine(face, text).advance; }
+
+void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode mode) {
+    auto addLine = [&](std::u16string s) {
+        int w = toPixels(shapedWidth(face_, s));
+        lines_.push_back({std::move(s), w});
+    };
+    if (p.empty()) {
+        lines_.push_back({});
+        return;
+    }
+    const long limit = static_cast<long>(width) * 64;
+    std::vector<long> sums = advanceSums(face_, p);
+    const int32_t n = static_cast<int32_t>(p.size());
+    auto span = [&](int32_t a, int32_t b) { return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)]; };
+
+    if (width <= 0 || span(0, n) <= limit || mode == LineBreakMode::Clip) {
+        addLine(p);
+        return;
+    }
+    if (mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead) {
+        long ell = shapedWidth(face_, std::u16string(1, kEllipsis));
+        std::vector<int32_t> chars = boundaries(p, UBRK_CHARACTER);
+        if (mode == LineBreakMode::TruncateTail) {
+            int32_t cut = 0;
+            for (int32_t c : chars)
+                if (span(0, c) + ell <= limit) cut = c;
+            while (cut > 0 && isSpace(p[static_cast<size_t>(cut - 1)])) cut--;
+            addLine(p.substr(0, static_cast<size_t>(cut)) + kEllipsis);
+        } else {
+            int32_t cut = n;
+            for (auto it = chars.rbegin(); it != chars.rend(); ++it)
+                if (ell + span(*it, n) <= limit) cut = *it;
+            while (cut < n && isSpace(p[static_cast<size_t>(cut)])) cut++;
+            addLine(kEllipsis + p.substr(static_cast<size_t>(cut)));
+        }
+        return;
+    }
+
+    // Greedy word wrapping; spaces at the end of a line take no room.
+    std::vector<int32_t> breaks = boundaries(p, UBRK_LINE);
+    std::vector<int32_t> chars;
+    int32_t lineStart = 0;
+    auto trimmedEnd = [&](int32_t a, int32_t b) {
+        while (b > a && isSpace(p[static_cast<size_t>(b - 1)])) b--;
+        return b;
+    };
+    while (lineStart < n) {
+        int32_t last = -1;
+        for (int32_t b : breaks) {
+            if (b <= lineStart) continue;
+            if (span(lineStart, trimmedEnd(lineStart, b)) <= limit)
+                last = b;
+            else
+                break;
+        }
+        if (last < 0) {
+            // The first word does not fit: break it between characters,
+            // keeping at least one.
+            if (chars.empty()) chars = boundaries(p, UBRK_CHARACTER);
+            for (int32_t c : chars) {
+                if (c <= lineStart) continue;
+                if (last < 0 || span(lineStart, c) <= limit)
+                    last = c;
+                else
+                    break;
+            }
+        }
+        addLine(p.substr(static_cast<size_t>(lineStart), static_cast<size_t>(trimmedEnd(lineStart, last) - lineStart)));
+        lineStart = last;
+    }
+}
+
+void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const {
+    if (face_ == nullptr) return;
+    FT_Face face = face_->ftFace();
+    int baseline = top + ascent_;
+    for (const Line& line : lines_) {
+        if (!line.text.empty() && baseline - ascent_ < bitmap.clipY2 &&
+            baseline - ascent_ + lineHeight_ > bitmap.clipY1) {
+            ShapedLine shaped = shapeLine(face_, line.text);
+            int x = left;
+            int w = toPixels(shaped.advance);
+            if (w <= width) {
+                if (align == TextAlign::Center)
+                    x = left + (width - w) / 2;
+                else if (align == TextAlign::Right)
+                    x = left + width - w;
+            }
+            for (const PlacedGlyph& g : shaped.glyphs)
+                drawGlyph(bitmap, face, g.id, x + static_cast<int>((g.x + 32) >> 6),
+                          baseline - static_cast<int>((g.y + 32) >> 6), color);
+        }
+        baseline += lineHeight_;
+    }
+}

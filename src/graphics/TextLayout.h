@@ -1,0 +1,54 @@
+#pragma once
+// Lays a UTF-16 string out in lines with one face: paragraphs end at line
+// breaks (LF, CR, CR LF, U+2028, U+2029); within a width, words are wrapped at
+// the line-break opportunities of ICU (a word wider than the width is broken
+// between characters), or each paragraph stays one line that is clipped or
+// truncated with an ellipsis. Lines are shaped with HarfBuzz run by run in
+// their bidirectional visual order (ICU) and drawn with FreeType.
+//
+// A null face lays out nothing (no lines, height 0).
+#include <string>
+#include <vector>
+
+class CBitmap;
+class CFontFace;
+
+enum class LineBreakMode { WordWrap, Clip, TruncateTail, TruncateHead };
+enum class TextAlign { Left, Center, Right };
+
+class TextLayout {
+public:
+    struct Line {
+        std::u16string text;  // as drawn, ellipsis included
+        int width = 0;        // pixels, rounded up
+    };
+
+    // width <= 0 lays every paragraph on one line, uncut.
+    TextLayout(const std::u16string& text, CFontFace* face, int width, LineBreakMode mode);
+
+    const std::vector<Line>& lines() const { return lines_; }
+    int lineHeight() const { return lineHeight_; }
+    // Lines x line height.
+    int height() const { return static_cast<int>(lines_.size()) * lineHeight_; }
+    // The widest line.
+    int width() const;
+
+    // Draws the lines down from top, each aligned in [left, left + width)
+    // (a line wider than that starts at left), in colour 0xRRGGBB whose
+    // coverage is composited over the pixels as alpha; cut to the bitmap's
+    // clip rectangle.
+    void draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const;
+
+    // The width of one line of text shaped as drawn, in 26.6 pixels.
+    static long shapedWidth(CFontFace* face, const std::u16string& text);
+
+    static constexpr char16_t kEllipsis = u'\u2026';
+
+private:
+    void layParagraph(const std::u16string& p, int width, LineBreakMode mode);
+
+    CFontFace* face_ = nullptr;
+    int lineHeight_ = 0;
+    int ascent_ = 0;
+    std::vector<Line> lines_;
+};
