@@ -12,7 +12,9 @@
 #include "graphics/CFontInfo.h"
 #include "graphics/CImage.h"
 #include "graphics/CRenderer.h"
+#include "graphics/CServices.h"
 #include "graphics/CSpriteGen.h"
+#include "graphics/CTextSurface.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
@@ -105,6 +107,7 @@ void CCounter::initObject(CObjectCommon* oc, CCreateObjectInfo*) {
             rsColor2 = def->ocColor2;
         } else if (def->odDisplayType == CTA_TEXT) {
             rsColor1 = def->ocColor1;
+            textSurface = CTextSurface::initWidthWidth(rsBoxCx, rsBoxCy);
         }
     }
     if (const CDefCounter* range = oc != nullptr ? oc->counter() : nullptr) {
@@ -148,8 +151,8 @@ void CCounter::updateCachedData() {
     int16_t type = def != nullptr ? def->odDisplayType : 0;
     if ((type == CTA_DIGITS || type == CTA_TEXT) && (!prevValue || !prevValue->equal(rsValue))) {
         if (!prevValue) prevValue = rsValue;
-        cachedString = rsValue.getType() == CValue::TYPE_DOUBLE ? counterDoubleToString(vDouble, displayFlags)
-                                                                : counterIntToString(vInt, displayFlags);
+        cachedString = rsValue.getType() == CValue::TYPE_DOUBLE ? CServices::doubleToString(vDouble, displayFlags)
+                                                                : CServices::intToString(vInt, displayFlags);
         cachedLength = cachedString.size();
     }
     if (prevValue)
@@ -216,7 +219,10 @@ void CCounter::getZoneInfos() {
         case CTA_TEXT:
             hoImgWidth = rsBoxCx;
             hoImgHeight = rsBoxCy;
-            if (!unchanged) ht = counterMeasureText(this, cachedString, rsFont != -1 ? rsFont : def->odFont);
+            if (!unchanged) {
+                ht = 0;
+                ht = counterMeasureText(this, cachedString, rsFont != -1 ? rsFont : def->odFont, rsBoxCx, rsBoxCy);
+            }
             if (ht != 0) {
                 hoImgXSpot = rsBoxCx;
                 hoImgYSpot = rsBoxCy;
@@ -282,8 +288,9 @@ void CCounter::drawBar(CRenderer* renderer, const CDefCounters& def) {
 
 void CCounter::drawText(CRenderer* renderer, const CDefCounters& def) {
     if (hoRect.bottom - hoRect.top <= 0) return;
-    counterDrawText(this, renderer, cachedString, rsColor1, rsFont != -1 ? rsFont : def.odFont, hoRect.left, hoRect.top,
-                    rsBoxCx, rsBoxCy);
+    int effect = ros ? ros->rsEffect : 0, effectParam = ros ? ros->rsEffectParam : 0;
+    counterDrawText(this, textSurface.get(), renderer, cachedString, rsColor1, rsFont != -1 ? rsFont : def.odFont,
+                    hoRect.left, hoRect.top, effect, effectParam);
 }
 
 // ---- Value ----
@@ -386,6 +393,8 @@ void CCounter::setFont(const CFontInfo& info, const CRect& rect) {
     if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
         rsBoxCx = hoImgWidth = rect.right - rect.left;
         rsBoxCy = hoImgHeight = rect.bottom - rect.top;
+        // The surface follows the box, or the text would be cut to the old one.
+        if (textSurface) textSurface->setSizeWithWidth(rsBoxCx, rsBoxCy);
     }
     modif();
     if (roc) roc->rcChanged = true;

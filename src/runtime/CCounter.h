@@ -19,6 +19,7 @@ class CDefCounters;
 class CFontInfo;
 class CImageBank;
 class CSpriteGen;
+class CTextSurface;
 
 // Display types of the counters' display definition.
 enum : int16_t {
@@ -101,6 +102,7 @@ public:
     int32_t rsColor1 = 0;
     int32_t rsColor2 = 0;
     int32_t displayFlags = 0;
+    std::unique_ptr<CTextSurface> textSurface;  // text display only
     std::u16string cachedString;
     uint64_t cachedLength = 0;
     std::optional<CValue> prevValue;

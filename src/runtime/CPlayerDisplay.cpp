@@ -5,11 +5,16 @@
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "graphics/CFontInfo.h"
+#include "graphics/CServices.h"
+#include "graphics/CTextSurface.h"
 #include "runtime/CCounter.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
 #include "runtime/CounterText.h"
+
+CPlayerDisplay::CPlayerDisplay() = default;
+CPlayerDisplay::~CPlayerDisplay() = default;
 
 const CDefCounters* CPlayerDisplay::definition() const {
     return hoCommon != nullptr ? hoCommon->ocCounters.get() : nullptr;
@@ -35,6 +40,7 @@ void CPlayerDisplay::initObject(CObjectCommon* oc, CCreateObjectInfo*) {
     }
     vInt = playerNumber();
     rsValue.forceInt(vInt);
+    textSurface = CTextSurface::initWidthWidth(rsBoxCx, rsBoxCy);
     cachedString.clear();
     cachedLength = 0;
     // One less, so that the first update always builds the text.
@@ -70,7 +76,7 @@ void CPlayerDisplay::display() {
 void CPlayerDisplay::updateCachedData() {
     vInt = rsValue.getInt();
     if (vInt != oldNumber) {
-        cachedString = counterIntToString(vInt, displayFlags);
+        cachedString = CServices::intToString(vInt, displayFlags);
         cachedLength = cachedString.size();
         oldNumber = vInt;
     }
@@ -93,7 +99,7 @@ void CPlayerDisplay::getZoneInfos() {
         case CTA_TEXT:
             hoImgWidth = rsBoxCx;
             hoImgHeight = rsBoxCy;
-            if (counterMeasureText(this, cachedString, rsFont != -1 ? rsFont : def->odFont) != 0) {
+            if (counterMeasureText(this, cachedString, rsFont != -1 ? rsFont : def->odFont, rsBoxCx, rsBoxCy) != 0) {
                 hoImgXSpot = rsBoxCx;
                 hoImgYSpot = rsBoxCy;
             }
@@ -118,9 +124,11 @@ void CPlayerDisplay::draw(CRenderer* renderer) {
             break;
         }
         case CTA_TEXT:
-            if (hoRect.bottom - hoRect.top > 0)
-                counterDrawText(this, renderer, cachedString, rsColor1, rsFont != -1 ? rsFont : def->odFont,
-                                hoRect.left, hoRect.top, rsBoxCx, rsBoxCy);
+            if (hoRect.bottom - hoRect.top > 0) {
+                int effect = ros ? ros->rsEffect : 0, effectParam = ros ? ros->rsEffectParam : 0;
+                counterDrawText(this, textSurface.get(), renderer, cachedString, rsColor1,
+                                rsFont != -1 ? rsFont : def->odFont, hoRect.left, hoRect.top, effect, effectParam);
+            }
             break;
         default:
             ownDraw(renderer, *def);
@@ -142,6 +150,8 @@ void CPlayerDisplay::setFont(const CFontInfo& info, const CRect& rect) {
     if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
         rsBoxCx = hoImgWidth = rect.right - rect.left;
         rsBoxCy = hoImgHeight = rect.bottom - rect.top;
+        // The surface follows the box, or the text would be cut to the old one.
+        if (textSurface) textSurface->setSizeWithWidth(rsBoxCx, rsBoxCy);
     }
     modif();
     if (roc) roc->rcChanged = true;

@@ -13,9 +13,13 @@
 
 class CDefCounters;
 class CFontInfo;
+class CTextSurface;
 
 class CPlayerDisplay : public CObject {
 public:
+    CPlayerDisplay();
+    ~CPlayerDisplay() override;
+
     void initObject(CObjectCommon* oc, CCreateObjectInfo* cob) override;
     void handle() override;
     void modif() override;
@@ -42,6 +46,7 @@ public:
     int16_t rsFont = -1;
     int32_t rsColor1 = 0;
     int32_t displayFlags = 0;
+    std::unique_ptr<CTextSurface> textSurface;
     // The number cachedString was made for (oldScore, oldLives).
     int32_t oldNumber = 0;
     std::u16string cachedString;

@@ -1,44 +1,29 @@
 #include "runtime/CounterText.h"
 
-#include <cstdio>
-#include <string>
+#include "application/CFontBank.h"
+#include "application/CRunApp.h"
+#include "graphics/CServices.h"
+#include "graphics/CTextSurface.h"
+#include "runtime/CObject.h"
+#include "runtime/CRun.h"
+#include "services/ColorUtils.h"
 
-#include "services/Strings.h"
+namespace {
+CFont* fontOf(const CObject* o, int handle) {
+    if (o->hoAdRunHeader == nullptr || o->hoAdRunHeader->rhApp == nullptr) return nullptr;
+    CFontBank* bank = o->hoAdRunHeader->rhApp->fontBank.get();
+    return bank != nullptr ? bank->getFontFromHandle(handle) : nullptr;
+}
+}  // namespace
 
-std::u16string counterIntToString(int32_t value, int32_t flags) {
-    std::string s = std::to_string(value);
-    size_t n = static_cast<size_t>(flags & 0xF);
-    if (n != 0) {
-        if (s.size() > n)
-            s.resize(n);
-        else
-            s.insert(0, n - s.size(), '0');
-    }
-    return fromUtf8(s);
+int counterMeasureText(const CObject* object, const std::u16string& text, int fontHandle, int boxCx, int boxCy) {
+    CRect rect = crect_make(object->hoX, object->hoY, object->hoX + boxCx, object->hoY + boxCy);
+    return CServices::drawText(nullptr, text, 0x426, rect, 0, fontOf(object, fontHandle), 0, 0);
 }
 
-std::u16string counterDoubleToString(double value, int32_t flags) {
-    std::string format = "%g";
-    if (flags & 0x200) {
-        int digits = ((flags >> 4) & 0xF) + 1;
-        int decimals = 0;
-        if (flags & 0x400)
-            decimals = (flags >> 12) & 0xF;
-        else if (value > -1 && value < 1)
-            decimals = digits;
-        int width = decimals > 0 ? digits + 1 : digits;
-        format = "%";
-        if (flags & 0x800) format += "0" + std::to_string(width);
-        if (decimals > 0)
-            format += "." + std::to_string(decimals) + "f";
-        else
-            format += "g";
-    }
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-    return fromUtf8(buffer);
+void counterDrawText(const CObject* object, CTextSurface* surface, CRenderer* renderer, const std::u16string& text,
+                     int32_t color, int fontHandle, int x, int y, int effect, int effectParam) {
+    if (surface == nullptr || renderer == nullptr) return;
+    surface->setText(text, 0x26, swap_rb_opaque(color), fontOf(object, fontHandle));
+    surface->draw(renderer, x, y, effect, effectParam);
 }
-
-int counterMeasureText(CObject*, const std::u16string&, int) { return 0; }
-
-void counterDrawText(CObject*, CRenderer*, const std::u16string&, int32_t, int, int, int, int, int) {}

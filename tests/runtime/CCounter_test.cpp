@@ -9,8 +9,6 @@
 
 #include "application/CDefObject.h"
 #include "application/CObjectCommon.h"
-#include "runtime/CounterText.h"
-#include "services/Strings.h"
 
 namespace {
 
@@ -168,29 +166,6 @@ TEST(CCounter, CharactersUseTheirEntriesAmongTheFramesTheCounterHas) {
     def.nFrames = 10;
     EXPECT_EQ(counterCharImage(def, u'-'), 0) << "a minus sign with ten digit frames only";
     EXPECT_EQ(counterCharImage(def, u'9'), 109);
-}
-
-struct FormatCase {
-    double value;
-    int32_t flags;
-    bool isDouble;
-    const char* text;
-};
-
-TEST(CounterText, NumbersAreFormattedByTheDisplayFlags) {
-    const FormatCase cases[] = {
-        {12345, 3, false, "123"},        {7, 3, false, "007"},
-        {-5, 4, false, "00-5"},          {42, 0, false, "42"},
-        {0.25, 0x210, true, "0.25"},     {1.5, 0x210, true, "1.5"},
-        {3.14159, 0x2600, true, "3.14"}, {2.0, 0x2E30, true, "02.00"},
-        {2.0, 0xA30, true, "0002"},      {1.0, 0, true, "1"},
-    };
-    for (const FormatCase& c : cases) {
-        std::u16string got = c.isDouble ? counterDoubleToString(c.value, c.flags)
-                                        : counterIntToString(static_cast<int32_t>(c.value), c.flags);
-        EXPECT_EQ(toUtf8(got), c.text) << (c.isDouble ? "double " : "int ") << c.value << " with flags 0x" << std::hex
-                                       << c.flags;
-    }
 }
 
 }  // namespace
