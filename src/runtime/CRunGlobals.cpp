@@ -10,6 +10,7 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRVal.h"
 #include "runtime/CRun.h"
+#include "runtime/CText.h"
 #include "services/Strings.h"
 
 namespace {
@@ -41,6 +42,13 @@ std::unique_ptr<CSaveGlobalRecord> saveObject(CObject* o) {
         r->rsMaxiDouble = c->rsMaxiDouble;
         return r;
     }
+    if (o->hoType == OBJ_TEXT) {
+        auto* t = static_cast<CText*>(o);
+        auto r = std::make_unique<CSaveGlobalText>();
+        r->pString = t->rsTextBuffer;
+        r->rsMini = t->rsMini;
+        return r;
+    }
     if (!o->rov) return nullptr;
     auto r = std::make_unique<CSaveGlobalValues>();
     r->flags = o->rov->rvValueFlags;
@@ -62,6 +70,14 @@ void loadObject(CObject* o, const CSaveGlobalRecord* record) {
         c->rsMaxiDouble = r->rsMaxiDouble;
         // Its box was made for the initial value: made again at the first loop.
         if (c->roc) c->roc->rcChanged = true;
+        return;
+    }
+    if (o->hoType == OBJ_TEXT) {
+        auto* r = dynamic_cast<const CSaveGlobalText*>(record);
+        if (r == nullptr) return;
+        auto* t = static_cast<CText*>(o);
+        t->rsTextBuffer = r->pString;
+        t->rsMini = r->rsMini;
         return;
     }
     auto* r = dynamic_cast<const CSaveGlobalValues*>(record);
@@ -86,7 +102,7 @@ void CRun::saveGlobalObjectsData() {
         const CObjInfo& oil = *oilPtr;
         CObject* first = objectAt(oil.oilObject);
         if (first == nullptr) continue;
-        if (oil.oilType != OBJ_COUNTER && !first->rov) continue;
+        if (oil.oilType != OBJ_COUNTER && oil.oilType != OBJ_TEXT && !first->rov) continue;
         std::u16string key = globalKey(oil);
         if (!rhApp->adGO) rhApp->adGO = std::make_unique<CSaveGlobalList>();
         CSaveGlobal* saved = findSaved(*rhApp->adGO, key);

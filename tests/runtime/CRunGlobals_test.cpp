@@ -7,6 +7,7 @@
 #include "runtime/CCounter.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRVal.h"
+#include "runtime/CText.h"
 #include "runtime/PlayFixture.h"
 #include "runtime/QuitCodes.h"
 
@@ -30,10 +31,16 @@ dwzw::Application twoFrames(int16_t tallyFlags = global) {
         a.add(dwzw::Counter{.handle = 5, .name = "Tally", .init = 12, .min = 0, .max = 50, .oiFlags = tallyFlags});
     int16_t tally2 =
         a.add(dwzw::Counter{.handle = 6, .name = "Tally", .init = 0, .min = -5, .max = 5, .oiFlags = tallyFlags});
+    auto note = [&](int16_t handle, const char* text) {
+        dwzw::ObjectInfo oi = dwzw::objectInfo(dwzw::Text{.handle = handle, .name = "Keeper", .text = text});
+        oi.flags = global;
+        return a.add(oi);
+    };
+    int16_t note1 = note(7, "one"), note2 = note(8, "two");
     dwzw::Frame f1;
-    f1.objects = {{.oi = keeper1}, {.oi = keeper1}, {.oi = keeper1}, {.oi = counter1}, {.oi = tally1}};
+    f1.objects = {{.oi = keeper1}, {.oi = keeper1}, {.oi = keeper1}, {.oi = counter1}, {.oi = tally1}, {.oi = note1}};
     dwzw::Frame f2;
-    f2.objects = {{.oi = keeper2}, {.oi = keeper2}, {.oi = counter2}, {.oi = tally2}};
+    f2.objects = {{.oi = keeper2}, {.oi = keeper2}, {.oi = counter2}, {.oi = tally2}, {.oi = note2}};
     a.frames = {f1, f2};
     return a;
 }
@@ -73,6 +80,9 @@ TEST(GlobalObjects, InstancesGetTheDataOfTheSameNameAndTypeNewestFirst) {
     keepers[0]->rov->rvNumberOfValues = 40;
     keepers[0]->rov->getValue(35).forceDouble(2.5);
     keepers[0]->rov->rvValueFlags = 0x11;
+    auto* text = static_cast<CText*>(instances(*p.app.run, 7)[0]);
+    text->txtSetString(u"changed");
+    text->rsMini = -1;
     p.requestQuit(LOOPEXIT_NEXTLEVEL);
     ASSERT_TRUE(p.tick());
     ASSERT_EQ(p.app.currentFrame, 1);
@@ -93,6 +103,9 @@ TEST(GlobalObjects, InstancesGetTheDataOfTheSameNameAndTypeNewestFirst) {
     EXPECT_EQ(counterValue(*p.app.run, 6), 12) << "a counter gets its value with its limits";
     auto* tally = static_cast<CCounter*>(instances(*p.app.run, 6)[0]);
     EXPECT_EQ(std::make_pair(tally->rsMini, tally->rsMaxi), std::make_pair(0, 50));
+    auto* note = static_cast<CText*>(instances(*p.app.run, 8)[0]);
+    EXPECT_EQ(note->rsTextBuffer, u"changed") << "a text named like the actives gets the text saved for texts";
+    EXPECT_EQ(note->rsMini, -1);
 }
 
 TEST(GlobalObjects, OnlyGlobalObjectInfosCarryTheirData) {
