@@ -151,6 +151,35 @@ std::vector<float> expectedPicture() {
     return pic.p;
 }
 
+// A counter, a score and lives shown as text with a real font; each box ends
+// at its position (its bottom-right corner) and the text is right-aligned.
+dwzw::Application numbersAsTextGame() {
+    using namespace dwzw;
+    Application a;
+    a.unicode = true;
+    a.header.gaCxWin = kWidth;
+    a.header.gaCyWin = kHeight;
+    a.header.scoreInit = 1234;
+    a.header.livesInit = 3;
+    FontRecord font;
+    font.lfHeight = -16;
+    font.faceName = "DejaVu Sans";
+    int16_t face = a.addFont(font);
+    auto look = [&](uint32_t color, int16_t flags) {
+        return CounterLook{
+            .display = display::text, .font = face, .color = color, .width = 100, .height = 24, .displayFlags = flags};
+    };
+    Frame f{.width = kWidth, .height = kHeight, .background = 0xE0F0FF};
+    f.objects = {
+        {.oi = a.add(Counter{.name = "Count", .init = -42, .min = -100, .max = 100, .look = look(0x0000C0, 0)}),
+         .x = 120,
+         .y = 30},
+        {.oi = a.add(Score{.name = "Score", .player = 1, .look = look(0x008000, 6)}), .x = 120, .y = 70},
+        {.oi = a.add(Lives{.name = "Lives", .player = 1, .look = look(0x800000, 0)}), .x = 150, .y = 110}};
+    a.frames.push_back(f);
+    return a;
+}
+
 // ---- Global objects ----
 
 // Frame 1 holds a global active "Keeper" with values and strings and a global
@@ -182,6 +211,11 @@ const GameCase kCases[] = {
      .expect =
          {{3, "objects.size", 5}, {3, "objects[0].value", 205}, {3, "objects[3].value", 7}, {3, "objects[4].value", 3}},
      .pictureTolerance = 3},
+    {.name = "NumbersAsText",
+     .game = numbersAsTextGame,
+     .ticks = 2,
+     .expect = {{2, "objects[0].value", -42}, {2, "objects[1].value", 1234}, {2, "objects[2].value", 3}},
+     .pictureTolerance = 8},
     {.name = "GlobalObjectsCarryTheirData",
      .game = globalsGame,
      .ticks = 3,
