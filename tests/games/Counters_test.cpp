@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dwzwriter/Events.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -33,6 +34,9 @@ constexpr int kScoreX = 150, kScoreY = 20;   // bottom-right corner of "7"
 constexpr int kBarX = 20, kBarY = 50;        // a quarter of 40 x 8
 constexpr int kGaugeX = 120, kGaugeY = 60;   // top of the full 6 x 40 box; half full, kept at the bottom
 constexpr int kLivesX = 10, kLivesY = 100;   // three 6 x 6 lives in a box 20 wide
+constexpr int kPickX = 90, kPickY = 100;     // hot spot of the image chosen among five
+// The five images of the counter that shows one in proportion to its value.
+uint32_t pickColor(int i) { return 0x2040F0FFu + static_cast<uint32_t>(i) * 0x30000000u; }
 
 dwzw::Application countersGame() {
     using namespace dwzw;
@@ -47,6 +51,13 @@ dwzw::Application countersGame() {
         digits.push_back(a.addImage(solidImage(g.w, g.h, g.rrggbbaa)));
     }
     int16_t life = a.addImage(solidImage(6, 6, kLife));
+    std::vector<int16_t> picks;
+    for (int i = 0; i < 5; i++) {
+        ImageRecord img = solidImage(8, 6, pickColor(i));
+        img.xSpot = 4;
+        img.ySpot = 3;
+        picks.push_back(a.addImage(img));
+    }
     Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
     auto place = [&](int16_t oi, int x, int y) { f.objects.push_back({.oi = oi, .x = x, .y = y}); };
     place(a.add(Counter{.name = "Digits",
@@ -83,6 +94,13 @@ dwzw::Application countersGame() {
                       .player = 1,
                       .look = {.display = display::animation, .images = {life}, .width = 20, .height = 6}}),
           kLivesX, kLivesY);
+    // 49 of 0 to 100 picks image 1 of 0 to 4.
+    place(a.add(Counter{.name = "Pick",
+                        .init = 49,
+                        .min = 0,
+                        .max = 100,
+                        .look = {.display = display::animation, .images = picks}}),
+          kPickX, kPickY);
     a.frames.push_back(f);
     return a;
 }
@@ -148,6 +166,7 @@ std::vector<float> expectedPicture() {
     pic.verticalGradient(kGaugeX, kGaugeY + 20, 6, 20, kGaugeTop, 0x00807FFF);
     pic.digits("7", kScoreX, kScoreY);
     for (int i = 0; i < 3; i++) pic.rect(kLivesX + 6 * i, kLivesY, 6, 6, kLife);
+    pic.rect(kPickX - 4, kPickY - 3, 8, 6, pickColor(1));
     return pic.p;
 }
 
@@ -204,12 +223,45 @@ dwzw::Application globalsGame() {
     return a;
 }
 
+// Events add 4 to a counter of 0 to 10 every loop; once it is 8 or more its
+// value goes into global value 1.
+dwzw::Application counterEventsGame() {
+    using namespace dwzw;
+    Application a;
+    a.globalValues = {0};
+    int16_t count = a.add(Counter{.name = "Count", .init = 0, .min = 0, .max = 10});
+    EventProgram p;
+    p.nConditions.fill(40);
+    Event always = condition(-1, -1);
+    always.flags = 0x20;
+    p.groups.push_back({.conditions = {always}, .actions = {action(7, 81, count, {expression({num(4)})})}});
+    Event atLeast8 = condition(7, -81, count, {expression({num(8)}, 4)});
+    atLeast8.flags = 0x20;  // tested every loop
+    p.groups.push_back(
+        {.conditions = {atLeast8},
+         .actions = {action(-1, 3, 0, {expression({num(1)}, 0, 59), expression({object(7, 80, count)})})}});
+    Frame f{.name = "Counting"};
+    f.objects = {{.oi = count, .x = 10, .y = 10}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 const GameCase kCases[] = {
+    {.name = "CounterEventsAddAndCompare",
+     .game = counterEventsGame,
+     .ticks = 3,
+     .expect = {{1, "objects[0].value", 4},
+                {1, "globals[0]", 0},
+                {2, "objects[0].value", 8},
+                {2, "globals[0]", 8},
+                {3, "objects[0].value", 10},
+                {3, "globals[0]", 10}}},
     {.name = "CountersScoreAndLives",
      .game = countersGame,
      .ticks = 3,
      .expect =
-         {{3, "objects.size", 5}, {3, "objects[0].value", 205}, {3, "objects[3].value", 7}, {3, "objects[4].value", 3}},
+         {{3, "objects.size", 6}, {3, "objects[0].value", 205}, {3, "objects[3].value", 7}, {3, "objects[4].value", 3}},
      .pictureTolerance = 3},
     {.name = "NumbersAsText",
      .game = numbersAsTextGame,
