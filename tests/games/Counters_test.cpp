@@ -223,9 +223,9 @@ dwzw::Application globalsGame() {
     return a;
 }
 
-// Events add 4 to a counter of 0 to 10 every loop; once it is 8 or more its
-// value goes into global value 1.
-dwzw::Application counterEventsGame() {
+// Events add 4 to a counter of 0 to 10 every loop; once it compares true
+// with 8 (code 4: greater or equal) its value goes into global value 1.
+dwzw::Application counterEventsGame(int16_t comparison) {
     using namespace dwzw;
     Application a;
     a.globalValues = {0};
@@ -235,7 +235,7 @@ dwzw::Application counterEventsGame() {
     Event always = condition(-1, -1);
     always.flags = 0x20;
     p.groups.push_back({.conditions = {always}, .actions = {action(7, 81, count, {expression({num(4)})})}});
-    Event atLeast8 = condition(7, -81, count, {expression({num(8)}, 4)});
+    Event atLeast8 = condition(7, -81, count, {expression({num(8)}, comparison)});
     atLeast8.flags = 0x20;  // tested every loop
     p.groups.push_back(
         {.conditions = {atLeast8},
@@ -249,7 +249,7 @@ dwzw::Application counterEventsGame() {
 
 const GameCase kCases[] = {
     {.name = "CounterEventsAddAndCompare",
-     .game = counterEventsGame,
+     .game = [] { return counterEventsGame(4); },
      .ticks = 3,
      .expect = {{1, "objects[0].value", 4},
                 {1, "globals[0]", 0},
@@ -257,6 +257,10 @@ const GameCase kCases[] = {
                 {2, "globals[0]", 8},
                 {3, "objects[0].value", 10},
                 {3, "globals[0]", 10}}},
+    {.name = "CounterComparedByAnUnknownCodeIsFalse",
+     .game = [] { return counterEventsGame(6); },
+     .ticks = 3,
+     .expect = {{3, "objects[0].value", 10}, {3, "globals[0]", 0}}},
     {.name = "CountersScoreAndLives",
      .game = countersGame,
      .ticks = 3,
