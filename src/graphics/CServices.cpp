@@ -46,9 +46,9 @@ int CServices::drawText(CBitmap* bitmap, const std::u16string& s, int16_t flags,
     const int h = crect_height(rect);
     LineBreakMode mode = LineBreakMode::WordWrap;
     if ((flags & DT_SINGLELINE) != 0)
-        mode = (flags & DT_END_ELLIPSIS) != 0    ? LineBreakMode::TruncateTail
-               : (flags & DT_PATH_ELLIPSIS) != 0 ? LineBreakMode::TruncateHead
-                                                 : LineBreakMode::Clip;
+        mode = (flags & DT_ELLIPSIS_END) != 0     ? LineBreakMode::TruncateTail
+               : (flags & DT_ELLIPSIS_START) != 0 ? LineBreakMode::TruncateHead
+                                                  : LineBreakMode::Clip;
     TextLayout layout(s, face, w, mode);
     const int t = layout.height();
     int y = rect.top;

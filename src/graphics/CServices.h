@@ -15,15 +15,16 @@ class CFont;
 class CFontFace;
 class CSprite;
 
-// Text-drawing flags.
+// Text-drawing flags: alignment, and one line per paragraph (clipped, or cut
+// with an ellipsis at its end or start).
 enum : int16_t {
     DT_CENTER = 0x0001,
     DT_RIGHT = 0x0002,
     DT_VCENTER = 0x0004,
     DT_BOTTOM = 0x0008,
     DT_SINGLELINE = 0x0020,
-    DT_END_ELLIPSIS = 0x2000,
-    DT_PATH_ELLIPSIS = 0x4000,
+    DT_ELLIPSIS_END = 0x2000,
+    DT_ELLIPSIS_START = 0x4000,
 };
 
 class CServices {
@@ -34,7 +35,9 @@ public:
     // when the bitmap is null) in display colour 0xRRGGBB with the font;
     // answers the y of the bottom of the text, 0 for an empty string. A null
     // font, or one that makes no face, draws with the system font at 12.
-    // The ink effect and its parameter are not used.
+    // Lines are cut at the rectangle's left and right edges; a bitmap made
+    // without a drawing context is drawn into all the same. The ink effect
+    // and its parameter are not used.
     static int drawText(CBitmap* bitmap, const std::u16string& s, int16_t flags, const CRect& rect, int color,
                         CFont* font, int effect, int effectParam);
     // "%i"; with n = flags & 0xF not 0, cut to n characters or left-padded

@@ -10,30 +10,27 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "graphics/CBitmap.h"
 #include "graphics/CFontFace.h"
 
 namespace {
 
-struct PlacedGlyph {
-    unsigned id = 0;
-    long x = 0;  // 26.6, from the line's start
-    long y = 0;  // 26.6, up from the baseline
+struct HbFontDeleter {
+    void operator()(hb_font_t* f) const { hb_font_destroy(f); }
 };
 
-struct ShapedLine {
-    std::vector<PlacedGlyph> glyphs;
-    long advance = 0;  // 26.6
-};
-
-struct HbFont {
-    explicit HbFont(CFontFace* face) : font(hb_ft_font_create(face->ftFace(), nullptr)) {}
-    ~HbFont() { hb_font_destroy(font); }
-    HbFont(const HbFont&) = delete;
-    HbFont& operator=(const HbFont&) = delete;
-    hb_font_t* font;
-};
+// One HarfBuzz font per face. Faces live as long as the process and never
+// change size, so a face's font is made once.
+hb_font_t* hbFontOf(CFontFace* face) {
+    static std::unordered_map<FT_Face, std::unique_ptr<hb_font_t, HbFontDeleter>> fonts;
+    FT_Face ft = face->ftFace();
+    auto it = fonts.find(ft);
+    if (it == fonts.end())
+        it = fonts.emplace(ft, std::unique_ptr<hb_font_t, HbFontDeleter>(hb_ft_font_create(ft, nullptr))).first;
+    return it->second.get();
+}
 
 struct BidiDeleter {
     void operator()(UBiDi* b) const { ubidi_close(b); }
@@ -51,6 +48,13 @@ const UChar* uchars(const std::u16string& s) { return reinterpret_cast<const UCh
 // when visual is set, else in logical order.
 template <class F>
 void forEachRun(const std::u16string& s, bool visual, F run) {
+    // Without characters of right-to-left scripts (or their marks) the
+    // whole string is one left-to-right run.
+    bool plain = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x0590; });
+    if (plain) {
+        run(0, static_cast<int32_t>(s.size()), false);
+        return;
+    }
     UErrorCode err = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
     int32_t n = static_cast<int32_t>(s.size());
@@ -95,15 +99,16 @@ void shapeRun(hb_font_t* font, hb_buffer_t* buf, const std::u16string& s, int32_
     for (unsigned i = 0; i < count; i++) glyph(info[i], pos[i]);
 }
 
-ShapedLine shapeLine(CFontFace* face, const std::u16string& s) {
-    ShapedLine out;
+TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& s) {
+    TextLayout::Shaped out;
     if (s.empty() || face == nullptr) return out;
-    HbFont font(face);
+    hb_font_t* font = hbFontOf(face);
     std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
     forEachRun(s, true, [&](int32_t start, int32_t length, bool rtl) {
-        shapeRun(font.font, buf.get(), s, start, length, rtl,
+        shapeRun(font, buf.get(), s, start, length, rtl,
                  [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
-                     out.glyphs.push_back({info.codepoint, out.advance + pos.x_offset, pos.y_offset});
+                     out.glyphs.push_back(
+                         {info.codepoint, info.cluster, out.advance + pos.x_offset, pos.y_offset, pos.x_advance});
                      out.advance += pos.x_advance;
                  });
     });
@@ -112,19 +117,11 @@ ShapedLine shapeLine(CFontFace* face, const std::u16string& s) {
 
 // Prefix sums of the advances, each glyph's advance given to the first code
 // unit of its cluster: width(a, b) = sums[b] - sums[a] in 26.6.
-std::vector<long> advanceSums(CFontFace* face, const std::u16string& s) {
-    std::vector<long> adv(s.size() + 1, 0);
-    if (s.empty()) return adv;
-    HbFont font(face);
-    std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
-    forEachRun(s, false, [&](int32_t start, int32_t length, bool rtl) {
-        shapeRun(font.font, buf.get(), s, start, length, rtl,
-                 [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
-                     if (info.cluster < s.size()) adv[info.cluster] += pos.x_advance;
-                 });
-    });
-    std::vector<long> sums(s.size() + 1, 0);
-    for (size_t i = 0; i < s.size(); i++) sums[i + 1] = sums[i] + adv[i];
+std::vector<long> advanceSums(const TextLayout::Shaped& shaped, size_t length) {
+    std::vector<long> sums(length + 1, 0);
+    for (const TextLayout::Glyph& g : shaped.glyphs)
+        if (g.cluster < length) sums[g.cluster + 1] += g.advance;
+    for (size_t i = 0; i < length; i++) sums[i + 1] += sums[i];
     return sums;
 }
 
@@ -160,22 +157,60 @@ void blend(uint32_t& d, unsigned cov, int color) {
         static_cast<uint32_t>(std::lround(outA * 255)) << 24;
 }
 
-void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
-    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return;
+// A glyph's coverage as FreeType renders it: one byte a pixel.
+struct GlyphImage {
+    int width = 0;
+    int rows = 0;
+    int left = 0;
+    int top = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Rendered glyphs by face and glyph, kept while there are not too many.
+const GlyphImage* glyphImage(FT_Face face, unsigned id) {
+    constexpr size_t kMaxGlyphs = 4096;
+    static std::unordered_map<FT_Face, std::unordered_map<unsigned, GlyphImage>> cache;
+    static size_t count = 0;
+    auto& glyphs = cache[face];
+    auto it = glyphs.find(id);
+    if (it != glyphs.end()) return &it->second;
+    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return nullptr;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return;
-    for (unsigned r = 0; r < bm.rows; r++) {
-        long long py = static_cast<long long>(baseline) - slot->bitmap_top + r;
-        if (py < bitmap.clipY1 || py >= bitmap.clipY2) continue;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return nullptr;
+    GlyphImage g;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+    for (int r = 0; r < g.rows; r++) {
         const unsigned char* src = bm.buffer + static_cast<long>(r) * bm.pitch;
+        for (int k = 0; k < g.width; k++)
+            g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.width) + static_cast<size_t>(k)] =
+                mono ? static_cast<uint8_t>(((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u) : src[k];
+    }
+    if (count >= kMaxGlyphs) {
+        cache.clear();
+        count = 0;
+    }
+    count++;
+    return &cache[face].emplace(id, std::move(g)).first->second;
+}
+
+void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
+    const GlyphImage* g = glyphImage(face, id);
+    if (g == nullptr) return;
+    for (int r = 0; r < g->rows; r++) {
+        long long py = static_cast<long long>(baseline) - g->top + r;
+        if (py < bitmap.clipY1 || py >= bitmap.clipY2) continue;
+        const uint8_t* src = g->coverage.data() + static_cast<size_t>(r) * static_cast<size_t>(g->width);
         uint32_t* row = bitmap.row(static_cast<int>(py));
-        for (unsigned k = 0; k < bm.width; k++) {
-            long long px = static_cast<long long>(x) + slot->bitmap_left + k;
+        for (int k = 0; k < g->width; k++) {
+            long long px = static_cast<long long>(x) + g->left + k;
             if (px < bitmap.clipX1 || px >= bitmap.clipX2) continue;
-            unsigned cov = mono ? ((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u : src[k];
-            if (cov != 0) blend(row[px], cov, color);
+            if (src[k] != 0) blend(row[px], src[k], color);
         }
     }
 }
@@ -211,22 +246,24 @@ long TextLayout::shapedWidth(CFontFace* face, const std::u16string& text) { retu
 
 void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode mode) {
     auto addLine = [&](std::u16string s) {
-        int w = toPixels(shapedWidth(face_, s));
-        lines_.push_back({std::move(s), w});
+        Shaped shaped = shapeLine(face_, s);
+        int w = toPixels(shaped.advance);
+        lines_.push_back({std::move(s), w, std::move(shaped)});
     };
     if (p.empty()) {
         lines_.push_back({});
         return;
     }
     const long limit = static_cast<long>(width) * 64;
-    std::vector<long> sums = advanceSums(face_, p);
-    const int32_t n = static_cast<int32_t>(p.size());
-    auto span = [&](int32_t a, int32_t b) { return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)]; };
-
-    if (width <= 0 || span(0, n) <= limit || mode == LineBreakMode::Clip) {
-        addLine(p);
+    Shaped whole = shapeLine(face_, p);
+    if (width <= 0 || whole.advance <= limit || mode == LineBreakMode::Clip) {
+        int w = toPixels(whole.advance);
+        lines_.push_back({p, w, std::move(whole)});
         return;
     }
+    std::vector<long> sums = advanceSums(whole, p.size());
+    const int32_t n = static_cast<int32_t>(p.size());
+    auto span = [&](int32_t a, int32_t b) { return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)]; };
     if (mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead) {
         long ell = shapedWidth(face_, std::u16string(1, kEllipsis));
         std::vector<int32_t> chars = boundaries(p, UBRK_CHARACTER);
@@ -287,16 +324,16 @@ void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign a
     for (const Line& line : lines_) {
         if (!line.text.empty() && baseline - ascent_ < bitmap.clipY2 &&
             baseline - ascent_ + lineHeight_ > bitmap.clipY1) {
-            ShapedLine shaped = shapeLine(face_, line.text);
+            const Shaped& shaped = line.shaped;
             int x = left;
-            int w = toPixels(shaped.advance);
+            int w = line.width;
             if (w <= width) {
                 if (align == TextAlign::Center)
                     x = left + (width - w) / 2;
                 else if (align == TextAlign::Right)
                     x = left + width - w;
             }
-            for (const PlacedGlyph& g : shaped.glyphs)
+            for (const Glyph& g : shaped.glyphs)
                 drawGlyph(bitmap, face, g.id, x + static_cast<int>((g.x + 32) >> 6),
                           baseline - static_cast<int>((g.y + 32) >> 6), color);
         }

@@ -7,6 +7,7 @@
 // their bidirectional visual order (ICU) and drawn with FreeType.
 //
 // A null face lays out nothing (no lines, height 0).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,22 @@ enum class TextAlign { Left, Center, Right };
 
 class TextLayout {
 public:
+    struct Glyph {
+        unsigned id = 0;
+        uint32_t cluster = 0;  // the code unit it starts at
+        long x = 0;            // 26.6, from the line's start, offset included
+        long y = 0;            // 26.6, up from the baseline
+        long advance = 0;      // 26.6
+    };
+    // Glyphs in visual order.
+    struct Shaped {
+        std::vector<Glyph> glyphs;
+        long advance = 0;  // 26.6
+    };
     struct Line {
         std::u16string text;  // as drawn, ellipsis included
         int width = 0;        // pixels, rounded up
+        Shaped shaped;
     };
 
     // width <= 0 lays every paragraph on one line, uncut.

@@ -161,7 +161,7 @@ void CAlertView::draw(CRenderer* renderer, int width, int height) {
         for (size_t i = 0; i < buttons.size(); i++) {
             int rowTop = top + static_cast<int>(i) * l.buttonHeight;
             fillOpaque(*bitmap, 0, rowTop, l.width, 1, kSeparator);
-            CServices::drawText(bitmap.get(), buttons[i], DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS,
+            CServices::drawText(bitmap.get(), buttons[i], DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_ELLIPSIS_END,
                                 crect_make(kPadding, rowTop, l.width - kPadding, rowTop + l.buttonHeight), kButtonColor,
                                 &alertFont(false), 0, 0);
         }

@@ -300,6 +300,17 @@ TEST_F(CServicesText, ShapesLigaturesRightToLeftAndCombiningMarks) {
     long joined = TextLayout::shapedWidth(face, u"\u0628\u0628\u0628");
     long isolated = 3 * TextLayout::shapedWidth(face, u"\u0628");
     EXPECT_LT(joined, isolated) << "Arabic letters were not joined";
+    // Lam and alef make one ligature glyph.
+    TextLayout lamAlef(u"\u0644\u0627", face, 0, LineBreakMode::WordWrap);
+    ASSERT_EQ(lamAlef.lines().size(), 1u);
+    EXPECT_EQ(lamAlef.lines()[0].shaped.glyphs.size(), 1u) << "lam-alef is not one glyph";
+    // Right to left: the last letter comes first from the left, and a Latin
+    // word after a Hebrew one stands to its left.
+    TextLayout hebrew(u"\u05D0\u05D1 ab", face, 0, LineBreakMode::WordWrap);
+    ASSERT_EQ(hebrew.lines().size(), 1u);
+    std::vector<uint32_t> clusters;
+    for (const TextLayout::Glyph& g : hebrew.lines()[0].shaped.glyphs) clusters.push_back(g.cluster);
+    EXPECT_EQ(clusters, (std::vector<uint32_t>{3, 4, 2, 1, 0})) << "visual order of \"\u05D0\u05D1 ab\"";
     // A right-to-left word is drawn: ink appears.
     auto bitmap = CBitmap::initWithWidth(100, 30);
     CServices::drawText(bitmap.get(), u"\u05E9\u05DC\u05D5\u05DD", 0, crect_make(0, 0, 100, 30), 0xFFFFFF, font.get(),

@@ -106,6 +106,7 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     p.write("bigparam.txt", "1 quit 3 70000\n");
     p.write("joy.txt", "1 joystick 0x100\n");
     p.write("tick0.txt", "0 quit 1 0\n");
+    p.write("halfanswer.txt", "1 answer 1.5\n");
 
     Ran r = p.run(c.program, c.args);
     const std::string& text = c.status == 0 ? r.out : r.err;
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"joystick bits out of range", "dwzrun", "game.dwz --ticks 1 --input joy.txt", 2,
                 "joystick bits are 0 to 255"},
         Refusal{"tick zero", "dwzrun", "game.dwz --ticks 1 --input tick0.txt", 2, "the tick is a number from 1"},
+        Refusal{"answer not whole", "dwzrun", "game.dwz --ticks 1 --input halfanswer.txt", 2,
+                "an answer is a whole number from 0"},
         Refusal{"picture in a missing folder", "dwzrun", "game.dwz --ticks 1 --png nowhere/out.png", 3,
                 "cannot write picture nowhere/out.png: no folder nowhere"},
         Refusal{"picture is a folder", "dwzrun", "game.dwz --ticks 1 --png folder", 3, "it is a folder"},
