@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "application/CSaveGlobal.h"
 #include "events/CValue.h"
 #include "services/CFile.h"
 
@@ -257,6 +258,7 @@ public:
     bool endFrameFadeIn();
     bool endFrameFadeOut();
     bool startFrameFadeOut();
+    // Drops the data that global objects carry between frames.
     void killGlobalData();
     void endApplication();
     int newGetCptVBL() const { return VBLCount; }
@@ -305,6 +307,8 @@ public:
     std::unique_ptr<CJoystickAcc> joystickAcc;
     std::unique_ptr<CJoystickGamepad> joystickGamepad;
     Clock* clock = nullptr;
+    // What global objects carry to the next frame; null until a frame saves.
+    std::unique_ptr<CSaveGlobalList> adGO;
 
 private:
     bool loadChunks();

@@ -309,7 +309,7 @@ bool CRunApp::startFrameFadeOut() {
     return false;
 }
 
-void CRunApp::killGlobalData() {}
+void CRunApp::killGlobalData() { adGO.reset(); }
 
 void CRunApp::endApplication() {
     if (parentApp == nullptr && runView != nullptr) runView->endApplication();

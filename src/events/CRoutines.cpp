@@ -8,6 +8,7 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/CounterRoutines.h"
 #include "events/MovementRoutines.h"
 #include "events/LoopRoutines.h"
 #include "events/SystemRoutines.h"
@@ -326,6 +327,14 @@ RoutineTables makeRoutineTables() {
     setCnd(t.questionCwo, {-81, -82}, cwoTrue, NUM_OWN);
     setCnd(t.questionCwo, {-83}, CwoRoutine{cndQuestion_Answer}, NUM_OWN);
     setCnd(t.questionCnd, {-81, -82, -83}, cndFalse, NUM_OWN);
+    setCnd(t.counterCnd, {-81}, CndRoutine{cndCounter_Compare}, NUM_OWN);
+    setCnd(t.counterCwo, {-81}, CwoRoutine{triggered<cndCounter_Compare>}, NUM_OWN);
+    const ActRoutine counterActs[] = {actCounter_Set,    actCounter_Add,       actCounter_Sub,      actCounter_SetMin,
+                                      actCounter_SetMax, actCounter_SetColor1, actCounter_SetColor2};
+    for (int i = 0; i < 7; i++) setNum(t.counterAct, {80 + i}, counterActs[i], NUM_OWN);
+    const ExpRoutine counterExps[] = {expCounter_Value, expCounter_Min, expCounter_Max, expCounter_Color1,
+                                      expCounter_Color2};
+    for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     return t;
 }
 }  // namespace

@@ -1,8 +1,40 @@
 #include "runtime/CRVal.h"
 
-void CRVal::initWithHO(CObject*, CObjectCommon*, CCreateObjectInfo*) {
+#include <algorithm>
+
+#include "application/CDefObject.h"
+#include "application/CObjectCommon.h"
+
+void CRVal::initWithHO(CObject*, CObjectCommon* oc, CCreateObjectInfo*) {
     rvValueFlags = 0;
-    rvNumberOfValues = 26;
-    rvValues.assign(26, CValue());
-    rvStrings.assign(10, std::u16string());
+    rvNumberOfValues = kInitialValues;
+    rvValues.assign(kInitialValues, CValue(0));
+    rvStrings.fill(std::u16string());
+    if (oc == nullptr) return;
+    if (const CDefValues* dv = oc->ocValues.get()) {
+        rvValueFlags = dv->flags;
+        size_t n =
+            std::min({static_cast<size_t>(std::max<int16_t>(dv->nValues, 0)), dv->values.size(), rvValues.size()});
+        for (size_t i = 0; i < n; i++) rvValues[i].forceInt(dv->values[i]);
+    }
+    if (const CDefStrings* ds = oc->ocStrings.get()) {
+        size_t n =
+            std::min({static_cast<size_t>(std::max<int16_t>(ds->nStrings, 0)), ds->strings.size(), rvStrings.size()});
+        for (size_t i = 0; i < n; i++) rvStrings[i] = ds->strings[i];
+    }
+}
+
+CValue& CRVal::getValue(int n) {
+    if (n >= 0 && static_cast<size_t>(n) < rvValues.size()) return rvValues[static_cast<size_t>(n)];
+    scratch.forceInt(0);
+    return scratch;
+}
+
+const std::u16string& CRVal::getString(int n) const {
+    static const std::u16string empty;
+    return n >= 0 && n < kStrings ? rvStrings[static_cast<size_t>(n)] : empty;
+}
+
+void CRVal::setString(int n, const std::u16string& s) {
+    if (n >= 0 && n < kStrings) rvStrings[static_cast<size_t>(n)] = s;
 }

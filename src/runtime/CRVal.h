@@ -1,7 +1,10 @@
 #pragma once
 // The alterable data of an object with option flag 0x100 (rov): values,
-// strings and flags. What the frame runtime needs of it; the values Part
-// fills it in.
+// strings and flags, filled from the definition when the object is made.
+// A definition that gives more values or strings than the record holds at
+// creation (26 values, 10 strings) is cut to them. An index outside the
+// arrays reads a scratch integer 0 or the empty string and writes nothing.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +17,22 @@ struct CCreateObjectInfo;
 
 class CRVal {
 public:
+    static constexpr int kInitialValues = 26;
+    static constexpr int kStrings = 10;
+
     void initWithHO(CObject* ho, CObjectCommon* oc, CCreateObjectInfo* cob);
+    // The value itself: changing it changes the object.
+    CValue& getValue(int n);
+    const std::u16string& getString(int n) const;
+    // Stores a copy.
+    void setString(int n, const std::u16string& s);
     void kill(bool fast) {}
 
     int32_t rvValueFlags = 0;
     std::vector<CValue> rvValues;
-    std::vector<std::u16string> rvStrings;
+    std::array<std::u16string, kStrings> rvStrings;
     int32_t rvNumberOfValues = 0;
+
+private:
+    CValue scratch;
 };

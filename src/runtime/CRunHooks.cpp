@@ -1,7 +1,6 @@
 // Services of the run header that the frame's set-up and loop call and that
-// belong to the display, the pause and the objects carried between frames:
-// the layers as the renderer makes them current, the pause by stopping the
-// clock; nothing is carried between frames yet.
+// belong to the display and the pause: the layers as the renderer makes them
+// current, the pause by stopping the clock.
 #include <cmath>
 
 #include "application/CImageBank.h"
@@ -130,8 +129,6 @@ void CRun::transitionDrawFrame() {
 
 void CRun::ohRedrawLevel(bool flag) { rh3Scrolling |= flag ? 0xC : 0x4; }
 
-void CRun::loadGlobalObjectsData() {}
-void CRun::saveGlobalObjectsData() {}
 void CRun::CreateBodies() {}
 
 void CRun::saveFrameImage() {

@@ -1,5 +1,8 @@
 #pragma once
-// A player's score. The object base is all the frame runtime needs of it.
-#include "runtime/CObject.h"
+// A player's score (object type 5), shown as digit images or text.
+#include "runtime/CPlayerDisplay.h"
 
-class CScore : public CObject {};
+class CScore : public CPlayerDisplay {
+protected:
+    std::array<int32_t, 4>* numbers() const override;
+};

@@ -5,8 +5,10 @@
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "events/CValue.h"
+#include "runtime/CCounter.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
+#include "runtime/CPlayerDisplay.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRVal.h"
@@ -74,7 +76,15 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
                 nlohmann::json values = nlohmann::json::array();
                 for (const auto& v : o->rov->rvValues) values.push_back(valueJson(v));
                 j["values"] = values;
+                nlohmann::json strings = nlohmann::json::array();
+                for (const auto& str : o->rov->rvStrings) strings.push_back(toUtf8(str));
+                j["strings"] = strings;
+                j["flags"] = o->rov->rvValueFlags;
             }
+            // The number a counter, score or lives object holds.
+            if (o->hoType == OBJ_COUNTER) j["value"] = valueJson(static_cast<CCounter*>(o)->rsValue);
+            if (o->hoType == OBJ_SCORE || o->hoType == OBJ_LIVES)
+                j["value"] = valueJson(static_cast<CPlayerDisplay*>(o)->rsValue);
             objects.push_back(j);
         });
     }

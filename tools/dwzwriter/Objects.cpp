@@ -32,6 +32,8 @@ CountersDef countersDef(const CounterLook& l, int16_t player) {
     c.fillType = l.fillType;
     c.color1 = l.color;
     c.color2 = l.color2;
+    c.displayFlags = l.displayFlags;
+    c.gradientFlags = l.gradientFlags;
     return c;
 }
 
@@ -123,6 +125,7 @@ ObjectInfo objectInfo(const Question& o) {
 
 ObjectInfo objectInfo(const Counter& o) {
     ObjectInfo oi = header(o.handle, kind::counter, o.name);
+    oi.flags = o.oiFlags;
     ObjectCommonDef oc = common(o.oeFlags, o.visible);
     oc.counterRange = CounterRangeDef{o.init, o.min, o.max};
     oc.counters = countersDef(o.look, 0);
@@ -132,6 +135,7 @@ ObjectInfo objectInfo(const Counter& o) {
 
 ObjectInfo objectInfo(const Score& o) {
     ObjectInfo oi = header(o.handle, kind::score, o.name);
+    oi.flags = o.oiFlags;
     ObjectCommonDef oc = common(o.oeFlags, o.visible);
     oc.counters = countersDef(o.look, o.player);
     oi.common = oc;
@@ -140,6 +144,7 @@ ObjectInfo objectInfo(const Score& o) {
 
 ObjectInfo objectInfo(const Lives& o) {
     ObjectInfo oi = header(o.handle, kind::lives, o.name);
+    oi.flags = o.oiFlags;
     ObjectCommonDef oc = common(o.oeFlags, o.visible);
     oc.counters = countersDef(o.look, o.player);
     oi.common = oc;

@@ -99,7 +99,9 @@ struct CounterLook {
     uint32_t color2 = 0;          // the bar's second colour
     std::vector<int16_t> images;  // digits, or the frames of display::animation
     int32_t width = 0, height = 0;
-    int16_t fillType = 1;  // bars: 1 solid, 2 gradient
+    int16_t fillType = 1;       // bars: 1 solid, 2 gradient
+    int16_t displayFlags = 0;   // number formatting; 0x100: bars keep their far end
+    int32_t gradientFlags = 0;  // 0: left to right, else top to bottom
 };
 
 struct Counter {
@@ -109,6 +111,7 @@ struct Counter {
     CounterLook look;
     bool visible = true;
     int32_t oeFlags = oe::sprite | oe::values;
+    int16_t oiFlags = 0;  // oiflag::global: carried to the next frame
 };
 
 struct Score {
@@ -118,6 +121,7 @@ struct Score {
     CounterLook look;
     bool visible = true;
     int32_t oeFlags = oe::sprite;
+    int16_t oiFlags = 0;
 };
 
 struct Lives {
@@ -127,6 +131,7 @@ struct Lives {
     CounterLook look;
     bool visible = true;
     int32_t oeFlags = oe::sprite;
+    int16_t oiFlags = 0;
 };
 
 // Any kind with a common definition of flags alone: questions,

@@ -1,0 +1,130 @@
+#include "events/CounterRoutines.h"
+
+#include "application/ObjectKinds.h"
+#include "events/CEventProgram.h"
+#include "events/CExpression.h"
+#include "events/CValue.h"
+#include "events/EventRecords.h"
+#include "runtime/CCounter.h"
+#include "runtime/CRun.h"
+
+namespace {
+
+constexpr int PARAM_EXPRESSIONNUM = 22;
+
+// Only counters are served: an object of another kind under a qualifier is
+// left alone.
+CCounter* asCounter(CObject* o) {
+    return o != nullptr && o->hoType == OBJ_COUNTER ? static_cast<CCounter*>(o) : nullptr;
+}
+
+CCounter* actionCounter(tagEVT* evt, CRun* rhPtr) {
+    return rhPtr->rhEvtProg != nullptr ? asCounter(rhPtr->rhEvtProg->get_ActionObjects(evt)) : nullptr;
+}
+
+CCounter* expressionCounter(CRun* rhPtr) {
+    if (rhPtr->rhEvtProg == nullptr) return nullptr;
+    return asCounter(rhPtr->rhEvtProg->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()));
+}
+
+CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
+
+int32_t colourParam(tagEVT* evt, CRun* rhPtr) {
+    eventParam* p = evtParams(evt);
+    return p->evpCode == PARAM_EXPRESSIONNUM ? rhPtr->get_EventExpressionInt(p) : p->evpL(0);
+}
+
+}  // namespace
+
+bool cndCounter_Compare(tagEVT* evt, CRun* rhPtr) {
+    CEventProgram* ev = rhPtr->rhEvtProg;
+    if (ev == nullptr) return false;
+    eventParam* p = evtParams(evt);
+    CObject* o = ev->evt_FirstObject(evt->evtOiList);
+    int n = ev->evtNSelectedObjects;
+    while (o != nullptr) {
+        CCounter* c = asCounter(o);
+        bool keep = false;
+        if (c != nullptr) {
+            rhPtr->evaTmp->forceValue(c->cpt_GetValue());
+            const CValue& other = rhPtr->get_EventExpressionAnyNoCopy(p);
+            keep = evt_CompareValues(*rhPtr->evaTmp, other, evpComparison(p));
+        }
+        if (!keep) {
+            ev->evt_DeleteCurrentObject();
+            n--;
+        }
+        o = ev->evt_NextObject();
+    }
+    return n != 0;
+}
+
+void actCounter_Set(tagEVT* evt, CRun* rhPtr) {
+    CCounter* c = actionCounter(evt, rhPtr);
+    if (c == nullptr) return;
+    CValue* v = rhPtr->get_EventExpressionAny(evtParams(evt));
+    c->cpt_ToFloat(*v);
+    c->cpt_Change(*v);
+}
+
+void actCounter_Add(tagEVT* evt, CRun* rhPtr) {
+    CCounter* c = actionCounter(evt, rhPtr);
+    if (c == nullptr) return;
+    c->cpt_Add(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+}
+
+void actCounter_Sub(tagEVT* evt, CRun* rhPtr) {
+    CCounter* c = actionCounter(evt, rhPtr);
+    if (c == nullptr) return;
+    c->cpt_Sub(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+}
+
+void actCounter_SetMin(tagEVT* evt, CRun* rhPtr) {
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMin(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+}
+
+void actCounter_SetMax(tagEVT* evt, CRun* rhPtr) {
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMax(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+}
+
+void actCounter_SetColor1(tagEVT* evt, CRun* rhPtr) {
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetColor1(colourParam(evt, rhPtr));
+}
+
+void actCounter_SetColor2(tagEVT* evt, CRun* rhPtr) {
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetColor2(colourParam(evt, rhPtr));
+}
+
+void expCounter_Value(CRun* rhPtr) {
+    CCounter* c = expressionCounter(rhPtr);
+    if (c != nullptr)
+        result(rhPtr).forceValue(c->cpt_GetValue());
+    else
+        result(rhPtr).forceInt(0);
+}
+
+void expCounter_Min(CRun* rhPtr) {
+    CCounter* c = expressionCounter(rhPtr);
+    if (c != nullptr)
+        c->cpt_GetMin(result(rhPtr));
+    else
+        result(rhPtr).forceInt(0);
+}
+
+void expCounter_Max(CRun* rhPtr) {
+    CCounter* c = expressionCounter(rhPtr);
+    if (c != nullptr)
+        c->cpt_GetMax(result(rhPtr));
+    else
+        result(rhPtr).forceInt(0);
+}
+
+void expCounter_Color1(CRun* rhPtr) {
+    CCounter* c = expressionCounter(rhPtr);
+    result(rhPtr).forceInt(c != nullptr ? c->cpt_GetColor1() : 0);
+}
+
+void expCounter_Color2(CRun* rhPtr) {
+    CCounter* c = expressionCounter(rhPtr);
+    result(rhPtr).forceInt(c != nullptr ? c->cpt_GetColor2() : 0);
+}
