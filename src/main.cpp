@@ -87,7 +87,17 @@ int main(int argc, char** argv) {
     auto viewOwner = std::make_unique<CRunView>(app.get(), window.get());
     CRunView& view = *viewOwner;
     view.initApplication();
+    // The mouse is a finger (number 0) on the view.
+    window->setPointerHandler([&view](const PointerEvent& e) {
+        using P = CRunView::TouchPhase;
+        P phase = e.phase == PointerEvent::Phase::Began   ? P::Began
+                  : e.phase == PointerEvent::Phase::Moved ? P::Moved
+                  : e.phase == PointerEvent::Phase::Ended ? P::Ended
+                                                          : P::Cancelled;
+        view.fingerTouch(phase, 0, e.x, e.y, e.clicks);
+    });
     play(view, *window, clock);
+    window->setPointerHandler(nullptr);
     if (!view.ended) app->endApplication();
     viewOwner.reset();
     app.reset();

@@ -8,13 +8,12 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/CreateRoutines.h"
+#include "events/MouseRoutines.h"
+#include "events/ObjectComparisons.h"
 #include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
-
-// Mouse conditions (MouseRoutines.cpp).
-bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
-bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
 
 CObject* globalEventObject() {
     // A marker, never dereferenced: routines compare against it.
@@ -142,6 +141,10 @@ RoutineTables makeRoutineTables() {
 
     // Common routines.
     setCnd(t.commonCwo, {-20, -21}, cwoTrue);
+    setCnd(t.commonCnd, {-16}, CndRoutine{cnd_CompareY});
+    setCnd(t.commonCwo, {-16}, CwoRoutine{triggered<cnd_CompareY>});
+    setCnd(t.commonCnd, {-17}, CndRoutine{cnd_CompareX});
+    setCnd(t.commonCwo, {-17}, CwoRoutine{triggered<cnd_CompareX>});
     setNum(t.commonAct, {0, 62, 64, 67}, actNothing);
     setNum(t.commonExp, {0}, expInvalid);
 
@@ -155,6 +158,20 @@ RoutineTables makeRoutineTables() {
     setCnd(t.mouseCwo, {-10}, cwoFalse);
     setCnd(t.mouseCwo, {-5}, CwoRoutine{cndMouse_Click});
     setCnd(t.mouseCnd, {-5}, CndRoutine{cndMouse_Click});
+    setCnd(t.mouseCwo, {-6}, CwoRoutine{cndMouse_ClickInZone});
+    setCnd(t.mouseCnd, {-6}, CndRoutine{cndMouse_ClickInZone});
+    setCnd(t.mouseCwo, {-7}, CwoRoutine{cndMouse_ClickOnObject});
+    setCnd(t.mouseCnd, {-7}, CndRoutine{cndMouse_ClickOnObject});
+    setCnd(t.mouseCwo, {-1, -2}, CwoRoutine{triggered<cndMouse_NotFlag>});
+    setCnd(t.mouseCnd, {-1, -2}, CndRoutine{cndMouse_NotFlag});
+    setCnd(t.mouseCwo, {-3}, CwoRoutine{triggered<cndMouse_InZone>});
+    setCnd(t.mouseCnd, {-3}, CndRoutine{cndMouse_InZone});
+    setCnd(t.mouseCwo, {-4}, CwoRoutine{triggered<cndMouse_OnObject>});
+    setCnd(t.mouseCnd, {-4}, CndRoutine{cndMouse_OnObject});
+    setCnd(t.mouseCwo, {-8}, CwoRoutine{triggered<cndMouse_ButtonDown>});
+    setCnd(t.mouseCnd, {-8}, CndRoutine{cndMouse_ButtonDown});
+    setNum(t.mouseExp, {0}, ExpRoutine{expMouse_X});
+    setNum(t.mouseExp, {1}, ExpRoutine{expMouse_Y});
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);
@@ -170,6 +187,10 @@ RoutineTables makeRoutineTables() {
 
     // Object creation.
     setCnd(t.createCnd, {-9, -10}, cndFalse);
+    setCnd(t.createCnd, {-15}, CndRoutine{cndCreate_CompareObjectCount});
+    setNum(t.createAct, {0}, ActRoutine{act_CreateObject});
+    setNum(t.createAct, {1}, ActRoutine{act_CreateObjectByName});
+    setNum(t.createExp, {0}, ExpRoutine{expCreate_ObjectCount});
 
     // Players.
     setCnd(t.playersCwo, {-1}, cwoFalse);

@@ -2,8 +2,20 @@
 // The OpenGL ES 2.0 context and the drawable it shows: a window (SDL2) for
 // play, or an off-screen EGL surfaceless context for tests and CI.
 // Nothing outside src/host includes SDL or EGL; the renderer sees only this.
+#include <functional>
 #include <memory>
 #include <string>
+
+// The mouse's left button as one finger: pressed, moved while held,
+// released, or lost (the window lost the mouse while it was held). x and y
+// are in the size the window was asked for, whatever size it has now.
+struct PointerEvent {
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    Phase phase = Phase::Began;
+    double x = 0;
+    double y = 0;
+    int clicks = 1;  // presses in a row: 2 a double click
+};
 
 class GLContext {
 public:
@@ -26,6 +38,8 @@ public:
     // Delivers the window's pending events; answers false once the user closed
     // the window. Headless: always true.
     virtual bool pollEvents() = 0;
+    // Where pollEvents delivers the pointer. Headless: nothing is delivered.
+    virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
 
 protected:
     GLContext() = default;

@@ -1,12 +1,15 @@
 #include <SDL.h>
 
+#include <utility>
+
 #include "host/GLContext.h"
 
 namespace {
 
 class WindowGLContext : public GLContext {
 public:
-    WindowGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    WindowGLContext(SDL_Window* window, SDL_GLContext context, int width, int height)
+        : window_(window), context_(context), width_(width), height_(height) {}
     ~WindowGLContext() override {
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -31,13 +34,65 @@ public:
         bool open = true;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
+            pointer(event);
         }
         return open;
     }
+    void setPointerHandler(std::function<void(const PointerEvent&)> handler) override {
+        pointerHandler_ = std::move(handler);
+    }
 
 private:
+    // Touches reach SDL as the mouse too: one finger either way.
+    void pointer(const SDL_Event& event) {
+        if (!pointerHandler_) return;
+        PointerEvent p;
+        int x = 0, y = 0;
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) return;
+                p.phase = PointerEvent::Phase::Began;
+                p.clicks = event.button.clicks;
+                x = event.button.x;
+                y = event.button.y;
+                held_ = true;
+                break;
+            case SDL_MOUSEMOTION:
+                if (!held_) return;
+                p.phase = PointerEvent::Phase::Moved;
+                x = event.motion.x;
+                y = event.motion.y;
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !held_) return;
+                p.phase = PointerEvent::Phase::Ended;
+                x = event.button.x;
+                y = event.button.y;
+                held_ = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !held_) return;
+                p.phase = PointerEvent::Phase::Cancelled;
+                SDL_GetMouseState(&x, &y);
+                held_ = false;
+                break;
+            default:
+                return;
+        }
+        // The window may have been resized or scaled by the desktop.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        p.x = w > 0 ? static_cast<double>(x) * width_ / w : x;
+        p.y = h > 0 ? static_cast<double>(y) * height_ / h : y;
+        pointerHandler_(p);
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_;
+    int width_;
+    int height_;
+    bool held_ = false;
+    std::function<void(const PointerEvent&)> pointerHandler_;
 };
 
 }  // namespace
@@ -83,7 +138,7 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    auto result = std::make_unique<WindowGLContext>(window, context);
+    auto result = std::make_unique<WindowGLContext>(window, context, width, height);
     if (!result->makeCurrent()) return fail("Cannot make the GLES 2 context current");
     int most = maxDrawableSide();
     if (result->drawableWidth() > most || result->drawableHeight() > most) {

@@ -36,6 +36,7 @@ class CMask;
 class CColMask;
 class CPXE;
 class CSpriteGen;
+class CSprite;
 class SpriteLayers;
 struct tagEXP;
 struct eventParam;
@@ -96,6 +97,14 @@ public:
     int f_GameLoop();
     void modif_ChangedObjects();
     void getMouseCoords();
+    // The objects under a point of the window (CRunMouse.cpp): the object
+    // sprites hit there on any layer, back-most first, then the objects
+    // without a sprite whose image box holds it; destroyed ones left out.
+    void objectsUnderPoint(int x, int y, std::vector<CObject*>& found) const;
+    bool spriteUnderPoint(const CSprite& sprite, int x, int y) const;
+    // Keeps selected the objects of the list that are under the mouse (true
+    // when one stays); negated, true when none of them is, selection kept.
+    bool getMouseOnObjectsEDX(int16_t oiList, bool negation);
     double getAbsoluteTime() const;
 
     // Objects.
@@ -330,6 +339,8 @@ public:
     // Set by the movements that repeat moves while it stays 1.
     int rhVBLObjet = 0;
     std::deque<std::vector<CObject*>> rhColLists;
+    // The objects under the mouse, kept to spare an allocation per test.
+    std::vector<CObject*> mouseObjects;
     size_t rhColDepth = 0;
 
     // Pause.

@@ -34,6 +34,8 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
     if (auto* values = app.getGlobalValues())
         for (const auto& v : *values) globals.push_back(v ? valueJson(*v) : nlohmann::json(0));
     line["globals"] = globals;
+    // The emulated mouse: its position in the application and its button.
+    line["mouse"] = {{"x", app.mouseX}, {"y", app.mouseY}, {"down", app.bMouseDown}};
     nlohmann::json objects = nlohmann::json::array();
     CRun* rh = app.run.get();
     if (rh != nullptr && app.frame != nullptr && app.frame->rhOK) {
