@@ -239,6 +239,23 @@ TEST(TouchRouting, ResetForgetsTheMouseTouchAndReleasesTheButton) {
     EXPECT_EQ(t.played.app.mouseY, 41);
 }
 
+TEST(TouchRouting, ABeganTouchEndsOnePauseOfTheFrame) {
+    TouchedApp t(false);
+    ASSERT_TRUE(t.start());
+    CRun* run = t.played.app.run.get();
+    run->pause();
+    run->pause();
+    t.apply({Phase::Began, 0, 10, 10});
+    EXPECT_EQ(run->rh2PauseCompteur, 1) << "pauses left after one began touch";
+    EXPECT_TRUE(t.clicks().empty()) << "a click while the frame stays paused raises nothing";
+    t.apply({Phase::Moved, 0, 12, 12});
+    t.apply({Phase::Ended, 0, 12, 12});
+    EXPECT_EQ(run->rh2PauseCompteur, 1) << "moves and ends do not resume";
+    t.apply({Phase::Began, 0, 10, 10});
+    EXPECT_EQ(run->rh2PauseCompteur, 0);
+    EXPECT_EQ(show(t.clicks()), show({0})) << "the click of the touch that resumed the frame";
+}
+
 TEST(TouchRouting, MoreThanTenJoystickTouchesLetTheRestReachTheReceiver) {
     TouchedApp t(true);
     ASSERT_TRUE(t.start());

@@ -47,7 +47,8 @@ Event createDot(const Game& g, int16_t parent, int16_t x, int16_t y) {
 }
 
 Application atAPlace() {
-    return shipsAndDots([](const Game& g) { return Group{.conditions = {once()}, .actions = {createDot(g, -1, 7, 9)}}; });
+    return shipsAndDots(
+        [](const Game& g) { return Group{.conditions = {once()}, .actions = {createDot(g, -1, 7, 9)}}; });
 }
 
 Application besideEachShip() {
@@ -83,7 +84,10 @@ const GameCase kCases[] = {
     {.name = "CreateAtAPlace",
      .game = atAPlace,
      .ticks = 2,
-     .expect = {{1, "objects.size", 4}, {1, "objects[3].name", "Dot"}, {1, "objects[3].x", 7}, {1, "objects[3].y", 9},
+     .expect = {{1, "objects.size", 4},
+                {1, "objects[3].name", "Dot"},
+                {1, "objects[3].x", 7},
+                {1, "objects[3].y", 9},
                 {2, "objects.size", 4}}},
     {.name = "CreateBesideEachParent",
      .game = besideEachShip,
@@ -102,7 +106,10 @@ const GameCase kCases[] = {
      .game = [] { return byName("dOT"); },
      .ticks = 1,
      .expect = {{1, "objects.size", 4}, {1, "objects[3].name", "Dot"}, {1, "objects[3].x", 60}}},
-    {.name = "CreateByUnknownName", .game = [] { return byName("Dots"); }, .ticks = 1, .expect = {{1, "objects.size", 3}}},
+    {.name = "CreateByUnknownName",
+     .game = [] { return byName("Dots"); },
+     .ticks = 1,
+     .expect = {{1, "objects.size", 3}}},
     {.name = "CreateIntoAFullTable",
      .game = intoAFullTable,
      .ticks = 9,

@@ -49,6 +49,58 @@ dwzw::Application timerAndClick() {
     return a;
 }
 
+// A zone parameter: left, top, right, bottom.
+dwzw::Param zone(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    std::vector<uint8_t> d;
+    for (int16_t v : {left, top, right, bottom}) {
+        d.push_back(static_cast<uint8_t>(v & 0xFF));
+        d.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    return dwzw::rawParam(14, d);
+}
+
+// Polled mouse conditions count ticks in globals 1 to 3: the button down,
+// the mouse in the zone (0, 0)-(50, 50), the mouse over the box; a click in
+// that zone counts in global 4.
+dwzw::Application mouseConditions() {
+    using namespace dwzw;
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    a.globalValues = {0, 0, 0, 0};
+    int16_t grey = a.addImage(solidImage(20, 20, 0x808080FF));
+    int16_t box = a.add(Active{.name = "Box", .images = {grey}});
+    EventProgram p;
+    p.nConditions.fill(40);
+    auto addToGlobal = [](int number) {
+        return action(-1, 5, 0, {expression({num(number)}, 0, 59), expression({num(1)})});
+    };
+    auto polled = [](Event e) {
+        e.flags = 0x20;
+        return e;
+    };
+    p.groups.push_back({.conditions = {polled(condition(-6, -8))}, .actions = {addToGlobal(1)}});
+    p.groups.push_back(
+        {.conditions = {polled(condition(-6, -3, 0, {zone(0, 0, 50, 50)}))}, .actions = {addToGlobal(2)}});
+    p.groups.push_back(
+        {.conditions = {polled(condition(-6, -4, 0, {objectParam(box, 2)}))}, .actions = {addToGlobal(3)}});
+    p.groups.push_back({.conditions = {condition(-6, -6, 0, {shortParam(CLICK_PARAM, 0), zone(0, 0, 50, 50)})},
+                        .actions = {addToGlobal(4)}});
+    Frame f{.width = 320, .height = 240, .objects = {{.oi = box, .x = 100, .y = 100}}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
+const char* const kDrag =
+    "2 touch-began 0 10 10\n"
+    "4 touch-moved 0 110 110\n"
+    "5 touch-ended 0 300 200\n"
+    "6 touch-began 0 50 10\n"
+    "7 touch-ended 0 50 10\n"
+    "8 touch-began 0 49 49\n"
+    "9 touch-ended 0 49 49\n";
+
 // Taps: on the box at tick 5, beside it at tick 15, a drag from the box that
 // ends outside at tick 25 (clicks count where the finger came down).
 const char* const kTaps =
@@ -96,6 +148,24 @@ const GameCase kCases[] = {
                 {27, "mouse.x", 210},
                 {30, "globals[1]", 3},
                 {30, "globals[2]", 2}}},
+    {.name = "MouseConditionsFollowTheTouch",
+     .game = mouseConditions,
+     .ticks = 9,
+     .input = kDrag,
+     // The mouse starts at (0, 0), inside the zone.
+     .expect = {{1, "globals[0]", 0},
+                {2, "globals[0]", 1},
+                {4, "globals[0]", 3},
+                {5, "globals[0]", 3},
+                {1, "globals[1]", 1},
+                {3, "globals[1]", 3},
+                {4, "globals[1]", 3},
+                {5, "globals[2]", 1},
+                {3, "globals[2]", 0},
+                {4, "globals[2]", 1},
+                {2, "globals[3]", 1},
+                {6, "globals[3]", 1},
+                {8, "globals[3]", 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(TimerAndClick, GameCases, testing::ValuesIn(kCases), caseName);
