@@ -188,6 +188,18 @@ RoutineTables makeRoutineTables() {
     // Object creation.
     setCnd(t.createCnd, {-9, -10}, cndFalse);
     setCnd(t.createCnd, {-15}, CndRoutine{cndCreate_CompareObjectCount});
+    setCnd(t.createCnd, {-1}, CndRoutine{cndCreate_NoActiveInZone});
+    setCnd(t.createCnd, {-13}, CndRoutine{cndCreate_NoObjectInZone});
+    setCnd(t.createCnd, {-2}, CndRoutine{cndCreate_CompareActivesInZone});
+    setCnd(t.createCnd, {-14}, CndRoutine{cndCreate_CompareObjectsInZone});
+    setCnd(t.createCnd, {-3}, CndRoutine{cndCreate_CompareActiveCount});
+    setCnd(t.createCnd, {-4}, CndRoutine{cndCreate_PickActiveInZone});
+    setCnd(t.createCnd, {-16}, CndRoutine{cndCreate_PickObjectInZone});
+    setCnd(t.createCnd, {-5}, CndRoutine{cndCreate_PickActive});
+    setCnd(t.createCnd, {-17}, CndRoutine{cndCreate_PickObject});
+    setCnd(t.createCnd, {-6}, CndRoutine{cndCreate_SelectActivesInZone});
+    setCnd(t.createCnd, {-18}, CndRoutine{cndCreate_SelectObjectsInZone});
+    setCnd(t.createCnd, {-7, -19}, CndRoutine{cndCreate_PickFromFixed});
     setNum(t.createAct, {0}, ActRoutine{act_CreateObject});
     setNum(t.createAct, {1}, ActRoutine{act_CreateObjectByName});
     setNum(t.createExp, {0}, ExpRoutine{expCreate_ObjectCount});

@@ -15,7 +15,7 @@ struct Game {
 
 // Three ships at x 100, 150 and 200 (y 40), a dot object info made only by
 // the events, and one group run once with the given first condition.
-Application shipsAndDots(const std::function<Group(const Game&)>& group) {
+Application shipsAndDotsGroups(const std::function<std::vector<Group>(const Game&)>& groups) {
     Game g;
     Application& a = g.a;
     int16_t blue = a.addImage(solidImage(10, 10, 0x2040FFFF));
@@ -26,7 +26,7 @@ Application shipsAndDots(const std::function<Group(const Game&)>& group) {
                          .oeFlags = oe::movements | oe::animations | oe::values | oe::sprite | oe::notCreatedAtStart});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back(group(g));
+    p.groups = groups(g);
     Frame f{.objects = {{.oi = g.ship, .x = 100, .y = 40},
                         {.oi = g.ship, .x = 150, .y = 40},
                         {.oi = g.ship, .x = 200, .y = 40},
@@ -34,6 +34,19 @@ Application shipsAndDots(const std::function<Group(const Game&)>& group) {
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;
+}
+
+Application shipsAndDots(const std::function<Group(const Game&)>& group) {
+    return shipsAndDotsGroups([&group](const Game& g) { return std::vector<Group>{group(g)}; });
+}
+
+Param zone(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+    std::vector<uint8_t> d;
+    for (int16_t v : {left, top, right, bottom}) {
+        d.push_back(static_cast<uint8_t>(v & 0xFF));
+        d.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    return rawParam(14, d);
 }
 
 Event always(Event e) {
@@ -80,7 +93,73 @@ Application intoAFullTable() {
     });
 }
 
+Event createAt(const Game& g, int16_t x, int16_t y) { return createDot(g, -1, x, y); }
+
+Application activesInAZone() {
+    return shipsAndDots([](const Game& g) {
+        return Group{.conditions = {always(condition(-5, -6, 0, {zone(120, 0, 300, 100)})), once()},
+                     .actions = {createDot(g, g.ship, 5, 3)}};
+    });
+}
+
+// The count is taken when the condition is asked: in the first loop the
+// second group sees three ships and creates a dot, so the third sees four
+// actives; in the next loop the first group sees the four.
+Application countingActives() {
+    return shipsAndDotsGroups([](const Game& g) {
+        auto count = [](int n) { return always(condition(-5, -3, 0, {expression({num(n)}, 0)})); };
+        return std::vector<Group>{{.conditions = {count(4), once()}, .actions = {createAt(g, 2, 2)}},
+                                  {.conditions = {count(3), once()}, .actions = {createAt(g, 1, 1)}},
+                                  {.conditions = {count(3), once()}, .actions = {createAt(g, 4, 4)}}};
+    });
+}
+
+Application emptyZones() {
+    return shipsAndDotsGroups([](const Game& g) {
+        auto none = [](Param z) { return always(condition(-5, -1, 0, {z})); };
+        return std::vector<Group>{
+            {.conditions = {none(zone(90, 30, 110, 50)), once()}, .actions = {createAt(g, 2, 2)}},
+            {.conditions = {none(zone(0, 100, 50, 200)), once()}, .actions = {createAt(g, 3, 3)}},
+            // The right edge is outside: x 150 is not in 100..150.
+            {.conditions = {none(zone(101, 0, 150, 100)), once()}, .actions = {createAt(g, 5, 5)}}};
+    });
+}
+
+Application oneActiveAtRandom() {
+    return shipsAndDots([](const Game& g) {
+        return Group{.conditions = {always(condition(-5, -5)), once()}, .actions = {createDot(g, g.ship, 5, 3)}};
+    });
+}
+
+// The second ship: slot 1, creation number 2.
+Application fromFixedValues() {
+    return shipsAndDotsGroups([](const Game& g) {
+        auto fixed = [](int32_t v) { return always(condition(-5, -7, 0, {expression({num(v)})})); };
+        return std::vector<Group>{
+            {.conditions = {fixed((2 << 16) | 1), once()}, .actions = {createDot(g, g.ship, 5, 3)}},
+            {.conditions = {fixed((3 << 16) | 1), once()}, .actions = {createAt(g, 1, 1)}},
+            {.conditions = {fixed((2 << 16) | 299), once()}, .actions = {createAt(g, 2, 2)}}};
+    });
+}
+
 const GameCase kCases[] = {
+    {.name = "SelectActivesInAZone",
+     .game = activesInAZone,
+     .ticks = 1,
+     .expect = {{1, "objects.size", 5}, {1, "objects[3].x", 205}, {1, "objects[4].x", 155}}},
+    {.name = "CountActives",
+     .game = countingActives,
+     .ticks = 2,
+     .expect = {{1, "objects.size", 4}, {1, "objects[3].x", 1}, {2, "objects.size", 5}, {2, "objects[4].x", 2}}},
+    {.name = "NoActiveInAZone",
+     .game = emptyZones,
+     .ticks = 1,
+     .expect = {{1, "objects.size", 5}, {1, "objects[3].x", 3}, {1, "objects[4].x", 5}}},
+    {.name = "PickOneActiveAtRandom", .game = oneActiveAtRandom, .ticks = 2, .expect = {{2, "objects.size", 4}}},
+    {.name = "PickFromAFixedValue",
+     .game = fromFixedValues,
+     .ticks = 1,
+     .expect = {{1, "objects.size", 4}, {1, "objects[3].x", 155}}},
     {.name = "CreateAtAPlace",
      .game = atAPlace,
      .ticks = 2,
