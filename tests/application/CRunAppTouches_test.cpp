@@ -289,3 +289,29 @@ TEST(TouchRouting, ViewReplaysATapWithinOneTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TouchRouting, ViewReplaysEveryBeganBeforeTheMoves) {
+    TouchedApp t(false);
+    CRunView view(&t.played.app, nullptr);
+    t.played.app.setView(&view);
+    ASSERT_TRUE(view.timerEntry());
+    view.fingerTouch(CRunView::TouchPhase::Began, 0, 10, 10);
+    t.played.clock.advance(1.0 / 60.0);
+    ASSERT_TRUE(view.timerEntry());
+    view.fingerTouch(CRunView::TouchPhase::Moved, 0, 20, 20);
+    view.fingerTouch(CRunView::TouchPhase::Began, 1, 80, 80);
+    t.played.clock.advance(1.0 / 60.0);
+    ASSERT_TRUE(view.timerEntry());
+    EXPECT_EQ(t.receiver.log.str(), "B0 B1 M0 ") << "the second finger's begin is replayed before the first's move";
+    EXPECT_EQ(t.played.app.mouseX, 20) << "the first finger still drives the mouse";
+    view.clearPostponedInput();
+    view.fingerTouch(CRunView::TouchPhase::Ended, 0, 30, 30);
+    view.clearPostponedInput();
+    t.played.clock.advance(1.0 / 60.0);
+    ASSERT_TRUE(view.timerEntry());
+    EXPECT_EQ(t.receiver.log.str(), "B0 B1 M0 ") << "cleared calls are not replayed";
+}
+
+}  // namespace
