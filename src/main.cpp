@@ -90,12 +90,27 @@ int main(int argc, char** argv) {
     setSystemClipboard(&clipboard);
     auto viewOwner = std::make_unique<CRunView>(app.get(), window.get());
     CRunView& view = *viewOwner;
-    // A question or alert shown takes the taps.
-    window->setTapHandler([&view](int x, int y) {
-        if (view.renderer) CAlertView::tapFrontmost(x, y, view.renderer->backingWidth, view.renderer->backingHeight);
-    });
     view.initApplication();
+    // The mouse is a finger (number 0) on the view, unless a question or
+    // alert is shown: that takes the pointer, and a release answers it.
+    window->setPointerHandler([&view](const PointerEvent& e) {
+        using P = CRunView::TouchPhase;
+        if (view.renderer && CAlertView::frontmost() != nullptr) {
+            if (e.phase != PointerEvent::Phase::Ended) return;
+            CAlertView::tapFrontmost(static_cast<int>(e.drawableX), static_cast<int>(e.drawableY),
+                                     view.renderer->backingWidth, view.renderer->backingHeight);
+            // A finger held since before the question goes away with it.
+            view.fingerTouch(P::Cancelled, 0, e.x, e.y, e.clicks);
+            return;
+        }
+        P phase = e.phase == PointerEvent::Phase::Began   ? P::Began
+                  : e.phase == PointerEvent::Phase::Moved ? P::Moved
+                  : e.phase == PointerEvent::Phase::Ended ? P::Ended
+                                                          : P::Cancelled;
+        view.fingerTouch(phase, 0, e.x, e.y, e.clicks);
+    });
     play(view, *window, clock);
+    window->setPointerHandler(nullptr);
     if (!view.ended) app->endApplication();
     viewOwner.reset();
     app.reset();

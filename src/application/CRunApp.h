@@ -15,6 +15,7 @@
 
 #include "application/CSaveGlobal.h"
 #include "events/CValue.h"
+#include "platform/CTouch.h"
 #include "services/CFile.h"
 
 class CEmbeddedFile;
@@ -274,6 +275,33 @@ public:
     void setClock(Clock* c) { clock = c; }
     Clock* getClock() const;
 
+    // ---- Touches (CRunAppTouches.cpp) ----
+    // The touches of one phase, replayed by the run view at a tick (or passed
+    // on by a parent application). Each touch is offered to the on-screen
+    // joystick, then to the multiple-touch receiver; the first touch that
+    // begins while none is current drives the emulated mouse until it ends,
+    // and a touch the joystick does not take presses the button and clicks.
+    void touchesBegan(const CTouchSet& set);
+    void touchesMoved(const CTouchSet& set);
+    void touchesEnded(const CTouchSet& set);
+    void touchesCancelled(const CTouchSet& set);
+    // Forgets the mouse's touch and releases the button.
+    void resetTouches();
+    // The mouse position in the application, less the sub-application's
+    // offset; copied into the frame runtime when there is one.
+    void mouseMoved(int x, int y);
+    void mouseDown(bool down);
+    // Runs the click at once when the frame runtime has its event program,
+    // else queues it for the end of the next frame loop; without a frame
+    // runtime only the count is kept.
+    void mouseClicked(int count);
+
+    // The touches the joystick took; the eleventh at once is not kept.
+    std::array<CTouchRef, 10> cancelledTouches{};
+    CTouchRef currentTouch;
+    // The frame's multiple-touch receiver, set by that object; not owned.
+    ITouches* touches = nullptr;
+
     int appRunningState = SL_RESTART;
     int nextFrame = 0;
     int currentFrame = -2;
@@ -318,4 +346,8 @@ private:
     void fitWindowToScreen();
     void resolveOrientation();
     std::u16string readAuthoringPath();
+    // Sub-applications that share the touches; none is played yet.
+    bool subAppContains(double x, double y) const;
+    template <typename Call>
+    void passToSubApps(Call&& call);
 };

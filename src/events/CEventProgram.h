@@ -120,6 +120,18 @@ public:
     int16_t qoi_GetFirstList(CQualToOiList* list);
     int16_t qoi_GetNextList(CQualToOiList* list);
     CObject* get_ExpressionObjects(int16_t oiList);
+
+    // Counting and zone queries over the frame's object infos (ZoneQueries.cpp).
+    // A zone is four int16: left, top, right, bottom. Type 0 is every object
+    // info; stop -1 counts all and answers null. Counts go to
+    // evtNSelectedObjects; destroyed objects are never counted.
+    static bool czaCompare(const int16_t* zone, const CObject* object);
+    static bool ctoCompare(const int16_t* zone, const CObject* object);
+    CObject* count_ZoneTypeObjects(const int16_t* zone, int stop, int16_t type);
+    CObject* count_ObjectsFromType(int16_t type, int stop);
+    // Keeps or builds the selections of the objects in the zone; the number
+    // selected.
+    int select_ZoneTypeObjects(const int16_t* zone, int16_t type);
     bool pickFromId(int32_t fixed);
 
     // The list of a system type's condition (type -1 to -7, number
@@ -248,6 +260,8 @@ private:
     size_t oilCount() const;
     void makeLimitLists();
     void giveObjectsTheirLists();
+    template <typename Test>
+    CObject* countObjects(int16_t type, int stop, Test&& test);
 
     const std::vector<int16_t>* qualOilPtr = nullptr;
     size_t qualOilPos = 0;

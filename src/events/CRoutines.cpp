@@ -8,6 +8,9 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/CreateRoutines.h"
+#include "events/MouseRoutines.h"
+#include "events/ObjectComparisons.h"
 #include "events/CounterRoutines.h"
 #include "events/MovementRoutines.h"
 #include "events/LoopRoutines.h"
@@ -16,9 +19,6 @@
 #include "runtime/CRun.h"
 #include "services/Log.h"
 
-// Mouse conditions (MouseRoutines.cpp).
-bool cndMouse_Click(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
-bool cndMouse_Click(tagEVT* evt, CRun* rhPtr);
 // Question conditions (QuestionRoutines.cpp).
 bool cndQuestion_Answer(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 
@@ -148,6 +148,10 @@ RoutineTables makeRoutineTables() {
 
     // Common routines.
     setCnd(t.commonCwo, {-20, -21}, cwoTrue);
+    setCnd(t.commonCnd, {-16}, CndRoutine{cnd_CompareY});
+    setCnd(t.commonCwo, {-16}, CwoRoutine{triggered<cnd_CompareY>});
+    setCnd(t.commonCnd, {-17}, CndRoutine{cnd_CompareX});
+    setCnd(t.commonCwo, {-17}, CwoRoutine{triggered<cnd_CompareX>});
     setNum(t.commonAct, {0, 62, 64, 67}, actNothing);
     setNum(t.commonExp, {0}, expInvalid);
 
@@ -161,6 +165,20 @@ RoutineTables makeRoutineTables() {
     setCnd(t.mouseCwo, {-10}, cwoFalse);
     setCnd(t.mouseCwo, {-5}, CwoRoutine{cndMouse_Click});
     setCnd(t.mouseCnd, {-5}, CndRoutine{cndMouse_Click});
+    setCnd(t.mouseCwo, {-6}, CwoRoutine{cndMouse_ClickInZone});
+    setCnd(t.mouseCnd, {-6}, CndRoutine{cndMouse_ClickInZone});
+    setCnd(t.mouseCwo, {-7}, CwoRoutine{cndMouse_ClickOnObject});
+    setCnd(t.mouseCnd, {-7}, CndRoutine{cndMouse_ClickOnObject});
+    setCnd(t.mouseCwo, {-1, -2}, CwoRoutine{triggered<cndMouse_NotFlag>});
+    setCnd(t.mouseCnd, {-1, -2}, CndRoutine{cndMouse_NotFlag});
+    setCnd(t.mouseCwo, {-3}, CwoRoutine{triggered<cndMouse_InZone>});
+    setCnd(t.mouseCnd, {-3}, CndRoutine{cndMouse_InZone});
+    setCnd(t.mouseCwo, {-4}, CwoRoutine{triggered<cndMouse_OnObject>});
+    setCnd(t.mouseCnd, {-4}, CndRoutine{cndMouse_OnObject});
+    setCnd(t.mouseCwo, {-8}, CwoRoutine{triggered<cndMouse_ButtonDown>});
+    setCnd(t.mouseCnd, {-8}, CndRoutine{cndMouse_ButtonDown});
+    setNum(t.mouseExp, {0}, ExpRoutine{expMouse_X});
+    setNum(t.mouseExp, {1}, ExpRoutine{expMouse_Y});
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);
@@ -176,6 +194,22 @@ RoutineTables makeRoutineTables() {
 
     // Object creation.
     setCnd(t.createCnd, {-9, -10}, cndFalse);
+    setCnd(t.createCnd, {-15}, CndRoutine{cndCreate_CompareObjectCount});
+    setCnd(t.createCnd, {-1}, CndRoutine{cndCreate_NoActiveInZone});
+    setCnd(t.createCnd, {-13}, CndRoutine{cndCreate_NoObjectInZone});
+    setCnd(t.createCnd, {-2}, CndRoutine{cndCreate_CompareActivesInZone});
+    setCnd(t.createCnd, {-14}, CndRoutine{cndCreate_CompareObjectsInZone});
+    setCnd(t.createCnd, {-3}, CndRoutine{cndCreate_CompareActiveCount});
+    setCnd(t.createCnd, {-4}, CndRoutine{cndCreate_PickActiveInZone});
+    setCnd(t.createCnd, {-16}, CndRoutine{cndCreate_PickObjectInZone});
+    setCnd(t.createCnd, {-5}, CndRoutine{cndCreate_PickActive});
+    setCnd(t.createCnd, {-17}, CndRoutine{cndCreate_PickObject});
+    setCnd(t.createCnd, {-6}, CndRoutine{cndCreate_SelectActivesInZone});
+    setCnd(t.createCnd, {-18}, CndRoutine{cndCreate_SelectObjectsInZone});
+    setCnd(t.createCnd, {-7, -19}, CndRoutine{cndCreate_PickFromFixed});
+    setNum(t.createAct, {0}, ActRoutine{act_CreateObject});
+    setNum(t.createAct, {1}, ActRoutine{act_CreateObjectByName});
+    setNum(t.createExp, {0}, ExpRoutine{expCreate_ObjectCount});
 
     // Players.
     setCnd(t.playersCwo, {-1}, cwoFalse);

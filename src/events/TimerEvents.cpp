@@ -116,15 +116,10 @@ void CEventProgram::onMouseButton(int tapCount) {
     rh2CurrentClick = click;
     handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -5));
     handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -6));
-    const int x = rhPtr->rh2MouseX;
-    const int y = rhPtr->rh2MouseY;
-    // Every object whose box holds the point, in table order.
-    for (int n = 0; n < rhPtr->rhMaxObjects; n++) {
-        CObject* o = rhPtr->objectAt(n);
-        if (o == nullptr || (o->hoFlags & (0x0001 | 0x0004 | 0x0020)) != 0) continue;
-        int left = o->hoX - o->hoImgXSpot;
-        int top = o->hoY - o->hoImgYSpot;
-        if (x < left || x >= left + o->hoImgWidth || y < top || y >= top + o->hoImgHeight) continue;
+    // Gathered first: the events may move or destroy objects.
+    std::vector<CObject*> under;
+    rhPtr->objectsUnderPoint(rhPtr->rh2MouseX, rhPtr->rh2MouseY, under);
+    for (CObject* o : under) {
         rhCurParam2 = o->hoOi;
         rh4_2ndObject = o;
         handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -7));

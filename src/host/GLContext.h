@@ -6,6 +6,20 @@
 #include <memory>
 #include <string>
 
+// The mouse's left button as one finger: pressed, moved while held,
+// released, or lost (the window lost the mouse while it was held). x and y
+// are in the size the window was asked for, whatever size it has now.
+struct PointerEvent {
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    Phase phase = Phase::Began;
+    double x = 0;
+    double y = 0;
+    int clicks = 1;  // presses in a row: 2 a double click
+    // The same place in the drawable's pixels.
+    double drawableX = 0;
+    double drawableY = 0;
+};
+
 class GLContext {
 public:
     virtual ~GLContext() = default;
@@ -30,13 +44,11 @@ public:
     // The keys held as the game controller's bits (0x01 up, 0x02 down, 0x04
     // left, 0x08 right, 0x10 fire 1, 0x20 fire 2). Headless: none.
     virtual int controllerBits() const { return 0; }
-    // Called by pollEvents for each tap (the left mouse button released, a
-    // finger lifted) at its place in drawable pixels. Headless: never.
-    void setTapHandler(std::function<void(int x, int y)> handler) { tapHandler_ = std::move(handler); }
+    // Where pollEvents delivers the pointer. Headless: nothing is delivered.
+    virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
 
 protected:
     GLContext() = default;
-    std::function<void(int x, int y)> tapHandler_;
 };
 
 // The largest side of a drawable the current context can draw into and read

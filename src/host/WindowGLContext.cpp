@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "host/GLContext.h"
 
@@ -8,7 +9,8 @@ namespace {
 
 class WindowGLContext : public GLContext {
 public:
-    WindowGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    WindowGLContext(SDL_Window* window, SDL_GLContext context, int width, int height)
+        : window_(window), context_(context), width_(width), height_(height) {}
     ~WindowGLContext() override {
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -33,15 +35,12 @@ public:
         bool open = true;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
-            // Fingers arrive as mouse events too.
-            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && tapHandler_) {
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                tapHandler_(event.button.x * drawableWidth() / std::max(ww, 1),
-                            event.button.y * drawableHeight() / std::max(wh, 1));
-            }
+            pointer(event);
         }
         return open;
+    }
+    void setPointerHandler(std::function<void(const PointerEvent&)> handler) override {
+        pointerHandler_ = std::move(handler);
     }
     // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
     int controllerBits() const override {
@@ -58,8 +57,58 @@ public:
     }
 
 private:
+    // Touches reach SDL as the mouse too: one finger either way.
+    void pointer(const SDL_Event& event) {
+        if (!pointerHandler_) return;
+        PointerEvent p;
+        int x = 0, y = 0;
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) return;
+                p.phase = PointerEvent::Phase::Began;
+                p.clicks = event.button.clicks;
+                x = event.button.x;
+                y = event.button.y;
+                held_ = true;
+                break;
+            case SDL_MOUSEMOTION:
+                if (!held_) return;
+                p.phase = PointerEvent::Phase::Moved;
+                x = event.motion.x;
+                y = event.motion.y;
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !held_) return;
+                p.phase = PointerEvent::Phase::Ended;
+                x = event.button.x;
+                y = event.button.y;
+                held_ = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !held_) return;
+                p.phase = PointerEvent::Phase::Cancelled;
+                SDL_GetMouseState(&x, &y);
+                held_ = false;
+                break;
+            default:
+                return;
+        }
+        // The window may have been resized or scaled by the desktop.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        p.x = w > 0 ? static_cast<double>(x) * width_ / w : x;
+        p.y = h > 0 ? static_cast<double>(y) * height_ / h : y;
+        p.drawableX = w > 0 ? static_cast<double>(x) * drawableWidth() / w : x;
+        p.drawableY = h > 0 ? static_cast<double>(y) * drawableHeight() / h : y;
+        pointerHandler_(p);
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_;
+    int width_;
+    int height_;
+    bool held_ = false;
+    std::function<void(const PointerEvent&)> pointerHandler_;
 };
 
 }  // namespace
@@ -105,7 +154,7 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    auto result = std::make_unique<WindowGLContext>(window, context);
+    auto result = std::make_unique<WindowGLContext>(window, context, width, height);
     if (!result->makeCurrent()) return fail("Cannot make the GLES 2 context current");
     int most = maxDrawableSide();
     if (result->drawableWidth() > most || result->drawableHeight() > most) {

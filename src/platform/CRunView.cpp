@@ -100,6 +100,7 @@ bool CRunView::timerEntry() {
     // The texture timers share the main loop with the ticks; the context is
     // current for their deletions.
     runTimers();
+    replayTouches();
     if (!app->playApplication(false)) {
         app->endApplication();
         ended = true;
@@ -120,4 +121,60 @@ bool CRunView::usesDisplayLink() const { return (app->gaNewFlags & 0x1000) != 0;
 int CRunView::frameInterval() const {
     int rate = frameRate();
     return rate < 16 ? 3 : rate < 31 ? 2 : 1;
+}
+
+void CRunView::postpone(std::vector<CTouchSet>& phase, const CTouchSet& set) {
+    if (ended || app->runView != this || set.empty()) return;
+    phase.push_back(set);
+}
+
+void CRunView::fingerTouch(TouchPhase phase, int finger, double x, double y, int tapCount) {
+    auto live = std::find_if(fingers.begin(), fingers.end(), [finger](const auto& f) { return f.first == finger; });
+    if (phase == TouchPhase::Began) {
+        // A finger that begins again without having ended is a new touch.
+        if (live != fingers.end()) fingers.erase(live);
+        auto touch = std::make_shared<CTouch>();
+        touch->x = x;
+        touch->y = y;
+        touch->tapCount = tapCount;
+        fingers.emplace_back(finger, touch);
+        touchesBegan({touch});
+        return;
+    }
+    if (live == fingers.end()) return;
+    CTouchRef touch = live->second;
+    touch->x = x;
+    touch->y = y;
+    switch (phase) {
+        case TouchPhase::Moved:
+            touchesMoved({touch});
+            break;
+        case TouchPhase::Ended:
+            fingers.erase(live);
+            touchesEnded({touch});
+            break;
+        default:
+            fingers.erase(live);
+            touchesCancelled({touch});
+            break;
+    }
+}
+
+void CRunView::replayTouches() {
+    // The calls are taken out first: a frame that ends while they play
+    // clears the lists.
+    auto began = std::move(postponedBegan), moved = std::move(postponedMoved), endedCalls = std::move(postponedEnded),
+         cancelled = std::move(postponedCancelled);
+    clearPostponedInput();
+    for (const CTouchSet& set : began) app->touchesBegan(set);
+    for (const CTouchSet& set : moved) app->touchesMoved(set);
+    for (const CTouchSet& set : endedCalls) app->touchesEnded(set);
+    for (const CTouchSet& set : cancelled) app->touchesCancelled(set);
+}
+
+void CRunView::clearPostponedInput() {
+    postponedBegan.clear();
+    postponedMoved.clear();
+    postponedEnded.clear();
+    postponedCancelled.clear();
 }

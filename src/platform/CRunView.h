@@ -7,8 +7,11 @@
 // over the next 15 s. The timers read the application's clock and fire when
 // the view is ticked.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "graphics/CRenderer.h"
+#include "platform/CTouch.h"
 
 class CRunApp;
 class GLContext;
@@ -50,7 +53,20 @@ public:
     // Fires the clean and prune timers that are due at the clock's time.
     void runTimers();
 
-    void clearPostponedInput() {}
+    // The platform's touch calls: each is kept until the next tick, which
+    // replays them by phase (every began, then moved, ended, cancelled).
+    // Dropped while the view plays no application.
+    void touchesBegan(const CTouchSet& set) { postpone(postponedBegan, set); }
+    void touchesMoved(const CTouchSet& set) { postpone(postponedMoved, set); }
+    void touchesEnded(const CTouchSet& set) { postpone(postponedEnded, set); }
+    void touchesCancelled(const CTouchSet& set) { postpone(postponedCancelled, set); }
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    // A host's finger by its number (a mouse is finger 0), at (x, y) in the
+    // application's points: begins a touch, or moves, ends or cancels the
+    // live one; a call for a finger that is not down is dropped.
+    void fingerTouch(TouchPhase phase, int finger, double x, double y, int tapCount = 1);
+    // Empties the postponed touch calls.
+    void clearPostponedInput();
     void resetFrameRate() {
         frameRateChanged = true;
         pauseTimer();
@@ -89,6 +105,16 @@ public:
     static constexpr double kCleanInterval = 15.0;
 
 private:
+    void postpone(std::vector<CTouchSet>& phase, const CTouchSet& set);
+    void replayTouches();
+
+    std::vector<CTouchSet> postponedBegan;
+    std::vector<CTouchSet> postponedMoved;
+    std::vector<CTouchSet> postponedEnded;
+    std::vector<CTouchSet> postponedCancelled;
+    // The host's fingers that are down, by number.
+    std::vector<std::pair<int, CTouchRef>> fingers;
+
     double now() const;
     static void schedule(Timer& t, double interval, double from);
     // True (and the timer moved to its next firing) when due.

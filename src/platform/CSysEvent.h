@@ -8,3 +8,14 @@ public:
     virtual ~CSysEvent() = default;
     virtual void execute(CRun* rhPtr) = 0;
 };
+
+// An emulated click: raises the click conditions of the frame's event
+// program with the click count (2 a double click).
+class CSysEventClick : public CSysEvent {
+public:
+    explicit CSysEventClick(int clicks) : clicks(clicks) {}
+    // Nothing without a frame runtime or an event program.
+    void execute(CRun* rhPtr) override;
+
+    int clicks;
+};

@@ -38,6 +38,7 @@ class CMask;
 class CColMask;
 class CPXE;
 class CSpriteGen;
+class CSprite;
 class SpriteLayers;
 struct tagEXP;
 struct eventParam;
@@ -98,6 +99,14 @@ public:
     int f_GameLoop();
     void modif_ChangedObjects();
     void getMouseCoords();
+    // The objects under a point of the window (CRunMouse.cpp): the object
+    // sprites hit there on any layer, back-most first, then the objects
+    // without a sprite whose image box holds it; destroyed ones left out.
+    void objectsUnderPoint(int x, int y, std::vector<CObject*>& found) const;
+    bool spriteUnderPoint(const CSprite& sprite, int x, int y) const;
+    // Keeps selected the objects of the list that are under the mouse (true
+    // when one stays); negated, true when none of them is, selection kept.
+    bool getMouseOnObjectsEDX(int16_t oiList, bool negation);
     double getAbsoluteTime() const;
 
     // Objects.
@@ -340,6 +349,8 @@ public:
     std::vector<std::unique_ptr<std::vector<int32_t>>> rhNoRepeatPool;
     // An empty no-repeat list, reused when one was released.
     std::unique_ptr<std::vector<int32_t>> newNoRepeatList();
+    // The objects under the mouse, kept to spare an allocation per test.
+    std::vector<CObject*> mouseObjects;
     size_t rhColDepth = 0;
 
     // Pause.

@@ -59,16 +59,18 @@ int usage(const std::string& problem) {
     return EXIT_USAGE;
 }
 
-void apply(const InputEvent& e, CRunApp& app) {
+void apply(const InputEvent& e, CRunApp& app, CRunView& view) {
     const std::string& k = e.kind;
     if (k == "joystick") {
         if (app.joystickGamepad) app.joystickGamepad->bits = static_cast<int>(e.args[0]);
     } else if (k.rfind("touch-", 0) == 0) {
-        // A touch moves the mouse; the first finger holds its button.
-        app.mouseX = static_cast<int>(e.args[1]);
-        app.mouseY = static_cast<int>(e.args[2]);
-        app.bMouseDown = k == "touch-began" || k == "touch-moved";
-        if (app.run) app.run->getMouseCoords();
+        // The view replays the touch at the tick, as the platform's would be.
+        using P = CRunView::TouchPhase;
+        P phase = k == "touch-began"   ? P::Began
+                  : k == "touch-moved" ? P::Moved
+                  : k == "touch-ended" ? P::Ended
+                                       : P::Cancelled;
+        view.fingerTouch(phase, static_cast<int>(e.args[0]), e.args[1], e.args[2]);
     } else if (k == "quit") {
         if (app.run) {
             app.run->rhQuit = static_cast<int16_t>(e.args[0]);
@@ -280,7 +282,7 @@ int main(int argc, char** argv) {
     for (int tick = 1; tick <= ticks; tick++) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
-            if (running) apply(input[nextInput], *app);
+            if (running) apply(input[nextInput], *app, view);
         if (running) running = view.timerEntry();
         if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
             std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),
