@@ -8,6 +8,7 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
+#include "events/CollisionConditions.h"
 #include "events/MovementRoutines.h"
 #include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
@@ -299,6 +300,7 @@ RoutineTables makeRoutineTables() {
     setNum(t.activeAct, {89}, actNothing, NUM_OWN);
     setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
     setMovementRoutines(t);
+    setCollisionRoutines(t);
     return t;
 }
 }  // namespace

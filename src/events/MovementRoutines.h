@@ -1,7 +1,6 @@
 #pragma once
-// The common object routines that drive an object's movement from the
-// events: stop, start and bounce, and the backdrop collision that answers
-// them.
+// The common object actions that drive an object's movement from the
+// events: stop, start and bounce.
 struct RoutineTables;
 
 // Puts the routines into their slots of the common tables.

@@ -590,6 +590,10 @@ int CRun::f_GameLoop() {
         }
     }
 
+    // The no-repeat lists of every object move on before any object is
+    // handled: a contact raised on an object later in the pass must find
+    // this loop's lists, or a contact broken for one loop would stay old.
+    forEachObject([](CObject* o) { o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat); });
     // The objects' pass: objects created behind the current one during its
     // handle are counted in, so the pass reaches them.
     if (rhNObjects != 0) {
@@ -598,7 +602,6 @@ int CRun::f_GameLoop() {
             CObject* o = rhObjectList[static_cast<size_t>(slot)].get();
             if (o == nullptr) continue;
             rh4ObjectAddCreate = 0;
-            o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
             if (o->hoCallRoutine) {
                 rh4ObjectCurCreate = slot;
                 o->handle();
