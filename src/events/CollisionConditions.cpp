@@ -238,13 +238,13 @@ bool cnd_OnObjectCollision(tagEVT* evt, CRun* rhPtr, CObject* r) {
     ev->evt_AddCurrentObject(r);
     ev->evt_AddCurrentObject(p);
 
-    if (r->rom && p->rom) {
-        CMove& mr = r->rom->movement();
-        CMove& mp = p->rom->movement();
-        if (mp.rmCollisionCount == rhPtr->rh3CollisionCount)
-            mr.rmCollisionCount = rhPtr->rh3CollisionCount;
-        else if (mr.rmCollisionCount == rhPtr->rh3CollisionCount)
-            mp.rmCollisionCount = rhPtr->rh3CollisionCount;
+    CMove* mr = r->rom ? r->rom->rmMovement.get() : nullptr;
+    CMove* mp = p->rom ? p->rom->rmMovement.get() : nullptr;
+    if (mr != nullptr && mp != nullptr) {
+        if (mp->rmCollisionCount == rhPtr->rh3CollisionCount)
+            mr->rmCollisionCount = rhPtr->rh3CollisionCount;
+        else if (mr->rmCollisionCount == rhPtr->rh3CollisionCount)
+            mp->rmCollisionCount = rhPtr->rh3CollisionCount;
     }
     return true;
 }

@@ -228,6 +228,36 @@ TEST(CollisionConditions, LastingContactInAStopGroupKeepsAnswering) {
     }
 }
 
+TEST(CollisionConditions, ObjectCollisionHandsTheCollisionCounterOn) {
+    Scene s([](const Ois& o) { return std::vector<Group>{when(condition(2, -14, o.hero, {objectParam(o.rock, 2)}))}; },
+            {{'h', 20, 20}, {'r', 100, 100}});
+    ASSERT_TRUE(s.ready());
+    CObject* hero = s.nth(s.ois.hero, 0);
+    CObject* rock = s.nth(s.ois.rock, 0);
+    ASSERT_TRUE(hero->rom && hero->rom->rmMovement && rock->rom && rock->rom->rmMovement);
+    const int16_t c = s.run()->rh3CollisionCount;
+    const auto before = static_cast<int16_t>(c - 1), older = static_cast<int16_t>(c - 2);
+    struct Case {
+        int16_t hero, rock, heroAfter, rockAfter;
+    } cases[] = {
+        {before, c, c, c},
+        {c, before, c, c},
+        {before, older, before, older},
+    };
+    for (const Case& k : cases) {
+        hero->hoBaseNoRepeat.reset();
+        rock->hoBaseNoRepeat.reset();
+        hero->rom->movement().rmCollisionCount = k.hero;
+        rock->rom->movement().rmCollisionCount = k.rock;
+        s.ev()->rh1stObjectNumber = rock->hoNumber;
+        ASSERT_TRUE(s.raised(0, hero));
+        EXPECT_EQ(hero->rom->movement().rmCollisionCount, k.heroAfter)
+            << "hero " << k.hero << ", rock " << k.rock << ", collision count " << c;
+        EXPECT_EQ(rock->rom->movement().rmCollisionCount, k.rockAfter)
+            << "hero " << k.hero << ", rock " << k.rock << ", collision count " << c;
+    }
+}
+
 TEST(CollisionConditions, NoRepeatListsRotateOncePerLoop) {
     Scene s([](const Ois& o) { return std::vector<Group>{when(withId(condition(2, -13, o.hero), 4))}; },
             {{'h', 20, 20}});
