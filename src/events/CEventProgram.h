@@ -24,6 +24,17 @@ class CObject;
 class CObjInfo;
 class CSoundBank;
 
+// A zone parameter: left, top, right, bottom. A point is inside when
+// left <= x < right and top <= y < bottom.
+struct Zone {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+};
+// The zone held in a zone parameter's data.
+Zone zoneOf(const eventParam* param);
+
 // An entry of the event header's qualifier block.
 struct CLoadQualifiers {
     int16_t qOi = 0;  // bit 15 set
@@ -121,18 +132,24 @@ public:
     int16_t qoi_GetNextList(CQualToOiList* list);
     CObject* get_ExpressionObjects(int16_t oiList);
 
-    // Counting and zone queries over the frame's object infos (ZoneQueries.cpp).
-    // A zone is four int16: left, top, right, bottom. Type 0 is every object
-    // info; stop -1 counts all and answers null. Counts go to
-    // evtNSelectedObjects; destroyed objects are never counted.
-    static bool czaCompare(const int16_t* zone, const CObject* object);
-    static bool ctoCompare(const int16_t* zone, const CObject* object);
-    CObject* count_ZoneTypeObjects(const int16_t* zone, int stop, int16_t type);
-    CObject* count_ObjectsFromType(int16_t type, int stop);
-    // Keeps or builds the selections of the objects in the zone; the number
-    // selected.
-    int select_ZoneTypeObjects(const int16_t* zone, int16_t type);
     bool pickFromId(int32_t fixed);
+
+    // Zone, line-of-sight and counting queries over the object infos in
+    // table order. A type of 0 takes every object info; a stop index is the
+    // 0-based position of the object wanted (-1 counts everything and finds
+    // nothing). Counting never changes a selection; the select_ operations
+    // filter it. An empty object-table slot ends a walk.
+    bool czaCompare(const Zone& zone, const CObject* object) const;
+    bool ctoCompare(const Zone& zone, const CObject* object) const;
+    bool losCompare(double x1, double y1, double x2, double y2, const CObject* object) const;
+    CObject* count_ZoneTypeObjects(const Zone& zone, int stop, int16_t type);
+    CObject* count_ObjectsFromType(int16_t type, int stop);
+    CObject* countThem(int16_t oil, int stop);
+    CObject* count_ObjectsFromOiList(int16_t oiList, int stop);
+    int czoCountThem(int16_t oil, const Zone& zone);
+    int count_ZoneOneObject(int16_t oiList, const Zone& zone);
+    int select_ZoneTypeObjects(const Zone& zone, int16_t type);
+    int select_LineOfSight(int x1, int y1, int x2, int y2);
 
     // The list of a system type's condition (type -1 to -7, number
     // negative), null when the frame has none.
@@ -246,6 +263,10 @@ private:
     void emptyOil(CObjInfo* oil);
     void setWalkPosition(int index, CObject* head);
     bool conditionHolds(tagEVT* evt, CObject* object, bool triggered);
+    template <typename Visit>
+    CObject* walkForCount(int16_t type, Visit&& visit);
+    template <typename Test>
+    int selectWhere(int16_t type, Test&& test);
 
     bool readChunk(uint64_t chunkEnd);
     bool blockWalks() const;
@@ -260,8 +281,6 @@ private:
     size_t oilCount() const;
     void makeLimitLists();
     void giveObjectsTheirLists();
-    template <typename Test>
-    CObject* countObjects(int16_t type, int stop, Test&& test);
 
     const std::vector<int16_t>* qualOilPtr = nullptr;
     size_t qualOilPos = 0;

@@ -12,6 +12,7 @@
 #include "events/MouseRoutines.h"
 #include "events/ObjectComparisons.h"
 #include "events/CounterRoutines.h"
+#include "events/CollisionConditions.h"
 #include "events/MovementRoutines.h"
 #include "events/LoopRoutines.h"
 #include "events/SystemRoutines.h"
@@ -369,6 +370,7 @@ RoutineTables makeRoutineTables() {
     const ExpRoutine counterExps[] = {expCounter_Value, expCounter_Min, expCounter_Max, expCounter_Color1,
                                       expCounter_Color2};
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
+    setCollisionRoutines(t);
     return t;
 }
 }  // namespace

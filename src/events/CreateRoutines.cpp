@@ -85,12 +85,6 @@ namespace {
 constexpr int16_t ACTIVES = 2;
 constexpr int16_t EVERY_TYPE = 0;
 
-// The zone parameter's four int16, copied out of the packed record.
-struct Zone {
-    int16_t v[4];
-};
-Zone zoneOf(eventParam* p) { return Zone{{p->evpW(0), p->evpW(1), p->evpW(2), p->evpW(3)}}; }
-
 bool compareCount(CRun* rhPtr, int count, eventParam* p) {
     CValue left(static_cast<int32_t>(count));
     const CValue& right = rhPtr->get_EventExpressionAnyNoCopy(p);
@@ -100,14 +94,14 @@ bool compareCount(CRun* rhPtr, int count, eventParam* p) {
 bool noneInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
     Zone z = zoneOf(evtParams(evt));
-    rhPtr->rhEvtProg->count_ZoneTypeObjects(z.v, -1, type);
+    rhPtr->rhEvtProg->count_ZoneTypeObjects(z, -1, type);
     return rhPtr->rhEvtProg->evtNSelectedObjects == 0;
 }
 
 bool compareInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 2) return false;
     Zone z = zoneOf(evtParams(evt));
-    rhPtr->rhEvtProg->count_ZoneTypeObjects(z.v, -1, type);
+    rhPtr->rhEvtProg->count_ZoneTypeObjects(z, -1, type);
     return compareCount(rhPtr, rhPtr->rhEvtProg->evtNSelectedObjects, evpNext(evtParams(evt)));
 }
 
@@ -117,7 +111,7 @@ bool pickOne(CRun* rhPtr, int16_t type, const Zone* zone) {
     CEventProgram* prog = rhPtr->rhEvtProg;
     if (prog == nullptr) return false;
     auto count = [&](int stop) {
-        return zone != nullptr ? prog->count_ZoneTypeObjects(zone->v, stop, type)
+        return zone != nullptr ? prog->count_ZoneTypeObjects(*zone, stop, type)
                                : prog->count_ObjectsFromType(type, stop);
     };
     count(-1);
@@ -143,7 +137,7 @@ bool pickInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
 bool selectInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
     Zone z = zoneOf(evtParams(evt));
-    return rhPtr->rhEvtProg->select_ZoneTypeObjects(z.v, type) != 0;
+    return rhPtr->rhEvtProg->select_ZoneTypeObjects(z, type) != 0;
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "events/MovementRoutines.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
@@ -24,50 +20,7 @@ constexpr int MVTYPE_BULLET = 13;
 // speed.
 constexpr size_t SHOOT_SPEED = 30;
 constexpr size_t SHOOT_SIZE = 32;
-
-// Whether the key is new for the object: a contact reported in this loop or
-// the previous one is not.
-bool cnd_IsNewCollision(int32_t key, CObject* o) {
-    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = o->hoAdRunHeader->newNoRepeatList();
-    std::vector<int32_t>& base = *o->hoBaseNoRepeat;
-    if (std::find(base.begin(), base.end(), key) != base.end()) return false;
-    base.push_back(key);
-    if (o->hoPrevNoRepeat) {
-        const std::vector<int32_t>& prev = *o->hoPrevNoRepeat;
-        if (std::find(prev.begin(), prev.end(), key) != prev.end()) return false;
-    }
-    return true;
-}
-
-// A lasting contact still holds in a group that stops or bounces, which
-// then runs only those actions.
-bool notNew(CEventProgram* ev) {
-    if (ev->rhEventGroup == nullptr || (ev->rhEventGroup->evgFlags & EVGFLAGS_STOPINGROUP) == 0) return false;
-    ev->rh3DoStop = true;
-    return true;
-}
-
-bool raisedBy(CObject* o) { return o != nullptr && o != globalEventObject(); }
 }  // namespace
-
-// -11 and -12, raised: the sides crossed meet the parameter's side mask.
-bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr || !raisedBy(hoPtr) || evt->evtNParams < 1) return false;
-    if ((evtParams(evt)->evpW(0) & ev->rhCurParam & 0xFFFF) == 0) return false;
-    if (!cnd_IsNewCollision(evt->evtIdentifier, hoPtr)) return notNew(ev);
-    ev->evt_AddCurrentObject(hoPtr);
-    return true;
-}
-
-// -13, raised: the object hit the backdrop obstacles.
-bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr || !raisedBy(hoPtr)) return false;
-    if (!cnd_IsNewCollision(evt->evtIdentifier, hoPtr)) return notNew(ev);
-    ev->evt_AddCurrentObject(hoPtr);
-    return true;
-}
 
 void act_Stop(tagEVT* evt, CRun* rhPtr) {
     CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
@@ -175,9 +128,6 @@ void act_GotoNode(tagEVT* evt, CRun* rhPtr) {
 }
 
 void setMovementRoutines(RoutineTables& t) {
-    t.commonCwo.at(11 - 1) = cnd_OnPlayAreaEvent;
-    t.commonCwo.at(12 - 1) = cnd_OnPlayAreaEvent;
-    t.commonCwo.at(13 - 1) = cnd_OnBackdropCollision;
     t.commonAct.at(4) = act_Stop;
     t.commonAct.at(5) = act_Start;
     t.commonAct.at(9) = act_Bounce;

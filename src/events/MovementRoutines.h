@@ -1,14 +1,11 @@
 #pragma once
-// The common object routines that drive an object's movement from the
-// events (stop, start, bounce, shoot and the path's nodes) and the play-area
-// and backdrop collisions that answer them.
+// The common object actions that drive an object's movement from the
+// events: stop, start, bounce, shoot and the path's nodes.
 struct RoutineTables;
 class CRun;
 class CObject;
 struct tagEVT;
 
-bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
-bool cnd_OnBackdropCollision(tagEVT* evt, CRun* rhPtr, CObject* hoPtr);
 void act_Stop(tagEVT* evt, CRun* rhPtr);
 void act_Start(tagEVT* evt, CRun* rhPtr);
 void act_Bounce(tagEVT* evt, CRun* rhPtr);

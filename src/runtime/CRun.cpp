@@ -601,6 +601,17 @@ int CRun::f_GameLoop() {
         }
     }
 
+    // The no-repeat lists of every object move on before any object is
+    // handled: a contact raised on an object later in the pass must find
+    // this loop's lists, or a contact broken for one loop would stay old.
+    // Released lists are kept for reuse, so lasting contacts allocate nothing.
+    forEachObject([this](CObject* o) {
+        if (o->hoPrevNoRepeat) {
+            o->hoPrevNoRepeat->clear();
+            rhNoRepeatPool.push_back(std::move(o->hoPrevNoRepeat));
+        }
+        o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
+    });
     // The objects' pass: objects created behind the current one during its
     // handle are counted in, so the pass reaches them.
     if (rhNObjects != 0) {
@@ -609,11 +620,6 @@ int CRun::f_GameLoop() {
             CObject* o = rhObjectList[static_cast<size_t>(slot)].get();
             if (o == nullptr) continue;
             rh4ObjectAddCreate = 0;
-            if (o->hoPrevNoRepeat) {
-                o->hoPrevNoRepeat->clear();
-                rhNoRepeatPool.push_back(std::move(o->hoPrevNoRepeat));
-            }
-            o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
             if (o->hoCallRoutine) {
                 rh4ObjectCurCreate = slot;
                 o->handle();

@@ -68,12 +68,11 @@ const GameCase kCases[] = {
      .expect = {{2, "objects[3].collisions", nlohmann::json::array()},
                 {2, "objects[2].collisions", nlohmann::json::array()}}},
     // The events raised by the placement's collision handling reach the
-    // common collision conditions, which have no routines yet.
+    // common collision conditions.
     {.name = "CollisionEventsSetTheGlobals",
      .game = [] { return collisions(95); },
      .ticks = 2,
-     .expect = {{2, "globals[0]", 1}, {2, "globals[1]", 1}},
-     .knownFailure = true},
+     .expect = {{2, "globals[0]", 1}, {2, "globals[1]", 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Collisions, GameCases, testing::ValuesIn(kCases), caseName);

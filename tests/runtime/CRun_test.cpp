@@ -201,7 +201,11 @@ public:
     void handle() override {
         CRun* rh = hoAdRunHeader;
         int n = rh->f_CreateObject(-1, 1, 0, 0, 0, 0, 0, slot);
-        if (n >= 0) rh->objectAt(n)->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
+        // A flash under way: its count runs down once the object is handled.
+        if (n >= 0 && rh->objectAt(n)->ros) {
+            rh->objectAt(n)->ros->rsFlash = 1000;
+            rh->objectAt(n)->ros->rsFlashCpt = 500;
+        }
         hoCallRoutine = false;
     }
     int slot;
@@ -218,8 +222,9 @@ TEST(CRunLoop, ObjectsCreatedAboveTheCurrentSlotAreHandledInTheSamePass) {
         ASSERT_TRUE(f.p.tick());
         CObject* made = rh.objectAt(target);
         ASSERT_NE(made, nullptr);
-        // The pass swaps the no-repeat lists of every object it visits.
-        EXPECT_EQ(made->hoBaseNoRepeat == nullptr, target > 5) << target;
+        ASSERT_TRUE(made->ros);
+        EXPECT_EQ(made->ros->rsFlashCpt<500, target> 5)
+            << "object created in slot " << target << " by slot 5: flash count " << made->ros->rsFlashCpt;
         rh.rhObjectList[5].reset();
         rh.rhNObjects--;
     }
