@@ -1,57 +1,14 @@
 // The objects under the mouse: what the click and mouse-over conditions ask.
-#include <cmath>
-
-#include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "events/CEventProgram.h"
-#include "graphics/CImage.h"
-#include "graphics/CMask.h"
 #include "graphics/CSpriteGen.h"
-#include "graphics/IDrawable.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
-namespace {
-
-// The collision mask of a sprite as it would be unrotated and unscaled, with
-// the hot spot of its image; null when it has none.
-const CMask* spriteMask(const CSprite& s, CImageBank* bank, int* hx, int* hy, std::shared_ptr<CMask>& keep) {
-    *hx = *hy = 0;
-    if (s.sprFlags & SF_OWNER_DRAWN) return s.sprRout != nullptr ? s.sprRout->spriteGetMask() : nullptr;
-    if (bank == nullptr || s.sprImg < 0) return nullptr;
-    CImage* image = bank->getImageFromHandle(s.sprImg);
-    if (image == nullptr) return nullptr;
-    ImageInfo info = bank->getImageInfoEx(s.sprImg, 0, 1, 1);
-    *hx = info.xSpot;
-    *hy = info.ySpot;
-    keep = image->getMask(0);
-    return keep.get();
-}
-
-}  // namespace
-
+// A sprite of the objects' layers under a window point, by its box or, in
+// mask mode, by its mask as shown.
 bool CRun::spriteUnderPoint(const CSprite& s, int x, int y) const {
-    // Objects only, and only those that collide.
-    if ((s.sprLayer & 1) == 0 || (s.sprFlags & SF_COLLIDABLE) == 0) return false;
-    // The window point in the sprite's layer.
-    LayerPlacement lp = layerPlacement(s.sprLayer / 2);
-    const int px = static_cast<int>(x + std::round(lp.xCoef * rhWindowX) + lp.x);
-    const int py = static_cast<int>(y + std::round(lp.yCoef * rhWindowY) + lp.y);
-    if (px < s.sprX1 || px >= s.sprX2 || py < s.sprY1 || py >= s.sprY2) return false;
-    if (!spriteGen || spriteGen->colMode == 0 || (s.sprFlags & SF_BOX_COLLISION) != 0) return true;
-
-    int hx = 0, hy = 0;
-    std::shared_ptr<CMask> keep;
-    const CMask* mask = spriteMask(s, rhApp->imageBank.get(), &hx, &hy, keep);
-    if (mask == nullptr) return false;
-    // Back into the unrotated, unscaled image.
-    const float a = s.sprAngle * 0.017453292f;
-    const float sn = std::sin(a), cs = std::cos(a);
-    const float dx = static_cast<float>(px - s.sprX), dy = static_cast<float>(py - s.sprY);
-    const float sx = s.sprScaleX != 0 ? s.sprScaleX : 1.0f, sy = s.sprScaleY != 0 ? s.sprScaleY : 1.0f;
-    const int ix = static_cast<int>((cs * dx - sn * dy) / sx + static_cast<float>(hx));
-    const int iy = static_cast<int>((sn * dx + cs * dy) / sy + static_cast<float>(hy));
-    return mask->testPoint(ix, iy);
+    return spriteGen && spriteGen->spriteCol_TestPointOne(const_cast<CSprite*>(&s), -1, x, y, 0);
 }
 
 void CRun::objectsUnderPoint(int x, int y, std::vector<CObject*>& found) const {
