@@ -4,7 +4,6 @@
 // each tested against the 1,000 actives of another object, per tick.
 // Allocations are counted through the program's counting allocator (in
 // FrameLoop_bench.cpp): there should be none once the frame runs.
-#include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
@@ -20,7 +20,6 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
-
 
 namespace {
 
