@@ -6,6 +6,7 @@
 
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/ObjectComparisons.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -32,25 +33,6 @@ bool acceptsLastingContact(CEventProgram* ev) {
     if (ev->rhEventGroup == nullptr || (ev->rhEventGroup->evgFlags & EVGFLAGS_STOPINGROUP) == 0) return false;
     ev->rh3DoStop = true;
     return true;
-}
-
-bool compareInts(int32_t p, int32_t v, int16_t code) {
-    switch (code) {
-        case 0:
-            return p == v;
-        case 1:
-            return p != v;
-        case 2:
-            return p <= v;
-        case 3:
-            return p < v;
-        case 4:
-            return p >= v;
-        case 5:
-            return p > v;
-        default:
-            return false;
-    }
 }
 
 eventParam* secondParam(tagEVT* evt) { return evpNext(evtParams(evt)); }

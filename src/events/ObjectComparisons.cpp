@@ -12,25 +12,6 @@ namespace {
 constexpr int32_t EXP_LONG = 0x0000FFFF;
 constexpr int32_t EXP_DOUBLE = 0x0017FFFF;
 
-bool compareInt(int32_t p, int32_t v, int code) {
-    switch (code) {
-        case 0:
-            return p == v;
-        case 1:
-            return p != v;
-        case 2:
-            return p <= v;
-        case 3:
-            return p < v;
-        case 4:
-            return p >= v;
-        case 5:
-            return p > v;
-        default:
-            return false;
-    }
-}
-
 // The walk shared by the comparisons: a constant is read once, any other
 // expression again for each object (it may name the object being tested).
 template <int32_t (*Property)(const CObject*)>
@@ -51,7 +32,7 @@ bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
     }
     for (; o != nullptr; o = prog->evt_NextObject()) {
         if (!constant) value = rhPtr->get_EventExpressionInt(p);
-        if (!compareInt(Property(o), value, code)) {
+        if (!compareInts(Property(o), value, code)) {
             prog->evt_DeleteCurrentObject();
             n--;
         }
@@ -66,3 +47,22 @@ int32_t yOf(const CObject* o) { return o->getY(); }
 
 bool cnd_CompareX(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<xOf>(evt, rhPtr); }
 bool cnd_CompareY(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<yOf>(evt, rhPtr); }
+
+bool compareInts(int32_t p, int32_t v, int code) {
+    switch (code) {
+        case 0:
+            return p == v;
+        case 1:
+            return p != v;
+        case 2:
+            return p <= v;
+        case 3:
+            return p < v;
+        case 4:
+            return p >= v;
+        case 5:
+            return p > v;
+        default:
+            return false;
+    }
+}

@@ -85,8 +85,6 @@ int counterImageIndex(int nFrames, int32_t value, int32_t mini, int32_t maxi) {
 CCounter::CCounter() = default;
 CCounter::~CCounter() = default;
 
-const CDefCounters* CCounter::definition() const { return hoCommon != nullptr ? hoCommon->ocCounters.get() : nullptr; }
-
 void CCounter::initObject(CObjectCommon* oc, CCreateObjectInfo*) {
     rsFlags = 0;
     rsFont = -1;
@@ -375,33 +373,4 @@ void CCounter::cpt_GetMax(CValue& out) const {
         out.forceDouble(rsMaxiDouble);
     else
         out.forceInt(rsMaxi);
-}
-
-// ---- Font and colour of the text display ----
-
-std::unique_ptr<CFontInfo> CCounter::getFont() const {
-    const CDefCounters* def = definition();
-    if (def == nullptr || def->odDisplayType != CTA_TEXT || hoAdRunHeader == nullptr) return nullptr;
-    CFontBank* fonts = hoAdRunHeader->rhApp->fontBank.get();
-    return fonts != nullptr ? fonts->getFontInfoFromHandle(rsFont != -1 ? rsFont : def->odFont) : nullptr;
-}
-
-void CCounter::setFont(const CFontInfo& info, const CRect& rect) {
-    const CDefCounters* def = definition();
-    if (def == nullptr || def->odDisplayType != CTA_TEXT || hoAdRunHeader == nullptr) return;
-    if (CFontBank* fonts = hoAdRunHeader->rhApp->fontBank.get()) rsFont = fonts->addFont(info);
-    if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
-        rsBoxCx = hoImgWidth = rect.right - rect.left;
-        rsBoxCy = hoImgHeight = rect.bottom - rect.top;
-        // The surface follows the box, or the text would be cut to the old one.
-        if (textSurface) textSurface->setSizeWithWidth(rsBoxCx, rsBoxCy);
-    }
-    modif();
-    if (roc) roc->rcChanged = true;
-}
-
-void CCounter::setFontColor(int32_t color) {
-    rsColor1 = color;
-    modif();
-    if (roc) roc->rcChanged = true;
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "events/CValue.h"
-#include "runtime/CObject.h"
+#include "runtime/CNumberDisplay.h"
 
 class CDefCounters;
 class CFontInfo;
@@ -52,7 +52,7 @@ void counterDrawDigits(const CDefCounters& def, CSpriteGen* spriteGen, CRenderer
 int counterBarLength(int full, int32_t value, int32_t mini, int32_t maxi);
 int counterImageIndex(int nFrames, int32_t value, int32_t mini, int32_t maxi);
 
-class CCounter : public CObject {
+class CCounter : public CNumberDisplay {
 public:
     CCounter();
     ~CCounter() override;
@@ -64,8 +64,6 @@ public:
     void getZoneInfos() override;
     void draw(CRenderer* renderer) override;
     void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override;
-    void spriteKill(CSprite* sprite) override {}
-    CMask* spriteGetMask() override { return nullptr; }
 
     void updateCachedData();
     void cpt_ToFloat(CValue& value);
@@ -82,37 +80,21 @@ public:
     void cpt_GetMax(CValue& out) const;
     int32_t cpt_GetColor1() const { return rsColor1; }
     int32_t cpt_GetColor2() const { return rsColor2; }
-    // Text display only (null otherwise).
-    std::unique_ptr<CFontInfo> getFont() const;
-    void setFont(const CFontInfo& info, const CRect& rect);
-    int32_t getFontColor() const { return rsColor1; }
-    void setFontColor(int32_t color);
 
     int16_t rsFlags = 0;
     int32_t rsMini = 0;
     int32_t rsMaxi = 0;
-    CValue rsValue;
-    int32_t rsBoxCx = 1;
-    int32_t rsBoxCy = 1;
     double rsMiniDouble = 0;
     double rsMaxiDouble = 0;
     int32_t rsOldFrame = -1;  // wider than a 16-bit length, so long bars never wrap
     uint8_t rsHidden = 0;
-    int16_t rsFont = -1;
-    int32_t rsColor1 = 0;
     int32_t rsColor2 = 0;
-    int32_t displayFlags = 0;
-    std::unique_ptr<CTextSurface> textSurface;  // text display only
-    std::u16string cachedString;
-    uint64_t cachedLength = 0;
     std::optional<CValue> prevValue;
     CValue tmp;
-    int32_t vInt = 0;
     double vDouble = 0;
     int32_t ht = 0;
 
 private:
-    const CDefCounters* definition() const;
     int fullLength() const;
     void drawBar(CRenderer* renderer, const CDefCounters& def);
     void drawText(CRenderer* renderer, const CDefCounters& def);

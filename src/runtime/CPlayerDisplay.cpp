@@ -16,10 +16,6 @@
 CPlayerDisplay::CPlayerDisplay() = default;
 CPlayerDisplay::~CPlayerDisplay() = default;
 
-const CDefCounters* CPlayerDisplay::definition() const {
-    return hoCommon != nullptr ? hoCommon->ocCounters.get() : nullptr;
-}
-
 int32_t CPlayerDisplay::playerNumber() const {
     std::array<int32_t, 4>* n = numbers();
     // Players are 1 to 4: any other number reads no entry.
@@ -134,31 +130,4 @@ void CPlayerDisplay::draw(CRenderer* renderer) {
             ownDraw(renderer, *def);
             break;
     }
-}
-
-std::unique_ptr<CFontInfo> CPlayerDisplay::getFont() const {
-    const CDefCounters* def = definition();
-    if (def == nullptr || def->odDisplayType != CTA_TEXT || hoAdRunHeader == nullptr) return nullptr;
-    CFontBank* fonts = hoAdRunHeader->rhApp->fontBank.get();
-    return fonts != nullptr ? fonts->getFontInfoFromHandle(rsFont != -1 ? rsFont : def->odFont) : nullptr;
-}
-
-void CPlayerDisplay::setFont(const CFontInfo& info, const CRect& rect) {
-    const CDefCounters* def = definition();
-    if (def == nullptr || def->odDisplayType != CTA_TEXT || hoAdRunHeader == nullptr) return;
-    if (CFontBank* fonts = hoAdRunHeader->rhApp->fontBank.get()) rsFont = fonts->addFont(info);
-    if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
-        rsBoxCx = hoImgWidth = rect.right - rect.left;
-        rsBoxCy = hoImgHeight = rect.bottom - rect.top;
-        // The surface follows the box, or the text would be cut to the old one.
-        if (textSurface) textSurface->setSizeWithWidth(rsBoxCx, rsBoxCy);
-    }
-    modif();
-    if (roc) roc->rcChanged = true;
-}
-
-void CPlayerDisplay::setFontColor(int32_t color) {
-    rsColor1 = color;
-    modif();
-    if (roc) roc->rcChanged = true;
 }
