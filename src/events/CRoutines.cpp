@@ -8,13 +8,14 @@
 
 #include "events/CExpression.h"
 #include "events/CValue.h"
-#include "events/CreateRoutines.h"
-#include "events/MouseRoutines.h"
-#include "events/ObjectComparisons.h"
-#include "events/CounterRoutines.h"
 #include "events/CollisionConditions.h"
-#include "events/MovementRoutines.h"
+#include "events/CounterRoutines.h"
+#include "events/CreateRoutines.h"
 #include "events/LoopRoutines.h"
+#include "events/MouseRoutines.h"
+#include "events/MovementRoutines.h"
+#include "events/ObjectComparisons.h"
+#include "events/PlayerRoutines.h"
 #include "events/SystemRoutines.h"
 #include "events/VectorExpressions.h"
 #include "runtime/CRun.h"
@@ -371,6 +372,7 @@ RoutineTables makeRoutineTables() {
                                       expCounter_Color2};
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     setCollisionRoutines(t);
+    setPlayerRoutines(t);
     return t;
 }
 }  // namespace
