@@ -15,6 +15,7 @@
 #include "events/MouseRoutines.h"
 #include "events/MovementRoutines.h"
 #include "events/ObjectComparisons.h"
+#include "events/PlayerRoutines.h"
 #include "events/SystemRoutines.h"
 #include "events/VectorExpressions.h"
 #include "runtime/CRun.h"
@@ -371,6 +372,7 @@ RoutineTables makeRoutineTables() {
                                       expCounter_Color2};
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     setCollisionRoutines(t);
+    setPlayerRoutines(t);
     return t;
 }
 }  // namespace

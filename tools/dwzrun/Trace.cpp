@@ -42,6 +42,8 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
     if (auto* texts = app.getGlobalStrings())
         for (const auto& t : *texts) strings.push_back(toUtf8(t));
     line["globalStrings"] = strings;
+    // Each player's score and lives, kept by the application.
+    line["players"] = {{"scores", app.getScores()}, {"lives", app.getLives()}};
     // The emulated mouse: its position in the application and its button.
     line["mouse"] = {{"x", app.mouseX}, {"y", app.mouseY}, {"down", app.bMouseDown}};
     nlohmann::json objects = nlohmann::json::array();

@@ -151,7 +151,7 @@ Application defaultGame() {
     app.header.frameRate = 60;
     app.header.borderColour = 0x000000;
     app.header2 = AppHeader2{};
-    // Global value 1: the score, a point a second; 2: the bonus that the
+    // Global value 1 and player 1's score: a point a second; 2: the bonus that the
     // group switched on after three seconds adds.
     app.globalValues = {0, 0};
 
@@ -240,6 +240,37 @@ Application defaultGame() {
     int16_t gem =
         app.add(Active{.name = "Gem", .animations = {AnimFrames{.images = gemPulse, .minSpeed = 16, .maxSpeed = 16}}});
 
+    // The top bar: player 1's lives as small balls on the left, the title in
+    // the middle, player 1's score on the right.
+    FontRecord titleFont;
+    titleFont.lfHeight = -22;
+    titleFont.lfWeight = 700;
+    titleFont.faceName = "DejaVu Sans";
+    FontRecord scoreFont;
+    scoreFont.lfHeight = -18;
+    scoreFont.faceName = "DejaVu Sans";
+    int16_t titleFace = app.addFont(titleFont);
+    int16_t scoreFace = app.addFont(scoreFont);
+    ImageRecord lifeBall = ball(14, 0xE04040);
+    lifeBall.xSpot = lifeBall.ySpot = 0;
+    int16_t lifeImage = app.addImage(lifeBall);
+    int16_t title = app.add(Text{.name = "Title",
+                                 .text = "DWZ Player",
+                                 .font = titleFace,
+                                 .color = rgb(0xFF, 0xE0, 0x80),
+                                 .flags = 0x1,
+                                 .width = 240,
+                                 .height = 30});
+    int16_t scoreOi = app.add(Score{
+        .name = "Score",
+        .player = 1,
+        .look = {
+            .display = display::text, .font = scoreFace, .color = rgb(0xFF, 0xFF, 0xFF), .width = 120, .height = 24}});
+    int16_t livesOi =
+        app.add(Lives{.name = "Lives",
+                      .player = 1,
+                      .look = {.display = display::animation, .images = {lifeImage}, .width = 100, .height = 14}});
+
     Frame frame{.width = W, .height = H, .background = rgb(0x10, 0x20, 0x40), .name = "Playground"};
     frame.objects = {{.oi = sky, .x = 0, .y = 0}};
     for (auto [x, y] : {std::pair{40, 40}, {150, 90}, {230, 30}, {330, 70}, {470, 50}, {560, 90}, {600, 30}})
@@ -257,7 +288,10 @@ Application defaultGame() {
     frame.objects.insert(frame.objects.end(), {{.oi = hero, .x = 80, .y = kGround},
                                                {.oi = ballOi, .x = 512, .y = 300},
                                                {.oi = critterOi, .x = 262, .y = 300},
-                                               {.oi = gem, .x = 70, .y = 300}});
+                                               {.oi = gem, .x = 70, .y = 300},
+                                               {.oi = livesOi, .x = 28, .y = 12},
+                                               {.oi = title, .x = 200, .y = 4},
+                                               {.oi = scoreOi, .x = 624, .y = 32}});
 
     // The events. A block switched off at start comes on once the score
     // reaches 4, three seconds in: it starts the ball and the patrol and adds a bonus every second.
@@ -277,7 +311,8 @@ Application defaultGame() {
         return std::vector<Group>{
             {.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}},
             {.conditions = {condition(2, -13, ballOi)}, .actions = {action(2, 9, ballOi)}},
-            {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))}, .actions = {globalAdd(1, 1)}},
+            {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))},
+             .actions = {globalAdd(1, 1), action(-7, 4, 0, {expression({num(1)})})}},
             {.conditions = {polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(4)}, 0)}))},
              .actions = {action(-1, 6, 0, {blockRef(toBlock)})}},
             {.conditions = {blockOpen(1)}},
