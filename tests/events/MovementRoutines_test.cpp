@@ -10,6 +10,7 @@
 #include "dwzwriter/Events.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/LoadedProgram.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -22,30 +23,11 @@ using namespace dwzw;
 
 constexpr int16_t TYPE_ACTIVE = 2;
 
-struct Program {
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<CFile> file;
-    CRunApp app;
-    CRun run{&app};
-    CEventProgram ev{&app};
-    EventLayout layout;
+struct Program : LoadedProgram {
     CActive o;
     CObjInfo oil;
 
-    explicit Program(std::vector<Group> groups) {
-        EventProgram p;
-        p.groups = std::move(groups);
-        p.nConditions.fill(40);
-        bytes = eventChunk(p, false);
-        layout = eventLayout(p, false);
-        file = CFile::initWithBytes(bytes.data(), bytes.size());
-        app.file = file.get();
-        app.initGlobal();
-        EXPECT_TRUE(ev.load(bytes.size()));
-        ev.setCRun(&run);
-        run.rhEvtProg = &ev;
-        ev.prepareProgram();
-        ev.assemblePrograms();
+    explicit Program(std::vector<Group> groups) : LoadedProgram(std::move(groups)) {
         o.hoAdRunHeader = &run;
         o.hoOiList = &oil;
         o.roc = std::make_unique<CRCom>();

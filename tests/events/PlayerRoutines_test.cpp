@@ -11,6 +11,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
+#include "events/LoadedProgram.h"
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
@@ -21,34 +22,13 @@ using namespace dwzw;
 constexpr int32_t kNoMoreLives = static_cast<int32_t>(0xFFFBFFF9);
 
 // A loaded and assembled program with a run and the application's players.
-struct Program {
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<CFile> file;
-    CRunApp app;
-    CRun run{&app};
-    CEventProgram ev{&app};
-    EventLayout layout;
-
-    explicit Program(std::vector<Group> groups) {
-        EventProgram p;
-        p.groups = std::move(groups);
-        p.nConditions.fill(40);
-        bytes = eventChunk(p, false);
-        layout = eventLayout(p, false);
-        file = CFile::initWithBytes(bytes.data(), bytes.size());
-        app.file = file.get();
-        app.initGlobal();
-        // As a data file starting with no points and three lives would.
-        app.getScores().fill(0);
-        app.getLives().fill(3);
-        EXPECT_TRUE(ev.load(bytes.size()));
-        ev.setCRun(&run);
-        run.rhEvtProg = &ev;
-        run.evaTmp = std::make_unique<CValue>();
-        ev.prepareProgram();
-        ev.assemblePrograms();
-    }
-    tagEVT* event(size_t g, size_t e) { return ev.eventAt(layout.events[g][e]); }
+struct Program : LoadedProgram {
+    // As a data file starting with no points and three lives would.
+    explicit Program(std::vector<Group> groups)
+        : LoadedProgram(std::move(groups), [](CRunApp& app) {
+              app.getScores().fill(0);
+              app.getLives().fill(3);
+          }) {}
     bool condition(size_t g) {
         ev.rhEventGroup = ev.groupAt(layout.groups[g]);
         return callCondition(event(g, 0), &run);

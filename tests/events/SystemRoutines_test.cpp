@@ -11,6 +11,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
+#include "events/LoadedProgram.h"
 #include "host/Clipboard.h"
 #include "runtime/CRun.h"
 #include "services/CFile.h"
@@ -25,32 +26,8 @@ T value(T v) {
 }
 
 // A loaded, prepared and assembled program with a run and globals.
-struct Program {
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<CFile> file;
-    CRunApp app;
-    CRun run{&app};
-    CEventProgram ev{&app};
-    EventLayout layout;
-
-    explicit Program(std::vector<Group> groups) {
-        EventProgram p;
-        p.groups = std::move(groups);
-        p.nConditions.fill(40);
-        bytes = eventChunk(p, false);
-        layout = eventLayout(p, false);
-        file = CFile::initWithBytes(bytes.data(), bytes.size());
-        app.file = file.get();
-        app.initGlobal();
-        EXPECT_TRUE(ev.load(bytes.size()));
-        ev.setCRun(&run);
-        run.rhEvtProg = &ev;
-        run.evaTmp = std::make_unique<CValue>();
-        ev.prepareProgram();
-        ev.assemblePrograms();
-    }
-    tagEVG* group(size_t g) { return ev.groupAt(layout.groups[g]); }
-    tagEVT* event(size_t g, size_t e) { return ev.eventAt(layout.events[g][e]); }
+struct Program : LoadedProgram {
+    explicit Program(std::vector<Group> groups) : LoadedProgram(std::move(groups)) {}
     // Evaluates condition e of group g as the group being evaluated.
     bool condition(size_t g, size_t e = 0) {
         ev.rhEventGroup = group(g);
