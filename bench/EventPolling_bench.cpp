@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "StartedGame.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
@@ -44,18 +45,12 @@ std::vector<uint8_t> pollingFrame() {
 }
 
 void BM_PolledComparisonsPerObject(benchmark::State& state) {
-    std::vector<uint8_t> bytes = pollingFrame();
-    auto reader = CFile::initWithBytes(bytes.data(), bytes.size());
-    auto app = std::make_unique<CRunApp>();
-    app->initWithFile(reader.get());
-    if (!app->load()) {
+    StartedGame game(pollingFrame(), 1);
+    if (!game.ok) {
         state.SkipWithError("the data file did not load");
         return;
     }
-    ManualClock clock(1.0);
-    app->setClock(&clock);
-    app->startApplication();
-    app->playApplication(false);
+    std::unique_ptr<CRunApp>& app = game.app;
     CEventProgram* prog = app->events.get();
     if (!app->run || app->run->rhNObjects != kInfos * kPerInfo || prog->rhEventAlways == nullptr) {
         state.SkipWithError("the frame does not hold its objects and events");

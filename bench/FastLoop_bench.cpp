@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "StartedGame.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
@@ -41,19 +42,13 @@ std::vector<uint8_t> loopGame(bool orGroup) {
 }
 
 void BM_FastLoop(benchmark::State& state) {
-    std::vector<uint8_t> bytes = loopGame(state.range(0) != 0);
-    auto reader = CFile::initWithBytes(bytes.data(), bytes.size());
-    auto app = std::make_unique<CRunApp>();
-    app->initWithFile(reader.get());
-    if (!app->load()) {
+    StartedGame game(loopGame(state.range(0) != 0), 2);
+    if (!game.ok) {
         state.SkipWithError("the data file did not load");
         return;
     }
-    ManualClock clock(1.0);
-    app->setClock(&clock);
-    app->startApplication();
-    app->playApplication(false);
-    app->playApplication(false);
+    std::unique_ptr<CRunApp>& app = game.app;
+    ManualClock& clock = game.clock;
     for (auto _ : state) {
         clock.advance(1.0 / 60);
         app->playApplication(false);

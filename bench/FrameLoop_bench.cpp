@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CountingAllocator.h"
+#include "StartedGame.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
@@ -31,19 +32,13 @@ std::vector<uint8_t> manyObjects() {
 }
 
 void BM_FrameLoop10000Objects(benchmark::State& state) {
-    std::vector<uint8_t> bytes = manyObjects();
-    auto reader = CFile::initWithBytes(bytes.data(), bytes.size());
-    auto app = std::make_unique<CRunApp>();
-    app->initWithFile(reader.get());
-    if (!app->load()) {
+    StartedGame game(manyObjects(), 2);
+    if (!game.ok) {
         state.SkipWithError("the data file did not load");
         return;
     }
-    ManualClock clock(1.0);
-    app->setClock(&clock);
-    app->startApplication();
-    app->playApplication(false);
-    app->playApplication(false);
+    std::unique_ptr<CRunApp>& app = game.app;
+    ManualClock& clock = game.clock;
     if (!app->run || app->run->rhNObjects != kObjects) {
         state.SkipWithError("the frame does not hold its objects");
         return;

@@ -84,3 +84,19 @@ private:
         for (int i = 0; i < 4; i++) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     }
 };
+
+// The words of TokenStream::word, and fN for the system function N (its
+// arguments follow, separated by "," and closed by ")").
+inline TokenStream tokens(const std::string& text) {
+    TokenStream s;
+    std::istringstream in(text);
+    std::string w;
+    while (in >> w) {
+        if (w[0] == 'f')
+            s.token(eventCode(-1, std::stoi(w.substr(1))), 0);
+        else
+            s.word(w);
+    }
+    s.end();
+    return s;
+}

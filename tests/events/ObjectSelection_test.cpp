@@ -11,61 +11,23 @@
 #include "application/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/HandBuiltFrame.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
 namespace {
 
-struct Frame {
-    CRunApp app;
-    CRun run{&app};
-    CEventProgram ev{&app};
+// counts[i] objects of object info i (type types[i]), numbered in order.
+std::vector<std::vector<Spot>> spotsOf(const std::vector<int>& counts) {
+    std::vector<std::vector<Spot>> spots;
+    for (int n : counts) spots.emplace_back(static_cast<size_t>(n), Spot{});
+    return spots;
+}
 
-    // counts[i] objects of object info i (type types[i]), numbered in order.
-    explicit Frame(const std::vector<int>& counts, const std::vector<int16_t>& types = {}) {
-        ev.rhPtr = &run;
-        run.rhEvtProg = &ev;
-        for (size_t i = 0; i < counts.size(); i++) {
-            auto oil = std::make_unique<CObjInfo>();
-            oil->oilOi = static_cast<int16_t>(i + 1);
-            oil->oilType = i < types.size() ? types[i] : 2;
-            oil->oilObject = -1;
-            oil->oilEventCount = -100;
-            CObject* last = nullptr;
-            for (int k = 0; k < counts[i]; k++) {
-                auto o = std::make_unique<CObject>();
-                o->hoNumber = static_cast<int16_t>(run.rhObjectList.size());
-                o->hoOi = oil->oilOi;
-                o->hoOiList = oil.get();
-                o->hoNumNext = -1;
-                if (last == nullptr)
-                    oil->oilObject = o->hoNumber;
-                else
-                    last->hoNumNext = o->hoNumber;
-                last = o.get();
-                oil->oilNObjects++;
-                run.rhObjectList.push_back(std::move(o));
-            }
-            run.rhOiList.push_back(std::move(oil));
-        }
-        run.rhMaxOI = static_cast<int>(run.rhOiList.size());
-        run.rhMaxObjects = static_cast<int>(run.rhObjectList.size());
-        run.rhNObjects = run.rhMaxObjects;
-    }
-    CObject* obj(int n) { return run.rhObjectList[static_cast<size_t>(n)].get(); }
-    CObjInfo* oil(int i) { return run.rhOiList[static_cast<size_t>(i)].get(); }
-    void qualifier(std::vector<int16_t> indexes) {
-        auto q = std::make_unique<CQualToOiList>();
-        for (int16_t i : indexes) {
-            q->qoiList.push_back(oil(i)->oilOi);
-            q->qoiList.push_back(i);
-        }
-        q->nQoi = static_cast<int16_t>(q->qoiList.size());
-        q->qoiList.push_back(-1);
-        q->qoiList.push_back(-1);
-        ev.qualToOiList.push_back(std::move(q));
-    }
+struct Frame : HandBuiltFrame {
+    explicit Frame(const std::vector<int>& counts, const std::vector<int16_t>& types = {})
+        : HandBuiltFrame(spotsOf(counts), types) {}
     // Polled-condition walk keeping the objects whose numbers keep() accepts;
     // answers the visited numbers.
     template <typename Keep>

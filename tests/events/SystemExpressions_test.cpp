@@ -21,22 +21,6 @@ CValue I(int32_t v) { return CValue(v); }
 CValue D(double v) { return CValue(v); }
 CValue S(const char16_t* s) { return CValue(std::u16string(s)); }
 
-// The words of ExpressionTokens.h, and fN for the system function N (its
-// arguments follow, separated by "," and closed by ")").
-TokenStream tokens(const std::string& text) {
-    TokenStream s;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w) {
-        if (w[0] == 'f')
-            s.token(eventCode(-1, std::stoi(w.substr(1))), 0);
-        else
-            s.word(w);
-    }
-    s.end();
-    return s;
-}
-
 // A run with string constants and global values and strings.
 struct Evaluator {
     Evaluator() {

@@ -19,21 +19,6 @@
 
 namespace {
 
-// The words of ExpressionTokens.h, and fN for the system function N.
-TokenStream tokens(const std::string& text) {
-    TokenStream s;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w) {
-        if (w[0] == 'f')
-            s.token(eventCode(-1, std::stoi(w.substr(1))), 0);
-        else
-            s.word(w);
-    }
-    s.end();
-    return s;
-}
-
 struct Evaluator {
     CRunApp app;
     CEventProgram program{&app};
