@@ -169,6 +169,6 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     p.app->endApplication();
     view.reset();
 }
-BENCHMARK(BM_BunnymarkFrameAgainstTheFloor)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunnymarkFrameAgainstTheFloor)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
