@@ -14,11 +14,10 @@
 #include "runtime/CRun.h"
 
 bool cnd_IsNewCollision(int32_t key, CObject* o) {
-    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = o->hoAdRunHeader->newNoRepeatList();
-    std::vector<int32_t>& base = *o->hoBaseNoRepeat;
+    const std::vector<int32_t>* prev = nullptr;
+    std::vector<int32_t>& base = o->hoAdRunHeader->noRepeatLists(o, prev);
     if (std::find(base.begin(), base.end(), key) != base.end()) return false;
     base.push_back(key);
-    const std::vector<int32_t>* prev = o->hoPrevNoRepeat.get();
     return prev == nullptr || std::find(prev->begin(), prev->end(), key) == prev->end();
 }
 

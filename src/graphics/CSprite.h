@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "services/CRect.h"
+#include "services/PoolAllocated.h"
 
 class CImageBank;
 class CImage;
@@ -39,7 +40,7 @@ enum : int32_t {
     SF_NO_KILL_NOTICE = 0x20000000,
 };
 
-class CSprite {
+class CSprite : public PoolAllocated<CSprite> {
 public:
     // Every field zero but the scales (1) and the effect parameter (1).
     explicit CSprite(CImageBank* bank);

@@ -461,46 +461,69 @@ void CSpriteGen::killSprite(CSprite* s, bool fast) {
 
 // ---- The passes ----
 
+bool CSpriteGen::clearSprite(CSprite* s) {
+    if (s->sprFlags & SF_HIDE_PENDING) {
+        s->killSpriteZone();
+        s->sprFlags = (s->sprFlags & ~SF_HIDE_PENDING) | SF_HIDDEN;
+        s->sprX1z = s->sprY1z = -1;
+    }
+    if ((s->sprFlags & SF_DELETE) == 0) return true;
+    killSprite(s, false);
+    return false;
+}
+
+void CSpriteGen::updateSprite(CSprite* s) {
+    if (s->sprFlags & SF_CHANGED) {
+        s->sprX = s->sprXnew;
+        s->sprY = s->sprYnew;
+        s->sprX1 = s->sprX1new;
+        s->sprY1 = s->sprY1new;
+        s->sprX2 = s->sprX2new;
+        s->sprY2 = s->sprY2new;
+        if ((s->sprFlags & SF_OWNER_DRAWN) == 0) s->sprImg = s->sprImgNew;
+    }
+    // No prepared surface is ever built: there is nothing to recompute.
+    s->sprFlags &= ~SF_RECOMPUTE;
+}
+
+void CSpriteGen::drawListedSprite(CSprite* s, CRenderer* renderer, int& currentLayer) {
+    if (s->sprFlags & (SF_HIDDEN | SF_SUSPENDED)) return;
+    int layer = s->sprLayer / 2;
+    if (layer != currentLayer) {
+        renderer_set_current_layer(renderer, frame != nullptr ? frame->renderLayerAt(layer) : nullptr);
+        currentLayer = layer;
+    }
+    drawSprite(s, renderer);
+    s->sprFlags &= ~(SF_CHANGED | SF_DRAWN_OUT);
+}
+
 void CSpriteGen::spriteClear() {
     CSprite* next = nullptr;
     for (CSprite* s = firstSprite; s != nullptr; s = next) {
         next = s->objNext;
-        if (s->sprFlags & SF_HIDE_PENDING) {
-            s->killSpriteZone();
-            s->sprFlags = (s->sprFlags & ~SF_HIDE_PENDING) | SF_HIDDEN;
-            s->sprX1z = s->sprY1z = -1;
-        }
-        if (s->sprFlags & SF_DELETE) killSprite(s, false);
+        clearSprite(s);
     }
 }
 
 void CSpriteGen::spriteUpdate() {
-    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
-        if (s->sprFlags & SF_CHANGED) {
-            s->sprX = s->sprXnew;
-            s->sprY = s->sprYnew;
-            s->sprX1 = s->sprX1new;
-            s->sprY1 = s->sprY1new;
-            s->sprX2 = s->sprX2new;
-            s->sprY2 = s->sprY2new;
-            if ((s->sprFlags & SF_OWNER_DRAWN) == 0) s->sprImg = s->sprImgNew;
-        }
-        // No prepared surface is ever built: there is nothing to recompute.
-        s->sprFlags &= ~SF_RECOMPUTE;
-    }
+    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) updateSprite(s);
 }
 
 void CSpriteGen::winDrawSprites(CRenderer* renderer) {
     int currentLayer = -1;
-    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) {
-        if (s->sprFlags & (SF_HIDDEN | SF_SUSPENDED)) continue;
-        int layer = s->sprLayer / 2;
-        if (layer != currentLayer) {
-            renderer_set_current_layer(renderer, frame != nullptr ? frame->renderLayerAt(layer) : nullptr);
-            currentLayer = layer;
-        }
-        drawSprite(s, renderer);
-        s->sprFlags &= ~(SF_CHANGED | SF_DRAWN_OUT);
+    for (CSprite* s = firstSprite; s != nullptr; s = s->objNext) drawListedSprite(s, renderer, currentLayer);
+}
+
+void CSpriteGen::screenPasses(CRenderer* renderer) {
+    // Each pass reads and writes only the sprite it is on, so one walk of the
+    // list does the three: the list is long and walking it is the cost.
+    int currentLayer = -1;
+    CSprite* next = nullptr;
+    for (CSprite* s = firstSprite; s != nullptr; s = next) {
+        next = s->objNext;
+        if (!clearSprite(s)) continue;
+        updateSprite(s);
+        if (renderer != nullptr) drawListedSprite(s, renderer, currentLayer);
     }
 }
 

@@ -84,8 +84,19 @@ public:
     void spriteUpdate();
     void spriteDraw(CRenderer* renderer) { winDrawSprites(renderer); }
     void winDrawSprites(CRenderer* renderer);
+    // The three passes in one walk of the list; no drawing without a renderer.
+    void screenPasses(CRenderer* renderer);
     // One sprite whatever its flags, with the layer as it is.
     void drawSprite(CSprite* sprite, CRenderer* renderer);
+
+private:
+    // One sprite's step of each pass; clearSprite answers false when it
+    // killed the sprite.
+    bool clearSprite(CSprite* sprite);
+    void updateSprite(CSprite* sprite);
+    void drawListedSprite(CSprite* sprite, CRenderer* renderer, int& currentLayer);
+
+public:
     // A bank image at once; flags bit 0: (x, y) is the hot spot.
     void pasteSpriteEffect(CRenderer* renderer, int16_t image, int x, int y, int flags, int effect, int effectParam);
 

@@ -13,6 +13,7 @@
 #include "graphics/IDrawable.h"
 #include "services/CRect.h"
 #include "services/CVector.h"
+#include "services/PoolAllocated.h"
 
 class CRun;
 class CObjInfo;
@@ -38,7 +39,7 @@ enum : int16_t {
     HOF_HIDDEN = 0x2000,
 };
 
-class CObject : public IDrawable {
+class CObject : public IDrawable, public PoolAllocated<CObject> {
 public:
     CObject();
     ~CObject() override;
@@ -100,8 +101,11 @@ public:
     int16_t hoCreationId = 0;
     CObjInfo* hoOiList = nullptr;
     const uint32_t* hoEvents = nullptr;
+    // Contacts reported in the loop hoNoRepeatLoop (base) and the loop before
+    // it (prev); CRun::noRepeatLists brings them up to the current loop.
     std::unique_ptr<std::vector<int32_t>> hoPrevNoRepeat;
     std::unique_ptr<std::vector<int32_t>> hoBaseNoRepeat;
+    int hoNoRepeatLoop = 0;
     int32_t hoMark1 = 0;
     int32_t hoMark2 = 0;
     const std::u16string* hoMT_NodeName = nullptr;

@@ -9,6 +9,8 @@
 // is shown or stepped for them (the loop frame falls back to frame 0).
 #include <cstdint>
 
+#include "services/PoolAllocated.h"
+
 class CObject;
 class CAnim;
 class CAnimDir;
@@ -22,7 +24,7 @@ enum : int {
     ANIMID_DISAPPEAR = 4,
 };
 
-class CRAni {
+class CRAni : public PoolAllocated<CRAni> {
 public:
     void initWithHO(CObject* ho) { hoPtr = ho; }
     void initRAni();

@@ -3,9 +3,11 @@
 // part: what those three parts share.
 #include <cstdint>
 
+#include "services/PoolAllocated.h"
+
 class CSprite;
 
-class CRCom {
+class CRCom : public PoolAllocated<CRCom> {
 public:
     void init();
     void kill(bool fast) {}

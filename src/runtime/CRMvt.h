@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "runtime/movements/CMove.h"
+#include "services/PoolAllocated.h"
 
 class CObject;
 class CObjectCommon;
 class CMoveDef;
 struct CCreateObjectInfo;
 
-class CRMvt {
+class CRMvt : public PoolAllocated<CRMvt> {
 public:
     CRMvt();
     ~CRMvt();

@@ -15,6 +15,7 @@
 
 #include "graphics/CFadeSprite.h"
 #include "graphics/CTrans.h"
+#include "services/PoolAllocated.h"
 
 class CObject;
 class CObjectCommon;
@@ -32,7 +33,7 @@ enum : int16_t {
     RSFLAG_VISIBLE = 0x20,
 };
 
-class CRSpr {
+class CRSpr : public PoolAllocated<CRSpr> {
 public:
     CRSpr();
     ~CRSpr();

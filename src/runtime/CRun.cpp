@@ -166,6 +166,7 @@ void CRun::freeRunHeader() {
     rhObjectList.shrink_to_fit();
     rhMaxObjects = 0;
     rhNObjects = 0;
+    rhWaitingBullets = 0;
     rhOiList.clear();
     rhMaxOI = 0;
     rhDestroyList.clear();
@@ -601,17 +602,6 @@ int CRun::f_GameLoop() {
         }
     }
 
-    // The no-repeat lists of every object move on before any object is
-    // handled: a contact raised on an object later in the pass must find
-    // this loop's lists, or a contact broken for one loop would stay old.
-    // Released lists are kept for reuse, so lasting contacts allocate nothing.
-    forEachObject([this](CObject* o) {
-        if (o->hoPrevNoRepeat) {
-            o->hoPrevNoRepeat->clear();
-            rhNoRepeatPool.push_back(std::move(o->hoPrevNoRepeat));
-        }
-        o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
-    });
     // The objects' pass: objects created behind the current one during its
     // handle are counted in, so the pass reaches them.
     if (rhNObjects != 0) {
@@ -806,7 +796,7 @@ void CRun::f_KillObject(int number, bool fast) {
     CObject* o = objectAt(number);
     if (o == nullptr) return;
     if (!(fast && o->hoCreationId == 0)) {
-        killShootPtr(o);
+        if (rhWaitingBullets > 0) killShootPtr(o);
         if (o->rom) o->rom->kill(fast);
         if (o->rov) o->rov->kill(fast);
         if (o->ros) o->ros->kill(true);
@@ -855,11 +845,32 @@ void CRun::destroy_List() {
     if (rhDestroyPos < 0) rhDestroyPos = 0;
 }
 
-std::unique_ptr<std::vector<int32_t>> CRun::newNoRepeatList() {
-    if (rhNoRepeatPool.empty()) return std::make_unique<std::vector<int32_t>>();
-    std::unique_ptr<std::vector<int32_t>> list = std::move(rhNoRepeatPool.back());
-    rhNoRepeatPool.pop_back();
-    return list;
+std::vector<int32_t>& CRun::noRepeatLists(CObject* o, const std::vector<int32_t>*& previous) {
+    auto release = [this](std::unique_ptr<std::vector<int32_t>>& list) {
+        if (!list) return;
+        list->clear();
+        rhNoRepeatPool.push_back(std::move(list));
+    };
+    if (o->hoNoRepeatLoop != rhLoopCount) {
+        // The base list becomes the previous one only when it is the last
+        // loop's; older contacts are forgotten.
+        release(o->hoPrevNoRepeat);
+        if (o->hoNoRepeatLoop == rhLoopCount - 1)
+            o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
+        else
+            release(o->hoBaseNoRepeat);
+        o->hoNoRepeatLoop = rhLoopCount;
+    }
+    if (!o->hoBaseNoRepeat) {
+        if (rhNoRepeatPool.empty()) {
+            o->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
+        } else {
+            o->hoBaseNoRepeat = std::move(rhNoRepeatPool.back());
+            rhNoRepeatPool.pop_back();
+        }
+    }
+    previous = o->hoPrevNoRepeat.get();
+    return *o->hoBaseNoRepeat;
 }
 
 void CRun::killShootPtr(CObject* object) {

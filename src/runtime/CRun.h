@@ -322,6 +322,9 @@ public:
     int rhTimerDelta = 0;
     int rh4TimeOut = 0;
     int rhLoopCount = 0;
+    // Bullets waiting for their shooter's animation: while there are none,
+    // destroying an object need not look for the bullets it shot.
+    int rhWaitingBullets = 0;
     // Named timer events, in scheduling order, and the name being raised.
     std::unique_ptr<tagTimerEvent> rh4TimerEvents;
     std::u16string timerEventName;
@@ -344,11 +347,14 @@ public:
     // Set by the movements that repeat moves while it stays 1.
     int rhVBLObjet = 0;
     std::deque<std::vector<CObject*>> rhColLists;
-    // No-repeat lists released by the objects' pass, kept for reuse so that
-    // lasting contacts allocate nothing once the frame runs.
+    // No-repeat lists that moved out of date, kept for reuse so that lasting
+    // contacts allocate nothing once the frame runs.
     std::vector<std::unique_ptr<std::vector<int32_t>>> rhNoRepeatPool;
-    // An empty no-repeat list, reused when one was released.
-    std::unique_ptr<std::vector<int32_t>> newNoRepeatList();
+    // An object's no-repeat lists as of this loop: the base list (made when
+    // missing) holds this loop's contacts, the previous one (maybe null) the
+    // last loop's. Lists are moved on here, when asked, rather than by a pass
+    // over every object each loop.
+    std::vector<int32_t>& noRepeatLists(CObject* o, const std::vector<int32_t>*& previous);
     // The objects under the mouse, kept to spare an allocation per test.
     std::vector<CObject*> mouseObjects;
     size_t rhColDepth = 0;

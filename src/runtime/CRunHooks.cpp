@@ -113,11 +113,7 @@ void CRun::screen_Update() {
             redrawLevel(134);
         }
     }
-    if (spriteGen) {
-        spriteGen->spriteClear();
-        spriteGen->spriteUpdate();
-        if (r != nullptr) spriteGen->spriteDraw(r);
-    }
+    if (spriteGen) spriteGen->screenPasses(r);
     if (r != nullptr) draw_QuickDisplay(r);
     rh3Scrolling = 0;
 }

@@ -61,9 +61,13 @@ Mat3f mat3f_object_matrix(Vec2f position, Vec2f size, Vec2f origin) {
 
 Mat3f mat3f_object_rotation_matrix(Vec2f position, Vec2f size, Vec2f scale, Vec2f hotSpot, float angle) {
     // Screen y points down: a counter-clockwise turn is a negative angle here.
-    float t = -angle * kDegToRad;
-    float C = std::cos(t);
-    float S = std::sin(t);
+    // Most objects are not turned: no cosine and sine for them.
+    float C = 1, S = 0;
+    if (angle != 0) {
+        float t = -angle * kDegToRad;
+        C = std::cos(t);
+        S = std::sin(t);
+    }
     Mat3f m;
     m.a = size.x * scale.x * C;
     m.d = size.x * scale.x * S;

@@ -39,8 +39,7 @@ struct Program : LoadedProgram {
         ev.rhCurParam = param;
         return callTriggeredCondition(ev.eventAt(layout.events[g][0]), &run, &o);
     }
-    // The frame loop's pass over the object.
-    void nextLoop() { o.hoPrevNoRepeat = std::move(o.hoBaseNoRepeat); }
+    void nextLoop() { run.rhLoopCount++; }
 };
 
 TEST(MovementConditions, PlayAreaSidesMeetTheMask) {

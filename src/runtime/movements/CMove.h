@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "services/PoolAllocated.h"
+
 class CObject;
 class CMoveDef;
 
@@ -16,7 +18,7 @@ struct CApproach {
     int32_t y = 0;
 };
 
-class CMove {
+class CMove : public PoolAllocated<CMove> {
 public:
     static const std::array<int, 32> Cosinus32;
     static const std::array<int, 32> Sinus32;

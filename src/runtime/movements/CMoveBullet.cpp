@@ -19,6 +19,7 @@ void CMoveBullet::initMovement(CObject* ho, const CMoveDef*) {
         ho->ros->rsFlags &= static_cast<int16_t>(~RSFLAG_VISIBLE);
         ho->ros->obHide();
     }
+    if (!MBul_Wait && ho->hoAdRunHeader != nullptr) ho->hoAdRunHeader->rhWaitingBullets++;
     MBul_Wait = true;
     ho->hoCalculX = 0;
     ho->hoCalculY = 0;
@@ -46,6 +47,14 @@ void CMoveBullet::startBullet() {
         hoPtr->ros->obShow();
     }
     // No physics base exists here: the bullet always flies by itself.
+    stopWaiting();
+}
+
+void CMoveBullet::kill() { stopWaiting(); }
+
+void CMoveBullet::stopWaiting() {
+    if (MBul_Wait && hoPtr->hoAdRunHeader != nullptr && hoPtr->hoAdRunHeader->rhWaitingBullets > 0)
+        hoPtr->hoAdRunHeader->rhWaitingBullets--;
     MBul_Wait = false;
     MBul_ShootObject = nullptr;
 }

@@ -13,10 +13,15 @@ public:
     void init2(CObject* shooter);
     void move() override;
     void startBullet();
+    void kill() override;
     void setXPosition(int x) override;
     void setYPosition(int y) override;
 
+    // Counted in the run's rhWaitingBullets while true.
     bool MBul_Wait = false;
     // Only while waiting: the run starts the bullet before the shooter goes.
     CObject* MBul_ShootObject = nullptr;
+
+private:
+    void stopWaiting();
 };

@@ -97,6 +97,40 @@ TEST(CMoveBulletWait, ADestroyedShooterStartsItsBullets) {
     EXPECT_EQ(mv.MBul_ShootObject, nullptr);
 }
 
+TEST(CMoveBulletWait, TheRunCountsItsWaitingBulletsThroughDestructions) {
+    CRun run(nullptr);
+    run.rhObjectList.resize(3);
+    run.rhMaxObjects = 3;
+    auto place = [&](int slot) {
+        auto own = std::make_unique<CActive>();
+        CActive* o = own.get();
+        o->hoAdRunHeader = &run;
+        o->hoNumber = static_cast<int16_t>(slot);
+        o->hoCreationId = 1;
+        o->roc = std::make_unique<CRCom>();
+        o->rom = std::make_unique<CRMvt>();
+        run.rhObjectList[static_cast<size_t>(slot)] = std::move(own);
+        run.rhNObjects++;
+        return o;
+    };
+    CActive* shooter = place(0);
+    auto bulletOf = [&](int slot) -> CMoveBullet& {
+        CActive* b = place(slot);
+        b->rom->initSimple(b, 13, false);
+        auto& mv = static_cast<CMoveBullet&>(*b->rom->rmMovement);
+        mv.init2(shooter);
+        return mv;
+    };
+    CMoveBullet& first = bulletOf(1);
+    bulletOf(2);
+    EXPECT_EQ(run.rhWaitingBullets, 2);
+    run.f_KillObject(2, false);
+    EXPECT_EQ(run.rhWaitingBullets, 1) << "a waiting bullet destroyed";
+    run.f_KillObject(0, false);
+    EXPECT_FALSE(first.MBul_Wait) << "the shooter's end starts its bullet";
+    EXPECT_EQ(run.rhWaitingBullets, 0);
+}
+
 TEST(CMoveDisappearLoop, IdleWithoutAnimationsOrWhileFading) {
     MoveStage s;
     s.o.rom->initSimple(&s.o, 11, false);
