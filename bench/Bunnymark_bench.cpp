@@ -5,7 +5,8 @@
 //   allocations of the measured ticks (goal: none);
 // - the whole frame with drawing (tick, sprites, present, finished on the
 //   GPU, llvmpipe) against the floor, a plain GLES2 program drawing 10,000
-//   quads of the image in one call from one buffer (goal: ratio at most 1.1).
+//   quads of the image in one call from one buffer (goal: ratio at most 1.1),
+//   both warmed up, then taking turns.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -145,18 +146,39 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     double frameSeconds = 0, floorSeconds = 0;
     CRenderer* r = view->renderer.get();
     uint64_t calls = r != nullptr ? r->stats.drawCalls : 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         auto t0 = Clock::now();
         p.clock.advance(1.0 / 60);
         view->timerEntry();
         glFinish();
-        auto t1 = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    auto floorFrame = [&] {
+        auto t0 = Clock::now();
         floor.draw(static_cast<GLuint>(image->textureId));
         if (view->renderer) renderer_reset_state_cache(view->renderer.get());
-        auto t2 = Clock::now();
-        double s = std::chrono::duration<double>(t1 - t0).count();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    // The driver compiles its code for a drawing the first time it sees it
+    // (about 100 ms): both sides are drawn a few times before the count.
+    for (int i = 0; i < 10; i++) {
+        frame();
+        floorFrame();
+    }
+    // Whichever side follows the other finds the driver's threads awake: the
+    // two take turns going first.
+    bool frameFirst = true;
+    for (auto _ : state) {
+        double s = 0;
+        if (frameFirst) {
+            s = frame();
+            floorSeconds += floorFrame();
+        } else {
+            floorSeconds += floorFrame();
+            s = frame();
+        }
+        frameFirst = !frameFirst;
         frameSeconds += s;
-        floorSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(s);
     }
     double n = static_cast<double>(state.iterations());
@@ -169,6 +191,6 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     p.app->endApplication();
     view.reset();
 }
-BENCHMARK(BM_BunnymarkFrameAgainstTheFloor)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BunnymarkFrameAgainstTheFloor)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
