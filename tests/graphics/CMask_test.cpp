@@ -272,6 +272,43 @@ TEST(CMask, RightAngleTurnsAndScalesMatchThePixelReference) {
     }
 }
 
+TEST(CMask, AnyTurnAndScaleMatchesTheSourceUnderEachPixelCentre) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angles(0, 360), scales(0.4f, 2.5f);
+    const double kDeg = 3.14159265358979323846 / 180.0;
+    int compared = 0;
+    for (int i = 0; i < 300; i++) {
+        CMask src = randomMask(rng);
+        const double w = src.width, h = src.height;
+        const float angle = angles(rng), sx = scales(rng), sy = scales(rng);
+        CMask dst;
+        if (!dst.createRotatedMask(src, angle, sx, sy)) continue;
+        const double s = std::sin(angle * kDeg), c = std::cos(angle * kDeg);
+        for (int Y = 0; Y < dst.height; Y++)
+            for (int X = 0; X < dst.width; X++) {
+                // The destination pixel's centre, turned back about the
+                // copy's centre and unscaled into the source.
+                double dx = X + 0.5 - dst.width / 2.0, dy = Y + 0.5 - dst.height / 2.0;
+                double u = w / 2.0 + (dx * c - dy * s) / sx, v = h / 2.0 + (dx * s + dy * c) / sy;
+                // The copy walks in 16.16 steps, each off by up to 2^-16:
+                // samples that close to a source pixel's edge may land either
+                // side of it and are not compared.
+                const double slack = (X + Y + 2) / 65536.0 + 1e-4;
+                auto nearEdge = [slack](double t) { return std::abs(t - std::round(t)) < slack; };
+                if (nearEdge(u) || nearEdge(v)) continue;
+                bool inside = u >= 0 && v >= 0 && u < w && v < h;
+                bool want = inside && maskBit(src, static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+                compared++;
+                ASSERT_EQ(maskBit(dst, X, Y), want)
+                    << "iteration " << i << " createRotatedMask(angle " << angle << ", scale " << sx << ", " << sy
+                    << ") bit (" << X << "," << Y << ") of " << dst.width << "x" << dst.height << "\nsource:\n"
+                    << describe(src) << "copy:\n"
+                    << describe(dst);
+            }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
 TEST(CMask, TurnedCopyKeepsItsShapeAndSize) {
     CMask src = makeFull(40, 12);
     src.xSpot = 20;
