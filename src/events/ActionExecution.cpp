@@ -60,8 +60,12 @@ void CEventProgram::call_Actions(tagEVT* firstAction) {
         }
     }
     rh2ActionOn = false;
-    if (rh2ShuffleBuffer) endShuffle();
-    if ((g->evgFlags & EVGFLAGS_SHUFFLE) != 0) rh2ShuffleBuffer = std::move(outerShuffle);
+    // Only the group that made the buffer ends it: a plain group run from
+    // inside a shuffle group's actions leaves that shuffle to it.
+    if ((g->evgFlags & EVGFLAGS_SHUFFLE) != 0) {
+        endShuffle();
+        rh2ShuffleBuffer = std::move(outerShuffle);
+    }
     if (bEndForEach) runForEachLoops();
 }
 

@@ -321,7 +321,7 @@ void CEventProgram::handle_PushedEvents() {
         rhCurOi = e.oi;
         if (e.kind == 0)
             handle_GlobalEvents(e.code);
-        else
+        else if (e.kind == 1)
             handle_Event(e.object, e.code);
     }
     rh2PushedEvents.reset();

@@ -1,7 +1,9 @@
 // Group restrictions on a hand-driven clock, repeat passes over selected
-// objects, and the named timers' catch-up.
+// objects, the shuffle, the start-of-frame list and the named timers'
+// catch-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "application/CRunApp.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/HandBuiltFrame.h"
+#include "events/LoadedProgram.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
@@ -115,6 +119,153 @@ TEST(ActionExecution, RepeatPassesServeEverySelectedObject) {
     EXPECT_FALSE(r.ev.rh2ActionOn);
 }
 
+// Puts a routine in a routine slot for the scope of a test.
+template <typename R>
+struct SlotSwap {
+    R& slot;
+    R saved;
+    SlotSwap(R& s, R r) : slot(s), saved(s) { slot = r; }
+    ~SlotSwap() { slot = saved; }
+    SlotSwap(const SlotSwap&) = delete;
+    SlotSwap& operator=(const SlotSwap&) = delete;
+};
+
+// Stands in for the swap-position action: the object of this pass joins the
+// running group's shuffle buffer.
+std::vector<int> served;
+void collectForShuffle(tagEVT* evt, CRun* rhPtr) {
+    CEventProgram* ev = rhPtr->rhEvtProg;
+    CObject* o = ev->get_ActionObjects(evt);
+    if (o == nullptr) return;
+    served.push_back(o->hoNumber);
+    if (ev->rh2ShuffleBuffer) ev->rh2ShuffleBuffer->push_back(o);
+}
+
+// The objects whose position differs from where they were placed, each
+// with the number of the object whose place it took (-1: someone else's).
+std::string movedObjects(HandBuiltFrame& f, const std::vector<std::pair<int, int>>& placed) {
+    std::string s;
+    for (size_t n = 0; n < placed.size(); n++) {
+        CObject* o = f.obj(static_cast<int>(n));
+        if (std::make_pair(o->hoX, o->hoY) == placed[n]) continue;
+        int from = -1;
+        for (size_t k = 0; k < placed.size(); k++)
+            if (std::make_pair(o->hoX, o->hoY) == placed[k]) from = static_cast<int>(k);
+        s += std::to_string(n) + "<-" + std::to_string(from) + " ";
+    }
+    return s;
+}
+
+TEST(ActionExecution, ShuffleSwapsOnePairOfTheServedObjects) {
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<int> kept;  // the selection; empty: no condition selected
+    };
+    const Case cases[] = {
+        {"one object", 1, {}},
+        {"two objects", 2, {}},
+        {"three objects", 3, {}},
+        {"six objects", 6, {}},
+        {"two of five selected", 5, {1, 4}},
+        {"one of four selected", 4, {2}},
+    };
+    SlotSwap shuffle(routineTables.commonAct[25], collectForShuffle);
+    SlotSwap other(routineTables.commonAct[1], recordAction);
+    for (const Case& c : cases) {
+        std::vector<Spot> spots;
+        std::vector<std::pair<int, int>> placed;
+        for (int n = 0; n < c.count; n++) {
+            spots.push_back({10 * (n + 1), 100 + n});
+            placed.emplace_back(10 * (n + 1), 100 + n);
+        }
+        HandBuiltFrame f({spots});
+        std::vector<int> expected;
+        if (c.kept.empty()) {
+            for (int n = 0; n < c.count; n++) expected.push_back(n);
+        } else {
+            f.ev.rh2EventCount = 1;
+            for (CObject* o = f.ev.evt_FirstObject(0); o != nullptr; o = f.ev.evt_NextObject())
+                if (std::find(c.kept.begin(), c.kept.end(), o->hoNumber) == c.kept.end())
+                    f.ev.evt_DeleteCurrentObject();
+            expected = c.kept;
+        }
+        served.clear();
+        calls.clear();
+        GroupBytes g(EVGFLAGS_SHUFFLE, {{eventCode(2, 25), 0}, {eventCode(2, 1), 0}});
+        f.ev.rhEventGroup = g.group();
+        f.ev.call_Actions(evgFirstAct(g.group()));
+
+        EXPECT_EQ(served, expected) << c.name << ": every selected object is collected once";
+        std::string others;
+        for (const std::string& s : calls) others += s + " ";
+        std::string expectedOthers;
+        for (int n : expected) expectedOthers += "1:" + std::to_string(n) + " ";
+        EXPECT_EQ(others, expectedOthers) << c.name << ": the other action still serves each object once";
+        EXPECT_EQ(f.ev.rh2ShuffleBuffer, nullptr) << c.name << ": the buffer is released";
+
+        std::string moved = movedObjects(f, placed);
+        if (expected.size() < 2) {
+            EXPECT_EQ(moved, "") << c.name << ": nothing to swap with";
+            continue;
+        }
+        // Exactly two served objects traded places.
+        int a = -1, b = -1;
+        for (int n : expected) {
+            CObject* o = f.obj(n);
+            if (std::make_pair(o->hoX, o->hoY) == placed[static_cast<size_t>(n)]) continue;
+            (a < 0 ? a : b) = n;
+        }
+        ASSERT_GE(b, 0) << c.name << ": two objects moved (" << moved << ")";
+        EXPECT_EQ(moved, std::to_string(a) + "<-" + std::to_string(b) + " " + std::to_string(b) + "<-" +
+                             std::to_string(a) + " ")
+            << c.name;
+    }
+}
+
+// Runs the group `nested` from inside an action, as a fast loop would.
+GroupBytes* nested = nullptr;
+void runNestedGroup(tagEVT*, CRun* rhPtr) {
+    CEventProgram* ev = rhPtr->rhEvtProg;
+    tagEVG* outer = ev->rhEventGroup;
+    ev->rhEventGroup = nested->group();
+    ev->call_Actions(evgFirstAct(nested->group()));
+    ev->rhEventGroup = outer;
+}
+
+TEST(ActionExecution, ANestedGroupLeavesTheOuterShuffleAlone) {
+    // Objects 0 and 1 of the outer shuffle, one per object info, are
+    // collected before and after the nested group runs; objects 2 and 3
+    // belong to the nested group.
+    struct Case {
+        const char* name;
+        uint16_t innerFlags;
+        int innerAction;
+        const char* moved;
+    };
+    const Case cases[] = {
+        {"nested shuffle", EVGFLAGS_SHUFFLE, 25, "0<-1 1<-0 2<-3 3<-2 "},
+        {"nested group without a shuffle", 0, 1, "0<-1 1<-0 "},
+    };
+    SlotSwap shuffle(routineTables.commonAct[25], collectForShuffle);
+    SlotSwap other(routineTables.commonAct[1], recordAction);
+    SlotSwap runner(routineTables.commonAct[24], runNestedGroup);
+    for (const Case& c : cases) {
+        HandBuiltFrame f({{{10, 10}}, {{20, 20}}, {{30, 30}, {40, 40}}});
+        const std::vector<std::pair<int, int>> placed = {{10, 10}, {20, 20}, {30, 30}, {40, 40}};
+        GroupBytes inner(c.innerFlags, {{eventCode(2, static_cast<int16_t>(c.innerAction)), 2}});
+        nested = &inner;
+        GroupBytes outer(EVGFLAGS_SHUFFLE, {{eventCode(2, 25), 0}, {eventCode(2, 24), -1}, {eventCode(2, 25), 1}});
+        served.clear();
+        calls.clear();
+        f.ev.rhEventGroup = outer.group();
+        f.ev.call_Actions(evgFirstAct(outer.group()));
+        nested = nullptr;
+        EXPECT_EQ(movedObjects(f, placed), c.moved) << c.name;
+        EXPECT_EQ(f.ev.rh2ShuffleBuffer, nullptr) << c.name;
+    }
+}
+
 // Records the named timer raised each time the timer list is evaluated.
 struct TimerRecorder : CEventProgram {
     using CEventProgram::CEventProgram;
@@ -186,6 +337,49 @@ TEST(TimerEvents, EndlessTimerWithoutIntervalFiresOncePerLoop) {
     t.add(1, u"n", 0, -5, 2);
     EXPECT_EQ(t.tick(30), "z#2 n#0 n#1 ") << "a counted timer without interval still ends";
     EXPECT_EQ(t.count(), 1);
+}
+
+bool holds(tagEVT*, CRun*) { return true; }
+
+// The start-of-frame list runs in the first loop only. When that loop comes
+// before the frame's objects exist, the list runs again once they do (after
+// reassembly), and then only the actions that found no object run again.
+TEST(TimerEvents, StartOfFrameRunsOnceOnTheFirstLoop) {
+    using namespace dwzw;
+    struct Case {
+        const char* name;
+        bool firstLoopBeforeObjects;
+        const char* expected;  // global value / calls of the object action, after each loop
+    };
+    const Case cases[] = {
+        {"objects created at once", false, "1/1 1/1 1/1 "},
+        {"objects created after the first loop", true, "1/1 1/2 1/2 "},
+    };
+    SlotSwap start(routineTables.frameCnd[0], holds);
+    SlotSwap record(routineTables.commonAct[1], recordAction);
+    for (const Case& c : cases) {
+        // Add 1 to global 0, then an action on an object info the frame lacks.
+        LoadedProgram l(
+            {{.conditions = {condition(-3, -1)},
+              .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})}), action(2, 1, 7)}}});
+        calls.clear();
+        std::string got;
+        for (int loop = 0; loop < 3; loop++) {
+            if (loop == 0 && c.firstLoopBeforeObjects) l.run.rhGameFlags |= GAMEFLAGS_FIRSTLOOPFADEIN;
+            if (loop == 1 && c.firstLoopBeforeObjects) {
+                l.run.rhGameFlags &= static_cast<uint16_t>(~GAMEFLAGS_FIRSTLOOPFADEIN);
+                l.ev.unBranchPrograms();
+                l.ev.assemblePrograms();
+            }
+            l.run.rhLoopCount = loop + 1;
+            l.ev.compute_TimerEvents();
+            got += std::to_string(l.app.getGlobalValueAt(0)->getInt()) + "/" + std::to_string(calls.size()) + " ";
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_FALSE(l.ev.rh4CheckDoneInstart) << c.name;
+        for (size_t e = 1; e < 3; e++)
+            EXPECT_EQ(l.event(0, e)->evtFlags & ACTFLAGS_DONE, 0) << c.name << ": no action stays marked done";
+    }
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "application/CRunApp.h"
 #include "dwzwriter/ByteWriter.h"
 #include "dwzwriter/Events.h"
 #include "graphics/CSprite.h"
+#include "runtime/CObject.h"
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 #include "services/CFile.h"
@@ -206,6 +211,64 @@ TEST(CEventProgramAssembly, SpritesOfObjectsNoConditionNamesStopColliding) {
         ASSERT_TRUE(o != nullptr && o->roc && o->roc->rcSprite != nullptr) << c.name << " has a sprite";
         EXPECT_EQ((o->roc->rcSprite->getSpriteFlags() & SF_COLLIDABLE) != 0, c.collidable)
             << c.name << ": sprite flags " << o->roc->rcSprite->getSpriteFlags();
+    }
+}
+
+// Logs the events raised from the queue and answers some of them by
+// pushing more, as actions and objects do while the queue drains.
+struct PushLog : CEventProgram {
+    struct Push {
+        int kind;
+        int32_t code;
+    };
+    PushLog() : CEventProgram(nullptr) {}
+    std::string log;
+    std::vector<std::pair<int32_t, std::vector<Push>>> reactions;
+    CObject object;
+    void raised(char kind, int32_t code) {
+        log += kind + std::to_string(code) + "/" + std::to_string(rhCurParam) + "/" + std::to_string(rhCurOi) + " ";
+        for (auto& [on, pushes] : reactions)
+            if (on == code)
+                for (const Push& p : pushes) push(p);
+    }
+    void push(const Push& p) {
+        push_Event(p.kind, p.code, p.code * 10, p.kind == 1 ? &object : nullptr, int16_t(p.code + 100));
+    }
+    void handle_GlobalEvents(int32_t code) override { raised('g', code); }
+    bool handle_Event(CObject* o, int32_t code) override {
+        raised(o == &object ? 'o' : '?', code);
+        return true;
+    }
+};
+
+TEST(PushedEvents, EventsPushedWhileTheQueueDrainsRunInTheSameDrain) {
+    using Push = PushLog::Push;
+    struct Case {
+        const char* name;
+        std::vector<Push> queued;
+        std::vector<std::pair<int32_t, std::vector<Push>>> reactions;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"in order, with their parameters", {{0, 1}, {1, 2}}, {}, "g1/10/101 o2/20/102 "},
+        {"pushed while draining", {{0, 1}}, {{1, {{1, 2}}}, {2, {{0, 3}}}}, "g1/10/101 o2/20/102 g3/30/103 "},
+        {"after those already queued", {{0, 1}, {0, 2}}, {{1, {{0, 3}}}}, "g1/10/101 g2/20/102 g3/30/103 "},
+        {"many at once",
+         {{0, 1}},
+         {{1, {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}}}},
+         "g1/10/101 g2/20/102 g3/30/103 g4/40/104 g5/50/105 g6/60/106 g7/70/107 g8/80/108 g9/90/109 "},
+        {"code 0 and unknown kinds raise nothing", {{0, 0}, {2, 5}, {1, 0}, {0, 4}}, {}, "g4/40/104 "},
+    };
+    for (const Case& c : cases) {
+        PushLog ev;
+        ev.reactions = c.reactions;
+        for (const Push& p : c.queued) ev.push(p);
+        ev.handle_PushedEvents();
+        EXPECT_EQ(ev.log, c.expected) << c.name;
+        EXPECT_EQ(ev.rh2PushedEvents, nullptr) << c.name << ": the queue is emptied";
+        ev.log.clear();
+        ev.handle_PushedEvents();
+        EXPECT_EQ(ev.log, "") << c.name << ": nothing is raised twice";
     }
 }
 

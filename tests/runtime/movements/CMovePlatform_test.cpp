@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "dwzwriter/Events.h"
 #include "platform/CJoystick.h"
+#include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
 #include "runtime/PlayFixture.h"
@@ -16,7 +18,7 @@ using namespace dwzw;
 
 constexpr int kFloorY = 200;
 constexpr int kHeroH = 32;
-constexpr int kRight = 8, kLeft = 4, kUp = 1, kFire1 = 0x10;
+constexpr int kRight = 8, kLeft = 4, kUp = 1, kDown = 2, kFire1 = 0x10;
 
 struct Block {
     int x, y, width, height;
@@ -25,9 +27,10 @@ struct Block {
 
 // A 320 x 240 frame of blocks and a 16 x 32 hero (hot spot top left) whose
 // collisions with the backdrop and with the lift stop it. The lift, a
-// 48 x 8 active, is placed when liftX is not negative.
+// 48 x 8 active, is placed when liftX is not negative. heroAnims(app) gives
+// the hero's animations beyond the first.
 Application platformGame(const Platform& move, const std::vector<Block>& blocks, int heroX, int heroY, int liftX = -1,
-                         int liftY = 0) {
+                         int liftY = 0, const std::function<std::vector<AnimFrames>(Application&)>& heroAnims = {}) {
     Application a;
     a.header.gaCxWin = 320;
     a.header.gaCyWin = 240;
@@ -40,7 +43,8 @@ Application platformGame(const Platform& move, const std::vector<Block>& blocks,
         f.objects.push_back({.oi = oi, .x = b.x, .y = b.y});
     }
     f.layers = {Layer{.nBkdLOs = static_cast<int32_t>(blocks.size())}};
-    int16_t hero = a.add(Active{.name = "Hero", .images = {body}, .movements = {move}});
+    std::vector<AnimFrames> anims = heroAnims ? heroAnims(a) : std::vector<AnimFrames>{};
+    int16_t hero = a.add(Active{.name = "Hero", .images = {body}, .animations = anims, .movements = {move}});
     int16_t lift = a.add(Active{.name = "Lift", .images = {plank}});
     f.objects.push_back({.oi = hero, .x = heroX, .y = heroY});
     if (liftX >= 0) f.objects.push_back({.oi = lift, .x = liftX, .y = liftY});
@@ -302,6 +306,79 @@ TEST(CMovePlatform, SettingsFarOutOfRangeStayWithinTheirBounds) {
         g.loop(kRight | kFire1);
         EXPECT_LE(g.hero->roc->rcSpeed, 250) << "loop " << n;
         EXPECT_LE(g.mv->MP_YSpeed, 64000) << "loop " << n;
+    }
+}
+
+TEST(CMovePlatform, CrouchesOnDownAndStandsUpWhenReleased) {
+    // Crouching (animation 10) and standing up (11, two frames played once,
+    // one frame a loop) keep the hero's size, so only the state and the
+    // animation change. The animation of a loop is chosen from the state at
+    // its start.
+    constexpr int kCrouch = 10, kStandUp = 11, kWalk = 1;
+    constexpr int W = CMovePlatform::MPTYPE_WALK, C = CMovePlatform::MPTYPE_CROUCH, S = CMovePlatform::MPTYPE_UNCROUCH;
+    struct Row {
+        int bits, state, anim;
+    };
+    struct Case {
+        const char* name;
+        bool crouch, standUp;
+        std::vector<Row> rows;  // after the walk to the right
+    };
+    const Case cases[] = {
+        {"crouch and stand-up animations",
+         true,
+         true,
+         {{kDown, C, kWalk},
+          {kDown, C, kCrouch},
+          {kDown, C, kCrouch},
+          {0, S, kStandUp},
+          {0, S, kStandUp},
+          {0, W, kStandUp},
+          {0, W, kWalk}}},
+        {"crouch animation only",
+         true,
+         false,
+         {{kDown, C, kWalk}, {kDown, C, kCrouch}, {0, W, kCrouch}, {0, W, kWalk}}},
+        {"no crouch animation", false, false, {{kDown, W, kWalk}, {kDown, W, kWalk}, {0, W, kWalk}}},
+    };
+    for (const Case& c : cases) {
+        int16_t crouchImage = -1;
+        auto anims = [&](Application& a) {
+            std::vector<AnimFrames> v;
+            crouchImage = a.addImage(solidImage(16, kHeroH, 0x20A040FF));
+            if (c.crouch) v.push_back({.anim = kCrouch, .images = {crouchImage}});
+            if (c.standUp) {
+                int16_t half = a.addImage(solidImage(16, kHeroH, 0xA0A040FF));
+                v.push_back({.anim = kStandUp, .images = {half, crouchImage}, .minSpeed = 100, .maxSpeed = 100});
+            }
+            return v;
+        };
+        Play g(platformGame(kWalker, kFloor, 40, kFloorY - kHeroH, -1, 0, anims));
+        ASSERT_TRUE(g.ready()) << c.name;
+        for (int n = 0; n < 4; n++) g.loop(kRight);
+        const int walking = g.mv->MP_XSpeed;
+        ASSERT_GT(walking, 0) << c.name;
+        int x = -1, loop = 0;
+        for (const Row& r : c.rows) {
+            g.loop(r.bits);
+            loop++;
+            EXPECT_EQ(g.mv->MP_Type, r.state) << c.name << ", loop " << loop;
+            EXPECT_EQ(g.hero->roc->rcAnim, r.anim) << c.name << ", loop " << loop;
+            EXPECT_EQ(g.hero->hoY, kFloorY - kHeroH) << c.name << ", loop " << loop << ": on the floor";
+            if (!c.crouch) continue;
+            if (loop == 1) {
+                EXPECT_EQ(g.mv->MP_XSpeed, 0) << c.name << ": crouching stops the walk at once";
+                x = g.hero->hoX;
+            }
+            EXPECT_EQ(g.hero->hoX, x) << c.name << ", loop " << loop << ": no step while crouched or standing up";
+            if (r.anim == kCrouch) {
+                EXPECT_EQ(g.hero->roa->raAnimOn, kCrouch) << c.name << ", loop " << loop;
+                EXPECT_EQ(g.hero->roc->rcImage, crouchImage) << c.name << ", loop " << loop << ": shows the crouch";
+            }
+        }
+        if (!c.crouch) {
+            EXPECT_EQ(g.mv->MP_XSpeed, walking - 3 * CMove::getAccelerator(50)) << c.name << ": slows down as usual";
+        }
     }
 }
 
