@@ -127,7 +127,8 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     }
     auto view = std::make_unique<CRunView>(p.app.get(), gl.get());
     view->initApplication();
-    for (int i = 0; i < 10; i++) {
+    // Into the frame, and past the first bounces, as the tick's figure.
+    for (int i = 0; i < 200; i++) {
         p.clock.advance(1.0 / 60);
         view->timerEntry();
     }
@@ -168,6 +169,7 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     // Whichever side follows the other finds the driver's threads awake: the
     // two take turns going first.
     bool frameFirst = true;
+    long before = allocationCount();
     for (auto _ : state) {
         double s = 0;
         if (frameFirst) {
@@ -182,6 +184,8 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     double n = static_cast<double>(state.iterations());
+    // The floor makes no allocation of its own: these are the frame's.
+    state.counters["allocations_per_frame"] = static_cast<double>(allocationCount() - before) / n;
     state.counters["frame_ms"] = frameSeconds / n * 1000.0;
     state.counters["floor_ms"] = floorSeconds / n * 1000.0;
     state.counters["ratio"] = frameSeconds / floorSeconds;

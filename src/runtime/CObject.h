@@ -90,9 +90,11 @@ public:
     CMask* spriteGetMask() override { return nullptr; }
     virtual std::string description() const;
 
+    // Fields are grouped by size so that no padding lies between them: the
+    // loop reads every object, and the smaller the object the less it reads.
+    CRun* hoAdRunHeader = nullptr;
     int16_t hoNumber = 0;
     int16_t hoNextSelected = 0;
-    CRun* hoAdRunHeader = nullptr;
     int16_t hoHFII = -1;
     int16_t hoOi = 0;
     int16_t hoNumPrev = 0;
@@ -108,8 +110,8 @@ public:
     int hoNoRepeatLoop = 0;
     int32_t hoMark1 = 0;
     int32_t hoMark2 = 0;
-    const std::u16string* hoMT_NodeName = nullptr;
     int32_t hoEventNumber = 0;
+    const std::u16string* hoMT_NodeName = nullptr;
     CObjectCommon* hoCommon = nullptr;
     int32_t hoCalculX = 0;
     int32_t hoX = 0;
@@ -123,6 +125,7 @@ public:
     int32_t hoOEFlags = 0;
     int16_t hoFlags = 0;
     uint8_t hoSelectedInOR = 0;
+    bool hoCallRoutine = false;
     int32_t hoOffsetValue = 0;
     int32_t hoLayer = 0;
     int16_t hoLimitFlags = 0;
@@ -130,7 +133,6 @@ public:
     int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
     int32_t hoCurrentParam = 0;
     int32_t hoIdentifier = 0;
-    bool hoCallRoutine = false;
     std::vector<int32_t> replacedColors;
     float controlScaleX = 1.0f;
     float controlScaleY = 1.0f;

@@ -846,29 +846,18 @@ void CRun::destroy_List() {
 }
 
 std::vector<int32_t>& CRun::noRepeatLists(CObject* o, const std::vector<int32_t>*& previous) {
-    auto release = [this](std::unique_ptr<std::vector<int32_t>>& list) {
-        if (!list) return;
-        list->clear();
-        rhNoRepeatPool.push_back(std::move(list));
-    };
     if (o->hoNoRepeatLoop != rhLoopCount) {
         // The base list becomes the previous one only when it is the last
-        // loop's; older contacts are forgotten.
-        release(o->hoPrevNoRepeat);
+        // loop's; older contacts are forgotten. The lists are emptied, not
+        // freed: an object that met something once keeps its two.
         if (o->hoNoRepeatLoop == rhLoopCount - 1)
-            o->hoPrevNoRepeat = std::move(o->hoBaseNoRepeat);
-        else
-            release(o->hoBaseNoRepeat);
+            std::swap(o->hoPrevNoRepeat, o->hoBaseNoRepeat);
+        else if (o->hoPrevNoRepeat)
+            o->hoPrevNoRepeat->clear();
+        if (o->hoBaseNoRepeat) o->hoBaseNoRepeat->clear();
         o->hoNoRepeatLoop = rhLoopCount;
     }
-    if (!o->hoBaseNoRepeat) {
-        if (rhNoRepeatPool.empty()) {
-            o->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
-        } else {
-            o->hoBaseNoRepeat = std::move(rhNoRepeatPool.back());
-            rhNoRepeatPool.pop_back();
-        }
-    }
+    if (!o->hoBaseNoRepeat) o->hoBaseNoRepeat = std::make_unique<std::vector<int32_t>>();
     previous = o->hoPrevNoRepeat.get();
     return *o->hoBaseNoRepeat;
 }

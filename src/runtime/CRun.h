@@ -347,13 +347,11 @@ public:
     // Set by the movements that repeat moves while it stays 1.
     int rhVBLObjet = 0;
     std::deque<std::vector<CObject*>> rhColLists;
-    // No-repeat lists that moved out of date, kept for reuse so that lasting
-    // contacts allocate nothing once the frame runs.
-    std::vector<std::unique_ptr<std::vector<int32_t>>> rhNoRepeatPool;
     // An object's no-repeat lists as of this loop: the base list (made when
     // missing) holds this loop's contacts, the previous one (maybe null) the
     // last loop's. Lists are moved on here, when asked, rather than by a pass
-    // over every object each loop.
+    // over every object each loop; they are reused, so lasting contacts
+    // allocate nothing.
     std::vector<int32_t>& noRepeatLists(CObject* o, const std::vector<int32_t>*& previous);
     // The objects under the mouse, kept to spare an allocation per test.
     std::vector<CObject*> mouseObjects;
