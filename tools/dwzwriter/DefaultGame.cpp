@@ -12,6 +12,15 @@ namespace dwzw {
 
 namespace {
 
+// Writes one pixel of an RGBA image, colour as 0xRRGGBBAA.
+void putPixel(ImageRecord& img, int x, int y, uint32_t rrggbbaa) {
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    img.rgba[i] = static_cast<uint8_t>(rrggbbaa >> 24);
+    img.rgba[i + 1] = static_cast<uint8_t>(rrggbbaa >> 16);
+    img.rgba[i + 2] = static_cast<uint8_t>(rrggbbaa >> 8);
+    img.rgba[i + 3] = static_cast<uint8_t>(rrggbbaa);
+}
+
 // A filled disc with a darker rim, hot spot in its centre.
 ImageRecord ball(int size, uint32_t rgb) {
     ImageRecord img;
@@ -23,13 +32,10 @@ ImageRecord ball(int size, uint32_t rgb) {
     for (int y = 0; y < size; y++) {
         for (int x = 0; x < size; x++) {
             double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
-            size_t i = static_cast<size_t>((y * size + x) * 4);
             if (d > r) continue;
             double shade = d > r - 2 ? 0.6 : 1.0;
-            img.rgba[i] = static_cast<uint8_t>(((rgb >> 16) & 0xFF) * shade);
-            img.rgba[i + 1] = static_cast<uint8_t>(((rgb >> 8) & 0xFF) * shade);
-            img.rgba[i + 2] = static_cast<uint8_t>((rgb & 0xFF) * shade);
-            img.rgba[i + 3] = 255;
+            auto channel = [&](int shift) { return static_cast<uint32_t>(((rgb >> shift) & 0xFF) * shade); };
+            putPixel(img, x, y, channel(16) << 24 | channel(8) << 16 | channel(0) << 8 | 0xFF);
         }
     }
     return img;
@@ -42,11 +48,7 @@ ImageRecord brick(int size) {
     for (int y = 0; y < size; y++) {
         for (int x = 0; x < size; x++) {
             bool mortar = y % (size / 2) == 0 || (x + (y < size / 2 ? 0 : size / 2)) % size == 0;
-            if (!mortar) continue;
-            size_t i = static_cast<size_t>((y * size + x) * 4);
-            img.rgba[i] = 0x60;
-            img.rgba[i + 1] = 0x30;
-            img.rgba[i + 2] = 0x28;
+            if (mortar) putPixel(img, x, y, 0x603028FF);
         }
     }
     return img;
@@ -62,11 +64,7 @@ ImageRecord star(int size) {
             int d = std::abs(x - c) + std::abs(y - c);
             if (d > c / 2 && x != c && y != c) continue;
             if (d > c) continue;
-            size_t i = static_cast<size_t>((y * size + x) * 4);
-            img.rgba[i] = 0xFF;
-            img.rgba[i + 1] = 0xF0;
-            img.rgba[i + 2] = 0xA0;
-            img.rgba[i + 3] = 0xFF;
+            putPixel(img, x, y, 0xFFF0A0FF);
         }
     }
     return img;
@@ -80,14 +78,7 @@ ImageRecord figure(bool facingLeft) {
     img.handle = -1;
     img.xSpot = W / 2;
     img.ySpot = H;
-    auto put = [&](int x, int y, uint32_t rgba) {
-        if (facingLeft) x = W - 1 - x;
-        size_t i = static_cast<size_t>((y * W + x) * 4);
-        img.rgba[i] = static_cast<uint8_t>(rgba >> 24);
-        img.rgba[i + 1] = static_cast<uint8_t>(rgba >> 16);
-        img.rgba[i + 2] = static_cast<uint8_t>(rgba >> 8);
-        img.rgba[i + 3] = static_cast<uint8_t>(rgba);
-    };
+    auto put = [&](int x, int y, uint32_t rgba) { putPixel(img, facingLeft ? W - 1 - x : x, y, rgba); };
     for (int y = 0; y < H; y++) {
         for (int x = 0; x < W; x++) {
             if (y < 10 && std::hypot(x - 10.5, y - 5.0) < 5.0) put(x, y, 0xF0C090FF);                   // head
@@ -107,12 +98,7 @@ ImageRecord ladder(int width, int height) {
         for (int x = 0; x < width; x++) {
             bool rail = x < 3 || x >= width - 3;
             bool rung = y % 12 >= 4 && y % 12 < 7;
-            if (!rail && !rung) continue;
-            size_t i = static_cast<size_t>((y * width + x) * 4);
-            img.rgba[i] = 0xC0;
-            img.rgba[i + 1] = 0x90;
-            img.rgba[i + 2] = 0x50;
-            img.rgba[i + 3] = 0xFF;
+            if (rail || rung) putPixel(img, x, y, 0xC09050FF);
         }
     }
     return img;
@@ -129,13 +115,9 @@ ImageRecord critter(int size) {
     for (int y = 0; y < size; y++) {
         for (int x = 0; x < size; x++) {
             if (std::hypot(x + 0.5 - r, y + 0.5 - size) > size - 2) continue;
-            size_t i = static_cast<size_t>((y * size + x) * 4);
             bool eye =
                 y >= size / 2 - 2 && y < size / 2 + 2 && (std::abs(x - size / 3) < 2 || std::abs(x - 2 * size / 3) < 2);
-            img.rgba[i] = eye ? 0xFF : 0xA0;
-            img.rgba[i + 1] = eye ? 0xFF : 0x40;
-            img.rgba[i + 2] = eye ? 0xFF : 0xC0;
-            img.rgba[i + 3] = 0xFF;
+            putPixel(img, x, y, eye ? 0xFFFFFFFF : 0xA040C0FF);
         }
     }
     return img;

@@ -14,24 +14,15 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 #include "runtime/movements/CMoveStatic.h"
+#include "runtime/movements/MoveStage.h"
 
 namespace {
 
 // Counts the collision handlings of a move: the play area is the only test
 // on, and no event is raised inside it.
-struct Stage {
-    CRun run{nullptr};
-    CActive o;
+struct Stage : MoveStage {
     CMoveStatic mv;
-    Stage() {
-        o.hoAdRunHeader = &run;
-        o.roc = std::make_unique<CRCom>();
-        o.rom = std::make_unique<CRMvt>();
-        o.rom->hoPtr = &o;
-        mv.hoPtr = &o;
-        run.rhLevelSx = 1 << 20;
-        run.rhLevelSy = 1 << 20;
-    }
+    Stage() { mv.hoPtr = &o; }
 };
 
 TEST(CMoveTables, TruncatedUnitVectors) {
