@@ -4,9 +4,9 @@
 // - the tick without drawing, per bunny (goal: at most 100 ns), with the
 //   allocations of the measured ticks (goal: none);
 // - the whole frame with drawing (tick, sprites, present, finished on the
-//   GPU, llvmpipe) against the floor, a plain GLES2 program drawing 10,000
-//   quads of the image in one call from one buffer (goal: ratio at most 1.1),
-//   both warmed up, then taking turns.
+//   GPU, llvmpipe) against the floor, a plain GLES2 program drawing the same
+//   10,000 quads of the image, where the bunnies stand, in one call from one
+//   buffer (goal: ratio at most 1.1), both warmed up, then taking turns.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -146,7 +146,6 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double frameSeconds = 0, floorSeconds = 0;
     CRenderer* r = view->renderer.get();
-    uint64_t calls = r != nullptr ? r->stats.drawCalls : 0;
     auto frame = [&] {
         auto t0 = Clock::now();
         p.clock.advance(1.0 / 60);
@@ -154,7 +153,16 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
         glFinish();
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
+    // The floor draws the quads the frame drew: where the bunnies stand now,
+    // not where they started (the driver rasterises some patterns faster than
+    // others). Placing them is not the floor's work and is not counted.
     auto floorFrame = [&] {
+        int i = 0;
+        p.app->run->forEachObject([&](CObject* o) {
+            if (i < kBunnies)
+                floor.place(i++, static_cast<float>(o->hoX - o->hoImgXSpot),
+                            static_cast<float>(o->hoY - o->hoImgYSpot));
+        });
         auto t0 = Clock::now();
         floor.draw(static_cast<GLuint>(image->textureId));
         if (view->renderer) renderer_reset_state_cache(view->renderer.get());
@@ -169,6 +177,7 @@ void BM_BunnymarkFrameAgainstTheFloor(benchmark::State& state) {
     // Whichever side follows the other finds the driver's threads awake: the
     // two take turns going first.
     bool frameFirst = true;
+    uint64_t calls = r != nullptr ? r->stats.drawCalls : 0;
     long before = allocationCount();
     for (auto _ : state) {
         double s = 0;

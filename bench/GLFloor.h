@@ -114,6 +114,15 @@ struct Floor {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(uint16_t)), index.data(),
                      GL_STATIC_DRAW);
     }
+    // Moves quad i to (x, y), keeping its size and texture corner.
+    void place(int i, float x, float y) {
+        float* q = data.data() + static_cast<size_t>(i) * 16;
+        float w = q[4] - q[0], h = q[9] - q[1];
+        q[0] = q[8] = x;
+        q[4] = q[12] = x + w;
+        q[1] = q[5] = y;
+        q[9] = q[13] = y + h;
+    }
     void draw(GLuint texture) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
