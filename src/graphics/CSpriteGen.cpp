@@ -13,6 +13,8 @@ namespace {
 
 // Into [0, 360): the remainder keeps the dividend's sign.
 float reduceAngle(float angle) {
+    // Most sprites are unturned or turned within a turn: no division then.
+    if (angle > 0 && angle < 360.0f) return angle;
     float a = std::fmod(angle, 360.0f);
     if (a < 0) a += 360.0f;
     return a == 0 ? 0.0f : a;  // no negative zero
