@@ -34,7 +34,7 @@ bool acceptsLastingContact(CEventProgram* ev) {
     return true;
 }
 
-eventParam* secondParam(tagEVT* evt) { return evpNext(evtParams(evt)); }
+eventParam* secondParam(tagEVT* evt) { return evtParam(evt, 1); }
 
 // The qualifier list of an object-list value; null for -1, an object-info
 // index or an unknown qualifier.
@@ -116,7 +116,7 @@ std::vector<CObject*>& colList(CRun* rhPtr, size_t depth) {
 bool cnd_CollidesWith(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr) return false;
-    const eventParam* param = evtParams(evt);
+    const eventParam* param = evtParam(evt, 0);
     const int16_t position = param->evpW(0);
     const int16_t handle = param->evpW(1);
     if (ev->rh4ConditionsFalse) {
@@ -188,7 +188,7 @@ bool cnd_OnObjectCollision(tagEVT* evt, CRun* rhPtr, CObject* r) {
     if (ev == nullptr || r == nullptr || r == globalEventObject()) return false;
     CObject* p = rhPtr->objectAt(ev->rh1stObjectNumber);
     if (p == nullptr) return false;
-    const eventParam* param = evtParams(evt);
+    const eventParam* param = evtParam(evt, 0);
     const int16_t e = evt->evtOi;
     const int16_t q = param->evpW(1);
     const int16_t R = r->hoOi;
@@ -258,7 +258,7 @@ bool cnd_OverlapsBackdrop(tagEVT* evt, CRun* rhPtr) {
 bool cnd_OnPlayAreaEvent(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr || hoPtr == nullptr || hoPtr == globalEventObject()) return false;
-    if ((evtParams(evt)->evpW(0) & ev->rhCurParam & 0xFFFF) == 0) return false;
+    if ((evtParam(evt, 0)->evpW(0) & ev->rhCurParam & 0xFFFF) == 0) return false;
     if (!cnd_IsNewCollision(static_cast<int32_t>(evt->evtIdentifier), hoPtr)) return acceptsLastingContact(ev);
     ev->evt_AddCurrentObject(hoPtr);
     return true;
@@ -286,7 +286,7 @@ bool cnd_PlayAreaPosition(tagEVT* evt, CRun* rhPtr) {
 // Answers the NOT bit when the box lies strictly inside the window shrunk
 // by the margin, its opposite otherwise.
 bool cnd_InWindowTest(tagEVT* evt, CRun* rhPtr, CObject* o) {
-    const int m = rhPtr->get_EventExpressionInt(evtParams(evt));
+    const int m = rhPtr->get_EventExpressionInt(evtParam(evt, 0));
     const Box b = boxOf(o);
     const bool inside = b.left > rhPtr->rhWindowX + m && b.right < rhPtr->rhWindowX + rhPtr->rh3WindowSx - m &&
                         b.top > rhPtr->rhWindowY + m && b.bottom < rhPtr->rhWindowY + rhPtr->rh3WindowSy - m;
@@ -302,18 +302,18 @@ bool cnd_NearWindowEdge(tagEVT* evt, CRun* rhPtr) {
 bool cnd_CompareZoneCount(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr) return false;
-    const int c = ev->count_ZoneOneObject(evt->evtOiList, zoneOf(evtParams(evt)));
+    const int c = ev->count_ZoneOneObject(evt->evtOiList, zoneOf(evtParam(evt, 0)));
     eventParam* value = secondParam(evt);
     return compareInts(c, rhPtr->get_EventExpressionInt(value), evpComparison(value));
 }
 
 bool cnd_NoObjectInZone(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
-    return ev != nullptr && ev->count_ZoneOneObject(evt->evtOiList, zoneOf(evtParams(evt))) == 0;
+    return ev != nullptr && ev->count_ZoneOneObject(evt->evtOiList, zoneOf(evtParam(evt, 0))) == 0;
 }
 
 bool cnd_CompareObjectCount(tagEVT* evt, CRun* rhPtr) {
-    eventParam* value = evtParams(evt);
+    eventParam* value = evtParam(evt, 0);
     return compareInts(objectCount(rhPtr, evt->evtOiList), rhPtr->get_EventExpressionInt(value), evpComparison(value));
 }
 

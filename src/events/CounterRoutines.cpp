@@ -30,7 +30,7 @@ CCounter* expressionCounter(CRun* rhPtr) {
 CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 int32_t colourParam(tagEVT* evt, CRun* rhPtr) {
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     return p->evpCode == PARAM_EXPRESSIONNUM ? rhPtr->get_EventExpressionInt(p) : p->evpL(0);
 }
 
@@ -39,7 +39,7 @@ int32_t colourParam(tagEVT* evt, CRun* rhPtr) {
 bool cndCounter_Compare(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr) return false;
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     CObject* o = ev->evt_FirstObject(evt->evtOiList);
     int n = ev->evtNSelectedObjects;
     while (o != nullptr) {
@@ -62,7 +62,7 @@ bool cndCounter_Compare(tagEVT* evt, CRun* rhPtr) {
 void actCounter_Set(tagEVT* evt, CRun* rhPtr) {
     CCounter* c = actionCounter(evt, rhPtr);
     if (c == nullptr) return;
-    CValue* v = rhPtr->get_EventExpressionAny(evtParams(evt));
+    CValue* v = rhPtr->get_EventExpressionAny(evtParam(evt, 0));
     c->cpt_ToFloat(*v);
     c->cpt_Change(*v);
 }
@@ -70,21 +70,21 @@ void actCounter_Set(tagEVT* evt, CRun* rhPtr) {
 void actCounter_Add(tagEVT* evt, CRun* rhPtr) {
     CCounter* c = actionCounter(evt, rhPtr);
     if (c == nullptr) return;
-    c->cpt_Add(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+    c->cpt_Add(*rhPtr->get_EventExpressionAny(evtParam(evt, 0)));
 }
 
 void actCounter_Sub(tagEVT* evt, CRun* rhPtr) {
     CCounter* c = actionCounter(evt, rhPtr);
     if (c == nullptr) return;
-    c->cpt_Sub(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+    c->cpt_Sub(*rhPtr->get_EventExpressionAny(evtParam(evt, 0)));
 }
 
 void actCounter_SetMin(tagEVT* evt, CRun* rhPtr) {
-    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMin(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMin(*rhPtr->get_EventExpressionAny(evtParam(evt, 0)));
 }
 
 void actCounter_SetMax(tagEVT* evt, CRun* rhPtr) {
-    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMax(*rhPtr->get_EventExpressionAny(evtParams(evt)));
+    if (CCounter* c = actionCounter(evt, rhPtr)) c->cpt_SetMax(*rhPtr->get_EventExpressionAny(evtParam(evt, 0)));
 }
 
 void actCounter_SetColor1(tagEVT* evt, CRun* rhPtr) {

@@ -51,18 +51,18 @@ void create(CRun* rhPtr, const Place& place, int16_t levelObject, int16_t oi) {
 
 void act_CreateObject(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1) return;
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     Place place;
     if (!readPlace(evt, rhPtr, p, true, &place)) return;
-    create(rhPtr, place, peek16(p->evpData() + CREATE_LEVELOBJECT), peek16(p->evpData() + CREATE_OI));
+    create(rhPtr, place, p->word(CREATE_LEVELOBJECT), p->word(CREATE_OI));
 }
 
 void act_CreateObjectByName(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 2) return;
-    eventParam* nameParam = evtParams(evt);
+    eventParam* nameParam = evtParam(evt, 0);
     const std::u16string name = rhPtr->get_EventExpressionString(nameParam);
     Place place;
-    if (!readPlace(evt, rhPtr, evpNext(nameParam), false, &place)) return;
+    if (!readPlace(evt, rhPtr, evtParam(evt, 1), false, &place)) return;
     COIList* list = rhPtr->rhApp->OIList.get();
     if (list == nullptr) return;
     for (COI* oi = list->getFirstOI(); oi != nullptr; oi = list->getNextOI())
@@ -74,7 +74,7 @@ void act_CreateObjectByName(tagEVT* evt, CRun* rhPtr) {
 
 bool cndCreate_CompareObjectCount(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1) return false;
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     CValue count(rhPtr->rhNObjects);
     const CValue& value = rhPtr->get_EventExpressionAnyNoCopy(p);
     return evt_CompareValues(count, value, evpComparison(p));
@@ -93,16 +93,16 @@ bool compareCount(CRun* rhPtr, int count, eventParam* p) {
 
 bool noneInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
-    Zone z = zoneOf(evtParams(evt));
+    Zone z = zoneOf(evtParam(evt, 0));
     rhPtr->rhEvtProg->count_ZoneTypeObjects(z, -1, type);
     return rhPtr->rhEvtProg->evtNSelectedObjects == 0;
 }
 
 bool compareInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 2) return false;
-    Zone z = zoneOf(evtParams(evt));
+    Zone z = zoneOf(evtParam(evt, 0));
     rhPtr->rhEvtProg->count_ZoneTypeObjects(z, -1, type);
-    return compareCount(rhPtr, rhPtr->rhEvtProg->evtNSelectedObjects, evpNext(evtParams(evt)));
+    return compareCount(rhPtr, rhPtr->rhEvtProg->evtNSelectedObjects, evtParam(evt, 1));
 }
 
 // Counts, draws one of the candidates, and makes it the only one selected
@@ -130,13 +130,13 @@ bool pickOne(CRun* rhPtr, int16_t type, const Zone* zone) {
 
 bool pickInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (evt->evtNParams < 1) return false;
-    Zone z = zoneOf(evtParams(evt));
+    Zone z = zoneOf(evtParam(evt, 0));
     return pickOne(rhPtr, type, &z);
 }
 
 bool selectInZone(tagEVT* evt, CRun* rhPtr, int16_t type) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
-    Zone z = zoneOf(evtParams(evt));
+    Zone z = zoneOf(evtParam(evt, 0));
     return rhPtr->rhEvtProg->select_ZoneTypeObjects(z, type) != 0;
 }
 
@@ -150,7 +150,7 @@ bool cndCreate_CompareObjectsInZone(tagEVT* evt, CRun* rhPtr) { return compareIn
 bool cndCreate_CompareActiveCount(tagEVT* evt, CRun* rhPtr) {
     if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
     rhPtr->rhEvtProg->count_ObjectsFromType(ACTIVES, -1);
-    return compareCount(rhPtr, rhPtr->rhEvtProg->evtNSelectedObjects, evtParams(evt));
+    return compareCount(rhPtr, rhPtr->rhEvtProg->evtNSelectedObjects, evtParam(evt, 0));
 }
 
 bool cndCreate_PickActiveInZone(tagEVT* evt, CRun* rhPtr) { return pickInZone(evt, rhPtr, ACTIVES); }
@@ -163,7 +163,7 @@ bool cndCreate_SelectObjectsInZone(tagEVT* evt, CRun* rhPtr) { return selectInZo
 bool cndCreate_PickFromFixed(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* prog = rhPtr->rhEvtProg;
     if (prog == nullptr || evt->evtNParams < 1) return false;
-    const int32_t v = rhPtr->get_EventExpressionInt(evtParams(evt));
+    const int32_t v = rhPtr->get_EventExpressionInt(evtParam(evt, 0));
     CObject* o = rhPtr->objectAt(v & 0xFFFF);
     if (o == nullptr || static_cast<int16_t>(v >> 16) != o->hoCreationId) return false;
     CObjInfo* oil = o->hoOiList;

@@ -159,11 +159,23 @@ struct eventParam {
 
     uint8_t* evpData() { return reinterpret_cast<uint8_t*>(this) + 4; }
     const uint8_t* evpData() const { return reinterpret_cast<const uint8_t*>(this) + 4; }
-    // The i-th int16 or int32 of the data.
-    int16_t evpW(int i) const { return peek16(evpData() + 2 * i); }
-    void setEvpW(int i, int16_t v) { poke16(evpData() + 2 * i, v); }
-    int32_t evpL(int i) const { return peek32(evpData() + 4 * i); }
-    void setEvpL(int i, int32_t v) { poke32(evpData() + 4 * i, v); }
+    // Whether the data hold `bytes` bytes from `offset`.
+    bool holds(size_t offset, size_t bytes) const { return evpSize >= 4 && offset + bytes <= size_t(evpSize) - 4; }
+    // The int16 or int32 at a byte offset of the data. A field beyond the
+    // parameter's size (a damaged file, a parameter of another kind) reads
+    // as -1, "none"; writing it does nothing.
+    int16_t word(size_t offset) const { return holds(offset, 2) ? peek16(evpData() + offset) : int16_t(-1); }
+    int32_t dword(size_t offset) const { return holds(offset, 4) ? peek32(evpData() + offset) : -1; }
+    void setWord(size_t offset, int16_t v) {
+        if (holds(offset, 2)) poke16(evpData() + offset, v);
+    }
+    // The i-th int16 or int32 of the data, read as above.
+    int16_t evpW(int i) const { return word(2 * size_t(i)); }
+    void setEvpW(int i, int16_t v) { setWord(2 * size_t(i), v); }
+    int32_t evpL(int i) const { return dword(4 * size_t(i)); }
+    void setEvpL(int i, int32_t v) {
+        if (holds(4 * size_t(i), 4)) poke32(evpData() + 4 * size_t(i), v);
+    }
 };
 
 // An expression token; operand data follow at offset 6.
@@ -204,12 +216,19 @@ constexpr size_t EVG_SIZE = 16;  // group header
 inline tagEVT* evgFirstEvt(tagEVG* g) { return reinterpret_cast<tagEVT*>(reinterpret_cast<uint8_t*>(g) + EVG_SIZE); }
 inline tagEVG* evgNext(tagEVG* g) { return reinterpret_cast<tagEVG*>(reinterpret_cast<uint8_t*>(g) - g->evgSize); }
 inline tagEVT* evtNext(tagEVT* e) { return reinterpret_cast<tagEVT*>(reinterpret_cast<uint8_t*>(e) + e->evtSize); }
+// The loader's walk over the parameters an event declares. Routines never
+// walk: they reach their parameters through evtParam.
 inline eventParam* evtParams(tagEVT* e) {
     return reinterpret_cast<eventParam*>(reinterpret_cast<uint8_t*>(e) + (e->isCondition() ? CND_SIZE : ACT_SIZE));
 }
 inline eventParam* evpNext(eventParam* p) {
     return reinterpret_cast<eventParam*>(reinterpret_cast<uint8_t*>(p) + p->evpSize);
 }
+// Parameter n (from 0) of an event, the one way routines reach their
+// parameters. An event that has fewer parameters (a damaged file) gets the
+// empty parameter: kind 0 and no data, so its fields read as -1 and its
+// expression answers 0 (see evpFirstExp).
+eventParam* evtParam(tagEVT* e, int n);
 // The first action of a group (after its conditions).
 inline tagEVT* evgFirstAct(tagEVG* g) {
     tagEVT* e = evgFirstEvt(g);
@@ -218,7 +237,9 @@ inline tagEVT* evgFirstAct(tagEVG* g) {
 }
 // Expression parameters: the comparison code, then the tokens.
 inline int16_t evpComparison(const eventParam* p) { return p->evpW(0); }
-inline tagEXP* evpFirstExp(eventParam* p) { return reinterpret_cast<tagEXP*>(p->evpData() + 2); }
+// The first token of an expression parameter. A parameter of another kind
+// (or the empty parameter) gives a stream holding the integer 0 alone.
+tagEXP* evpFirstExp(eventParam* p);
 inline tagEXP* expNext(tagEXP* t) { return reinterpret_cast<tagEXP*>(reinterpret_cast<uint8_t*>(t) + t->expSize); }
 inline const tagEXP* expNext(const tagEXP* t) {
     return reinterpret_cast<const tagEXP*>(reinterpret_cast<const uint8_t*>(t) + t->expSize);

@@ -151,7 +151,7 @@ void runFastLoop(CRun* rhPtr, CLoop* loop, int32_t count, const int32_t* pairs) 
 
 bool cnd_OnLoop(tagEVT* evt, CRun* rhPtr, CObject*) {
     if (evt->evtNParams < 1 || rhPtr->rhEvtProg == nullptr) return false;
-    const std::u16string* name = nameOf(rhPtr, evtParams(evt));
+    const std::u16string* name = nameOf(rhPtr, evtParam(evt, 0));
     if (name == nullptr) return false;
     const std::u16string& current = rhPtr->rh4CurrentFastLoop != nullptr ? *rhPtr->rh4CurrentFastLoop : kNoName;
     if (!sameLoopName(*name, current)) return false;
@@ -161,8 +161,8 @@ bool cnd_OnLoop(tagEVT* evt, CRun* rhPtr, CObject*) {
 
 void act_StartLoop(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 2) return;
-    eventParam* nameParam = evtParams(evt);
-    eventParam* countParam = evpNext(nameParam);
+    eventParam* nameParam = evtParam(evt, 0);
+    eventParam* countParam = evtParam(evt, 1);
     if (!isExpressionParam(nameParam->evpCode) || !isExpressionParam(countParam->evpCode)) return;
     // Assembly leaves the loop entry's position + 1 in the comparison slot.
     const int k = nameParam->evpW(0) - 1;
@@ -191,15 +191,15 @@ void act_StartLoop(tagEVT* evt, CRun* rhPtr) {
 
 void act_StopLoop(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1) return;
-    if (CLoop* loop = namedLoop(rhPtr, evtParams(evt)))
+    if (CLoop* loop = namedLoop(rhPtr, evtParam(evt, 0)))
         loop->flags = static_cast<int16_t>(loop->flags | CLoop::FLFLAG_STOP);
 }
 
 void act_SetLoopIndex(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 2) return;
-    eventParam* indexParam = evpNext(evtParams(evt));
+    eventParam* indexParam = evtParam(evt, 1);
     if (!isExpressionParam(indexParam->evpCode)) return;
-    if (CLoop* loop = namedLoop(rhPtr, evtParams(evt))) loop->index = rhPtr->get_EventExpressionInt(indexParam);
+    if (CLoop* loop = namedLoop(rhPtr, evtParam(evt, 0))) loop->index = rhPtr->get_EventExpressionInt(indexParam);
 }
 
 void exp_LoopIndex(CRun* rhPtr) {
@@ -315,7 +315,7 @@ void CEventProgram::runForEachLoops() {
 bool cnd_OnEachOne(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (evt->evtNParams < 1 || ev == nullptr || hoPtr == nullptr || hoPtr == globalEventObject()) return false;
-    const std::u16string* name = nameOf(rhPtr, evtParams(evt));
+    const std::u16string* name = nameOf(rhPtr, evtParam(evt, 0));
     if (name == nullptr) return false;
     const tagForEach* fe = rhPtr->rh4CurrentForEach;
     const tagForEach* fe2 = rhPtr->rh4CurrentForEach2;
@@ -328,7 +328,7 @@ bool cnd_OnEachOne(tagEVT* evt, CRun* rhPtr, CObject* hoPtr) {
 bool cnd_OnEachOne(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (evt->evtNParams < 1 || ev == nullptr) return false;
-    const std::u16string* name = nameOf(rhPtr, evtParams(evt));
+    const std::u16string* name = nameOf(rhPtr, evtParam(evt, 0));
     if (name == nullptr) return false;
     auto current = [&](const tagForEach* fe) -> CObject* {
         if (fe == nullptr || fe->oi != evt->evtOi || !sameLoopName(fe->name, *name)) return nullptr;
@@ -346,7 +346,7 @@ void act_ForEach(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1 || ev == nullptr) return;
     CObject* o = ev->get_ActionObjects(evt);
     if (o == nullptr) return;
-    if (const std::u16string* name = nameOf(rhPtr, evtParams(evt))) evt_AddForEachObject(*name, o, evt->evtOi, rhPtr);
+    if (const std::u16string* name = nameOf(rhPtr, evtParam(evt, 0))) evt_AddForEachObject(*name, o, evt->evtOi, rhPtr);
 }
 
 void act_ForEachPair(tagEVT* evt, CRun* rhPtr) {
@@ -354,8 +354,8 @@ void act_ForEachPair(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 2 || ev == nullptr) return;
     CObject* o = ev->get_ActionObjects(evt);
     if (o == nullptr) return;
-    eventParam* objectParam = evtParams(evt);
-    const std::u16string* name = nameOf(rhPtr, evpNext(objectParam));
+    eventParam* objectParam = evtParam(evt, 0);
+    const std::u16string* name = nameOf(rhPtr, evtParam(evt, 1));
     if (name == nullptr) return;
     evt_AddForEachObject(*name, o, evt->evtOi, rhPtr);
     if (objectParam->evpCode != PARAM_OBJECT) return;

@@ -13,11 +13,7 @@ namespace {
 
 bool negated(const tagEVT* evt) { return (evt->evtFlags2 & EVFLAG2_NOT) != 0; }
 
-eventParam* param(tagEVT* evt, int index) {
-    eventParam* p = evtParams(evt);
-    for (int i = 0; i < index; i++) p = evpNext(p);
-    return p;
-}
+eventParam* param(tagEVT* evt, int index) { return evtParam(evt, index); }
 
 // The mouse in the frame, in 16 bits as the zones hold it.
 int16_t mouseFrameX(CRun* rhPtr) { return static_cast<int16_t>(rhPtr->rh2MouseX + rhPtr->rhWindowX); }

@@ -99,7 +99,7 @@ void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int
 void act_Shoot(tagEVT* evt, CRun* rhPtr) {
     CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
     if (o == nullptr || evt->evtNParams < 1) return;
-    const eventParam* p = evtParams(evt);
+    const eventParam* p = evtParam(evt, 0);
     // The speed lies beyond the position: a shorter parameter shoots nothing.
     if (p->evpSize < static_cast<int16_t>(4 + SHOOT_SIZE)) return;
     int x = 0, y = 0, dir = -1;
@@ -118,13 +118,13 @@ CMovePath* pathOf(CObject* o) {
 void act_BranchNode(tagEVT* evt, CRun* rhPtr) {
     CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
     if (path == nullptr || evt->evtNParams < 1) return;
-    path->mtBranchNode(rhPtr->get_EventExpressionString(evtParams(evt)));
+    path->mtBranchNode(rhPtr->get_EventExpressionString(evtParam(evt, 0)));
 }
 
 void act_GotoNode(tagEVT* evt, CRun* rhPtr) {
     CMovePath* path = pathOf(rhPtr->rhEvtProg->get_ActionObjects(evt));
     if (path == nullptr || evt->evtNParams < 1) return;
-    path->mtGotoNode(rhPtr->get_EventExpressionString(evtParams(evt)));
+    path->mtGotoNode(rhPtr->get_EventExpressionString(evtParam(evt, 0)));
 }
 
 void setMovementRoutines(RoutineTables& t) {

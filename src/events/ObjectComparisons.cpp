@@ -18,7 +18,7 @@ template <int32_t (*Property)(const CObject*)>
 bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* prog = rhPtr->rhEvtProg;
     if (prog == nullptr || evt->evtNParams < 1) return false;
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     const int code = evpComparison(p);
     CObject* o = prog->evt_FirstObject(evt->evtOiList);
     int n = prog->evtNSelectedObjects;

@@ -33,11 +33,11 @@ int32_t* livesOf(CRun* rhPtr, int player) {
 }
 
 bool negated(const tagEVT* evt) { return (evt->evtFlags2 & EVFLAG2_NOT) != 0; }
-uint16_t joystickMask(tagEVT* evt) { return static_cast<uint16_t>(evtParams(evt)->evpW(0)); }
+uint16_t joystickMask(tagEVT* evt) { return static_cast<uint16_t>(evtParam(evt, 0)->evpW(0)); }
 
 bool compareNumber(tagEVT* evt, CRun* rhPtr, const int32_t* number) {
     if (number == nullptr || evt->evtNParams < 1) return false;
-    eventParam* p = evtParams(evt);
+    eventParam* p = evtParam(evt, 0);
     rhPtr->evaTmp->forceInt(*number);
     const CValue& other = rhPtr->get_EventExpressionAnyNoCopy(p);
     return evt_CompareValues(*rhPtr->evaTmp, other, evpComparison(p));
@@ -81,7 +81,7 @@ bool cwoPlayer_Score(tagEVT* evt, CRun* rhPtr, CObject*) { return cndPlayer_Scor
 bool cwoPlayer_Lives(tagEVT* evt, CRun* rhPtr, CObject*) { return cndPlayer_Lives(evt, rhPtr); }
 
 int32_t actionValue(tagEVT* evt, CRun* rhPtr) {
-    return evt->evtNParams >= 1 ? rhPtr->get_EventExpressionInt(evtParams(evt)) : 0;
+    return evt->evtNParams >= 1 ? rhPtr->get_EventExpressionInt(evtParam(evt, 0)) : 0;
 }
 
 // Wrapping arithmetic, as the numbers are plain 32-bit integers.
@@ -140,7 +140,7 @@ void actPlayer_RestoreControls(tagEVT*, CRun* rhPtr) { rhPtr->rh2InputMask = 255
 
 void actPlayer_SetName(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1) return;
-    const std::u16string& name = rhPtr->get_EventExpressionString(evtParams(evt));
+    const std::u16string& name = rhPtr->get_EventExpressionString(evtParam(evt, 0));
     if (rhPtr->rhApp == nullptr || evt->evtOi < 0 || evt->evtOi >= NPLAYERS) return;
     rhPtr->rhApp->playerNames[static_cast<size_t>(evt->evtOi)] = name;
 }

@@ -25,14 +25,14 @@ constexpr uint16_t CPF_ACTION = 0x0002;
 constexpr uint16_t CPF_INITIALDIR = 0x0004;
 constexpr uint16_t CPF_DEFAULTDIR = 0x0008;
 
-int16_t word(const eventParam* p, size_t offset) { return peek16(p->evpData() + offset); }
+int16_t word(const eventParam* p, size_t offset) { return p->word(offset); }
 }  // namespace
 
 bool evt_ReadPositionParam(CRun* rhPtr, eventParam* position, int options, int* x, int* y, int* dir, bool* repeat,
                            int* layer) {
     if (layer != nullptr) *layer = -1;
     const uint16_t flags = static_cast<uint16_t>(word(position, POS_FLAGS));
-    const int32_t dirMask = peek32(position->evpData() + POS_DIRMASK);
+    const int32_t dirMask = position->dword(POS_DIRMASK);
     if (word(position, POS_PARENTOI) == -1) {
         if (options != 0) *dir = (flags & CPF_DEFAULTDIR) != 0 ? -1 : rhPtr->get_Direction(dirMask);
         *x = word(position, POS_X);

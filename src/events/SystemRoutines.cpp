@@ -21,8 +21,8 @@ constexpr int PARAM_ALTVALUE_EXP = 59;
 constexpr int PARAM_MULTIPLEVAR = 67;
 constexpr int32_t CNDL_ONGROUPACTIVATION = eventCode(-1, -23);
 
-eventParam* param1(tagEVT* evt) { return evtParams(evt); }
-eventParam* param2(tagEVT* evt) { return evpNext(evtParams(evt)); }
+eventParam* param1(tagEVT* evt) { return evtParam(evt, 0); }
+eventParam* param2(tagEVT* evt) { return evtParam(evt, 1); }
 
 CEventProgram* program(CRun* rhPtr) { return rhPtr->rhEvtProg; }
 tagEVG* currentGroup(CRun* rhPtr) { return program(rhPtr) != nullptr ? program(rhPtr)->rhEventGroup : nullptr; }
@@ -65,8 +65,8 @@ bool isOpening(tagEVG* g) { return firstCode(g) == CNDL_GROUP; }
 bool isClosing(tagEVG* g) { return firstCode(g) == CNDL_ENDGROUP; }
 
 // The state word of a block's opening group.
-int16_t state(tagEVG* g) { return evtParams(evgFirstEvt(g))->evpW(0); }
-void setState(tagEVG* g, int16_t v) { evtParams(evgFirstEvt(g))->setEvpW(0, v); }
+int16_t state(tagEVG* g) { return evtParam(evgFirstEvt(g), 0)->evpW(0); }
+void setState(tagEVG* g, int16_t v) { evtParam(evgFirstEvt(g), 0)->setEvpW(0, v); }
 
 void setInactive(tagEVG* g) { g->evgFlags = static_cast<uint16_t>(g->evgFlags | EVGFLAGS_INACTIVE); }
 void clearInactive(tagEVG* g) { g->evgFlags = static_cast<uint16_t>(g->evgFlags & ~EVGFLAGS_INACTIVE); }

@@ -57,7 +57,7 @@ void CEventProgram::restartTimerEvents() {
     if (rhPtr == nullptr || rh4TimerEventsBase == nullptr) return;
     for (const uint32_t* p = rh4TimerEventsBase; p[0] != 0xFFFFFFFFu; p += 2) {
         tagEVT* e = eventAt(p[1]);
-        int32_t time = e->evtNParams > 0 ? evtParams(e)->evpL(0) : 0;
+        int32_t time = evtParam(e, 0)->evpL(0);
         if (rhPtr->rhTimer >= time)
             e->evtFlags |= EVFLAGS_TIMERDONE;
         else

@@ -2,6 +2,7 @@
 // traced tick by tick.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.h"
 #include "games/GameCase.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "dwzwriter/Events.h"
 #include "games/GameCase.h"
 

@@ -2,6 +2,7 @@
 // makes it jump onto a ledge; a point a second goes to the score (global 1
 // and player 1's score, shown in the top bar beside the lives and the title),
 // and a group switched on three seconds in adds a bonus (global 2).
+#include "BuildPaths.h"
 #include "games/GameCase.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildPaths.h"
 #include "graphics/PngFile.h"
 
 namespace fs = std::filesystem;

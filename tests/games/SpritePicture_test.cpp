@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "BuildPaths.h"
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
 

@@ -1,5 +1,6 @@
 #include "graphics/CShader.h"
 
+#include "BuildPaths.h"
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"

@@ -6,6 +6,8 @@
 #include <regex>
 #include <string>
 
+#include "BuildPaths.h"
+
 namespace fs = std::filesystem;
 
 TEST(Layering, OnlyHostIncludesPlatformHeadersOrReadsClocks) {

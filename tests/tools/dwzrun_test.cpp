@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
 
