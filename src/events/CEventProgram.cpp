@@ -31,6 +31,8 @@ bool CEventProgram::load(uint64_t chunkEnd) {
     freeAllocatedStrings();
     qualifiers.clear();
     nQualifiers = 0;
+    // A chunk without a header keeps no size from the previous frame's.
+    maxObjects = 500;
     if (readChunk(chunkEnd) && blockWalks()) return true;
     pEvents.clear();
     eventsLength = 0;
@@ -94,6 +96,24 @@ bool CEventProgram::readChunk(uint64_t chunkEnd) {
 
 namespace {
 
+// The data the operand routine of a token reads after the token's size word.
+size_t tokenDataRead(int32_t code) {
+    if (codeType(code) >= 1) return 4;  // an object's handle and list position
+    switch (code) {
+        case eventCode(OBJ_SYSTEM, 0):  // int constant
+            return 4;
+        case eventCode(OBJ_SYSTEM, 23):  // double constant
+            return 8;
+        case eventCode(OBJ_SYSTEM, 24):  // named global value, named global string:
+        case eventCode(OBJ_SYSTEM, 50):  // the index at data offset 4
+            return 6;
+        case EXP_STRING:  // assembly writes an index over the text's first int16
+            return 2;
+        default:
+            return 0;
+    }
+}
+
 // Whether a parameter's data hold what its kind is read for.
 bool paramFits(const uint8_t* p, size_t size, int kind, bool unicode) {
     size_t data = size - 4;
@@ -125,10 +145,8 @@ bool paramFits(const uint8_t* p, size_t size, int kind, bool unicode) {
         if (t + 6 > size) return false;
         int16_t ts = peek16(p + t + 4);
         if (ts < 6 || t + static_cast<size_t>(ts) > size) return false;
-        if (codeType(code) >= 1 && ts < 10) return false;
+        if (static_cast<size_t>(ts) < 6 + tokenDataRead(code)) return false;
         if (code == EXP_STRING) {
-            // Assembly writes an index over the text's first int16.
-            if (ts < 8) return false;
             bool ended = false;
             if (unicode) {
                 for (size_t c = t + 6; c + 2 <= t + static_cast<size_t>(ts) && !ended; c += 2)

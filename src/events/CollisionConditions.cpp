@@ -116,9 +116,9 @@ std::vector<CObject*>& colList(CRun* rhPtr, size_t depth) {
 bool cnd_CollidesWith(tagEVT* evt, CRun* rhPtr) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr) return false;
-    const eventParam* param = evtParam(evt, 0);
-    const int16_t position = param->evpW(0);
-    const int16_t handle = param->evpW(1);
+    const eventParam* param = evtParam(evt, 0, isObjectParam);
+    const int16_t position = param->word(OBJ_OILIST);
+    const int16_t handle = param->word(OBJ_OI);
     if (ev->rh4ConditionsFalse) {
         ev->evt_FirstObject(evt->evtOiList);
         ev->evt_FirstObject(position);
@@ -188,13 +188,16 @@ bool cnd_OnObjectCollision(tagEVT* evt, CRun* rhPtr, CObject* r) {
     if (ev == nullptr || r == nullptr || r == globalEventObject()) return false;
     CObject* p = rhPtr->objectAt(ev->rh1stObjectNumber);
     if (p == nullptr) return false;
-    const eventParam* param = evtParam(evt, 0);
+    const eventParam* param = evtParam(evt, 0, isObjectParam);
     const int16_t e = evt->evtOi;
-    const int16_t q = param->evpW(1);
+    const int16_t q = param->word(OBJ_OI);
     const int16_t R = r->hoOi;
     const int16_t P = p->hoOi;
     const int16_t listA = evt->evtOiList;
-    const int16_t listB = param->evpW(0);
+    const int16_t listB = param->word(OBJ_OILIST);
+    // A parameter naming no object info (absent, of another kind, or of an
+    // object info the frame lacks) matches nothing.
+    if (listB == -1) return false;
     bool match;
     if (e == R)
         match = q == P || (q < 0 && qualifierHolds(ev, listB, P));

@@ -50,19 +50,16 @@ void create(CRun* rhPtr, const Place& place, int16_t levelObject, int16_t oi) {
 }  // namespace
 
 void act_CreateObject(tagEVT* evt, CRun* rhPtr) {
-    if (evt->evtNParams < 1) return;
-    eventParam* p = evtParam(evt, 0);
+    eventParam* p = evtParam(evt, 0, isCreateParam);
     Place place;
     if (!readPlace(evt, rhPtr, p, true, &place)) return;
     create(rhPtr, place, p->word(CREATE_LEVELOBJECT), p->word(CREATE_OI));
 }
 
 void act_CreateObjectByName(tagEVT* evt, CRun* rhPtr) {
-    if (evt->evtNParams < 2) return;
-    eventParam* nameParam = evtParam(evt, 0);
-    const std::u16string name = rhPtr->get_EventExpressionString(nameParam);
+    const std::u16string name = rhPtr->get_EventExpressionString(evtParam(evt, 0));
     Place place;
-    if (!readPlace(evt, rhPtr, evtParam(evt, 1), false, &place)) return;
+    if (!readPlace(evt, rhPtr, evtParam(evt, 1, isPositionParam), false, &place)) return;
     COIList* list = rhPtr->rhApp->OIList.get();
     if (list == nullptr) return;
     for (COI* oi = list->getFirstOI(); oi != nullptr; oi = list->getNextOI())

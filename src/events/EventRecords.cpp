@@ -18,6 +18,11 @@ eventParam* evtParam(tagEVT* e, int n) {
     return p;
 }
 
+eventParam* evtParam(tagEVT* e, int n, bool (*kindOk)(int kind)) {
+    eventParam* p = evtParam(e, n);
+    return kindOk(p->evpCode) ? p : evtParam(e, -1);
+}
+
 tagEXP* evpFirstExp(eventParam* p) {
     if (isExpressionParam(p->evpCode)) return reinterpret_cast<tagEXP*>(p->evpData() + 2);
     std::memset(zeroStream, 0, sizeof zeroStream);

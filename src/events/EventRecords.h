@@ -107,6 +107,18 @@ constexpr bool isExpressionParam(int kind) {
     }
 }
 
+// The kinds whose data are an object reference (list position, handle,
+// type).
+constexpr bool isObjectParam(int kind) { return kind == PARAM_OBJECT; }
+// The kinds whose data begin with the position record.
+constexpr bool isPositionParam(int kind) {
+    return kind == PARAM_POSITION || kind == PARAM_SHOOT || kind == PARAM_ANIMATION_POSITION || kind == PARAM_CREATE;
+}
+// A position followed by the object to create, or by the object to shoot
+// and its speed.
+constexpr bool isCreateParam(int kind) { return kind == PARAM_CREATE; }
+constexpr bool isShootParam(int kind) { return kind == PARAM_SHOOT; }
+
 // Little-endian access at any address of the block.
 inline int16_t peek16(const void* p) {
     int16_t v;
@@ -197,6 +209,11 @@ struct tagEXP {
         std::memcpy(&d, expData(), 8);
         return d;
     }
+    // The int32 or double a constant token holds, for routines that read a
+    // stream's first token without evaluating it; 0 when the token is too
+    // short to hold one (the end token of an empty stream, an operator).
+    int32_t constantLong() const { return expCode != EXP_END && expSize >= 10 ? expLong() : 0; }
+    double constantDouble() const { return expCode != EXP_END && expSize >= 14 ? expDouble() : 0.0; }
 };
 
 #pragma pack(pop)
@@ -229,6 +246,11 @@ inline eventParam* evpNext(eventParam* p) {
 // empty parameter: kind 0 and no data, so its fields read as -1 and its
 // expression answers 0 (see evpFirstExp).
 eventParam* evtParam(tagEVT* e, int n);
+// Parameter n when its kind is one the routine reads (kindOk answers for its
+// evpCode), else the empty parameter: a parameter of another kind in a
+// damaged file reads as absent, so an object reference names nothing (-1)
+// and a position cannot be read.
+eventParam* evtParam(tagEVT* e, int n, bool (*kindOk)(int kind));
 // The first action of a group (after its conditions).
 inline tagEVT* evgFirstAct(tagEVG* g) {
     tagEVT* e = evgFirstEvt(g);

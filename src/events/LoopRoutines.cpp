@@ -354,13 +354,12 @@ void act_ForEachPair(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 2 || ev == nullptr) return;
     CObject* o = ev->get_ActionObjects(evt);
     if (o == nullptr) return;
-    eventParam* objectParam = evtParam(evt, 0);
+    eventParam* objectParam = evtParam(evt, 0, isObjectParam);
     const std::u16string* name = nameOf(rhPtr, evtParam(evt, 1));
     if (name == nullptr) return;
     evt_AddForEachObject(*name, o, evt->evtOi, rhPtr);
-    if (objectParam->evpCode != PARAM_OBJECT) return;
-    if (CObject* other = ev->get_CurrentObjects(objectParam->evpW(OBJ_OILIST / 2)))
-        evt_AddForEachObject(*name, other, objectParam->evpW(OBJ_OI / 2), rhPtr);
+    if (CObject* other = ev->get_CurrentObjects(objectParam->word(OBJ_OILIST)))
+        evt_AddForEachObject(*name, other, objectParam->word(OBJ_OI), rhPtr);
 }
 
 void exp_ForEachIndex(CRun* rhPtr) {

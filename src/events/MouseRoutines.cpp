@@ -52,9 +52,9 @@ bool cndMouse_ClickOnObject(tagEVT* evt, CRun* rhPtr, CObject*) {
     if (!usable(evt, rhPtr, 2)) return false;
     CEventProgram* prog = rhPtr->rhEvtProg;
     if (!raisedClickIs(rhPtr, param(evt, 0))) return false;
-    const eventParam* object = param(evt, 1);
-    const int16_t oiList = object->evpW(OBJ_OILIST / 2);
-    const int16_t oi = object->evpW(OBJ_OI / 2);
+    const eventParam* object = evtParam(evt, 1, isObjectParam);
+    const int16_t oiList = object->word(OBJ_OILIST);
+    const int16_t oi = object->word(OBJ_OI);
     if (prog->rh4_2ndObject == nullptr) return false;
     if (static_cast<int16_t>(prog->rhCurParam2) != oi) {
         // A qualifier matches the object infos it holds.
@@ -74,7 +74,7 @@ bool cndMouse_ClickOnObject(tagEVT* evt, CRun* rhPtr, CObject*) {
 
 bool cndMouse_ClickOnObject(tagEVT* evt, CRun* rhPtr) {
     if (!usable(evt, rhPtr, 2) || !loopClickIs(rhPtr, param(evt, 0))) return false;
-    return rhPtr->getMouseOnObjectsEDX(param(evt, 1)->evpW(OBJ_OILIST / 2), false);
+    return rhPtr->getMouseOnObjectsEDX(evtParam(evt, 1, isObjectParam)->word(OBJ_OILIST), false);
 }
 
 bool cndMouse_NotFlag(tagEVT* evt, CRun*) { return negated(evt); }
@@ -86,7 +86,7 @@ bool cndMouse_InZone(tagEVT* evt, CRun* rhPtr) {
 
 bool cndMouse_OnObject(tagEVT* evt, CRun* rhPtr) {
     if (evt->evtNParams < 1) return false;
-    return rhPtr->getMouseOnObjectsEDX(param(evt, 0)->evpW(OBJ_OILIST / 2), negated(evt));
+    return rhPtr->getMouseOnObjectsEDX(evtParam(evt, 0, isObjectParam)->word(OBJ_OILIST), negated(evt));
 }
 
 bool cndMouse_ButtonDown(tagEVT* evt, CRun* rhPtr) {

@@ -98,9 +98,10 @@ void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int
 
 void act_Shoot(tagEVT* evt, CRun* rhPtr) {
     CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
-    if (o == nullptr || evt->evtNParams < 1) return;
-    const eventParam* p = evtParam(evt, 0);
-    // The speed lies beyond the position: a shorter parameter shoots nothing.
+    if (o == nullptr) return;
+    const eventParam* p = evtParam(evt, 0, isShootParam);
+    // The speed lies beyond the position: a shorter parameter (or one of
+    // another kind) shoots nothing.
     if (p->evpSize < static_cast<int16_t>(4 + SHOOT_SIZE)) return;
     int x = 0, y = 0, dir = -1;
     if (!readShootPosition(rhPtr, p, x, y, dir)) return;

@@ -23,11 +23,13 @@ bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
     CObject* o = prog->evt_FirstObject(evt->evtOiList);
     int n = prog->evtNSelectedObjects;
     tagEXP* first = evpFirstExp(p);
-    tagEXP* after = expNext(first);
-    const bool constant = (first->expCode == EXP_LONG || first->expCode == EXP_DOUBLE) && after->expCode == 0;
+    // Only a token that is not the end has a size to step by.
+    const bool number = first->expCode == EXP_LONG || first->expCode == EXP_DOUBLE;
+    tagEXP* after = number ? expNext(first) : nullptr;
+    const bool constant = number && after->expCode == 0;
     int32_t value = 0;
     if (constant) {
-        value = first->expCode == EXP_LONG ? first->expLong() : static_cast<int32_t>(first->expDouble());
+        value = first->expCode == EXP_LONG ? first->constantLong() : static_cast<int32_t>(first->constantDouble());
         rhPtr->rh4ExpToken = after;
     }
     for (; o != nullptr; o = prog->evt_NextObject()) {

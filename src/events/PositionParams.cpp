@@ -31,6 +31,9 @@ int16_t word(const eventParam* p, size_t offset) { return p->word(offset); }
 bool evt_ReadPositionParam(CRun* rhPtr, eventParam* position, int options, int* x, int* y, int* dir, bool* repeat,
                            int* layer) {
     if (layer != nullptr) *layer = -1;
+    // A parameter of another kind (or none) gives no place: -1 fields are
+    // not a position.
+    if (!isPositionParam(position->evpCode)) return false;
     const uint16_t flags = static_cast<uint16_t>(word(position, POS_FLAGS));
     const int32_t dirMask = position->dword(POS_DIRMASK);
     if (word(position, POS_PARENTOI) == -1) {

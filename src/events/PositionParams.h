@@ -11,7 +11,8 @@ struct eventParam;
 constexpr int POSOPT_DIRECTION = 0x01;  // a relative position gives a direction
 constexpr int POSOPT_KILLAREA = 0x02;   // refuse a place outside the kill area
 
-// False when the position cannot be made: no parent object for this pass, or
+// False when the position cannot be made: a parameter that is not a position
+// (the empty one of an absent parameter), no parent object for this pass, or
 // outside the kill area with POSOPT_KILLAREA; the outputs must not be used
 // then. Any options give an absolute position a direction (which may draw a
 // random number). layer may be null; the direction is -1 for "none given".

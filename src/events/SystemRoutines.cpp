@@ -54,8 +54,8 @@ bool compareWith(CRun* rhPtr, const CValue& left, eventParam* p) {
     return evt_CompareValues(left, right, evpComparison(p));
 }
 
-int32_t constantInt(tagEVT* evt) { return evpFirstExp(param2(evt))->expLong(); }
-double constantDouble(tagEVT* evt) { return evpFirstExp(param2(evt))->expDouble(); }
+int32_t constantInt(tagEVT* evt) { return evpFirstExp(param2(evt))->constantLong(); }
+double constantDouble(tagEVT* evt) { return evpFirstExp(param2(evt))->constantDouble(); }
 
 // ---- Blocks ----
 
@@ -86,7 +86,8 @@ tagEVG* skipBlock(tagEVG* g) {
 // that opens a block, never as an unchecked offset.
 tagEVG* referencedBlock(CRun* rhPtr, eventParam* p) {
     CEventProgram* ev = program(rhPtr);
-    if (ev == nullptr || ev->firstGroup() == nullptr) return nullptr;
+    // Only a parameter of the block holds a distance (not the empty one).
+    if (ev == nullptr || ev->firstGroup() == nullptr || !p->holds(0, 4)) return nullptr;
     const int64_t target = static_cast<int64_t>(ev->offsetOf(p)) + p->evpL(0);
     if (target < 0 || target >= static_cast<int64_t>(ev->eventsLength)) return nullptr;
     for (tagEVG* g = ev->firstGroup(); !isEnd(g); g = evgNext(g)) {

@@ -116,10 +116,13 @@ void CEventProgram::onMouseButton(int tapCount) {
     rh2CurrentClick = click;
     handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -5));
     handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -6));
-    // Gathered first: the events may move or destroy objects.
+    // Gathered first: the events may move or destroy objects. An object
+    // destroyed by an earlier group of this click raises nothing (it stays
+    // in the table until the end of the loop).
     std::vector<CObject*> under;
     rhPtr->objectsUnderPoint(rhPtr->rh2MouseX, rhPtr->rh2MouseY, under);
     for (CObject* o : under) {
+        if ((o->hoFlags & HOF_DESTROYED) != 0) continue;
         rhCurParam2 = o->hoOi;
         rh4_2ndObject = o;
         handle_GlobalEvents(eventCode(OBJ_KEYBOARD, -7));

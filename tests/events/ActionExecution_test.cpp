@@ -130,6 +130,38 @@ struct SlotSwap {
     SlotSwap& operator=(const SlotSwap&) = delete;
 };
 
+// Records the object each pass hands out, and the qualifier's object that an
+// expression inside the action reads in the same pass.
+void recordWithQualifier(tagEVT* evt, CRun* rhPtr) {
+    CEventProgram* ev = rhPtr->rhEvtProg;
+    CObject* o = ev->get_ActionObjects(evt);
+    CObject* q = ev->get_ExpressionObjects(static_cast<int16_t>(0x8000));
+    calls.push_back(std::to_string(evt->evtNum()) + ":" + (o ? std::to_string(o->hoNumber) : "-") + "/" +
+                    (q ? std::to_string(q->hoNumber) : "-"));
+}
+
+// An action on a qualifier over two object infos of 2 and 3 objects walks
+// their five objects in list order, one a pass, and stops asking for passes
+// after the fifth. An action of the same list on seven objects goes on; an
+// expression that reads the qualifier in its passes 6 and 7 gets the
+// qualifier's walk started over: its first objects again.
+TEST(ActionExecution, AQualifierHandsOutItsObjectsOneAPassAndWraps) {
+    // Objects 0 and 1, then 2, 3 and 4 in the qualifier; 5 to 11 beside it.
+    HandBuiltFrame f({{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}, {4, 0}}, std::vector<Spot>(7)});
+    f.qualifier({0, 1});
+    SlotSwap first(routineTables.commonAct[1], recordWithQualifier);
+    SlotSwap second(routineTables.commonAct[2], recordWithQualifier);
+    calls.clear();
+    GroupBytes g(0, {{eventCode(2, 1), static_cast<int16_t>(0x8000)}, {eventCode(2, 2), 2}});
+    f.ev.rhEventGroup = g.group();
+    f.ev.call_Actions(evgFirstAct(g.group()));
+    std::string got;
+    for (const std::string& c : calls) got += c + " ";
+    EXPECT_EQ(got,
+              "1:0/0 2:5/0 1:1/1 2:6/1 1:2/2 2:7/2 1:3/3 2:8/3 1:4/4 2:9/4 "
+              "2:10/0 2:11/1 ");
+}
+
 // Stands in for the swap-position action: the object of this pass joins the
 // running group's shuffle buffer.
 std::vector<int> served;
@@ -340,6 +372,42 @@ TEST(TimerEvents, EndlessTimerWithoutIntervalFiresOncePerLoop) {
 }
 
 bool holds(tagEVT*, CRun*) { return true; }
+
+// The lists each loop raises on its own, in their order: the timer-equals
+// conditions (asked as raised), the start of the frame, then the two
+// timer comparisons.
+std::string timerOrder;
+template <char Name>
+bool recordPolled(tagEVT*, CRun*) {
+    timerOrder += std::string(1, Name) + " ";
+    return false;
+}
+template <char Name>
+bool recordRaised(tagEVT*, CRun*, CObject* o) {
+    timerOrder += std::string(1, Name) + (o == globalEventObject() ? "!" : "?") + " ";
+    return false;
+}
+
+TEST(TimerEvents, EachLoopRaisesTheTimerListsInOrder) {
+    using namespace dwzw;
+    SlotSwap equals(routineTables.timerCwo[2], CwoRoutine{recordRaised<'E'>});
+    SlotSwap start(routineTables.frameCnd[0], CndRoutine{recordPolled<'S'>});
+    SlotSwap later(routineTables.timerCnd[1], CndRoutine{recordPolled<'L'>});
+    SlotSwap sooner(routineTables.timerCnd[0], CndRoutine{recordPolled<'G'>});
+    // Listed in the block in another order than they are raised.
+    LoadedProgram l({{.conditions = {condition(-4, -1)}},
+                     {.conditions = {condition(-4, -2)}},
+                     {.conditions = {condition(-3, -1)}},
+                     {.conditions = {condition(-4, -3, 0, {timeParam(0)})}}});
+    timerOrder.clear();
+    l.run.rhLoopCount = 1;
+    l.ev.compute_TimerEvents();
+    EXPECT_EQ(timerOrder, "E! S L G ");
+    timerOrder.clear();
+    l.run.rhLoopCount = 2;
+    l.ev.compute_TimerEvents();
+    EXPECT_EQ(timerOrder, "E! L G ") << "the start of the frame runs once";
+}
 
 // The start-of-frame list runs in the first loop only. When that loop comes
 // before the frame's objects exist, the list runs again once they do (after

@@ -135,6 +135,15 @@ TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
     open.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::str("abc")})})}}};
     std::vector<uint8_t> unterminated = dwzw::eventRecords(open, false);
     std::fill(unterminated.end() - 12, unterminated.end() - 6, 'x');  // over the text and its end
+    // Constant tokens too short for the value their routine reads.
+    auto tokenOf = [](int32_t code, std::vector<uint8_t> data) {
+        dwzw::EventProgram p;
+        p.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::token(code, data)})})}}};
+        return dwzw::eventRecords(p, false);
+    };
+    const std::vector<uint8_t> shortInt = tokenOf(dwzw::code(-1, 0), {1, 2});
+    const std::vector<uint8_t> shortDouble = tokenOf(dwzw::code(-1, 23), {0, 0, 0, 0});
+    const std::vector<uint8_t> shortNamedGlobal = tokenOf(dwzw::code(-1, 24), {0, 0, 0, 0});
     struct Case {
         const char* what;
         std::vector<Record> records;
@@ -150,6 +159,9 @@ TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
         {"group past the records", {{"ERes", i32(30)}, {"ERev", sized(longGroup)}, {"<<ER", {}}}, SIZE_MAX},
         {"event smaller than its header", {{"ERes", i32(30)}, {"ERev", sized(shortEvent)}, {"<<ER", {}}}, SIZE_MAX},
         {"string without its end", {{"ERev", sized(unterminated)}, {"<<ER", {}}}, SIZE_MAX},
+        {"int constant of 2 bytes", {{"ERev", sized(shortInt)}, {"<<ER", {}}}, SIZE_MAX},
+        {"double constant of 4 bytes", {{"ERev", sized(shortDouble)}, {"<<ER", {}}}, SIZE_MAX},
+        {"named global without its index", {{"ERev", sized(shortNamedGlobal)}, {"<<ER", {}}}, SIZE_MAX},
     };
     for (const Case& c : cases) {
         Loaded l(chunk(c.records), c.chunkSize);
@@ -158,6 +170,24 @@ TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
     }
     Loaded fits(chunk({{"ERes", i32(30)}, {"ERev", sized(rec)}, {"<<ER", {}}}), 50);
     EXPECT_TRUE(fits.ok) << "the same records inside the chunk";
+    for (int32_t code : {dwzw::code(-1, 0), dwzw::code(-1, 24)}) {
+        Loaded whole(chunk({{"ERev", sized(tokenOf(code, {1, 0, 0, 0, 2, 0}))}, {"<<ER", {}}}));
+        EXPECT_TRUE(whole.ok) << "a token of code " << std::hex << code << " holding its value";
+    }
+}
+
+// A frame whose event chunk has no header gets the default object table,
+// not the size of the frame loaded before it.
+TEST(CEventProgramLoad, AChunkWithoutHeaderHasTheDefaultObjectTable) {
+    std::vector<uint8_t> first = chunk({{"ER>>", header(800)}, {"ERes", i32(0)}, {"<<ER", {}}});
+    std::vector<uint8_t> second = chunk({{"ERes", i32(30)}, {"ERev", sized(thirtyBytes())}, {"<<ER", {}}});
+    std::vector<uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    Loaded l(both, first.size());
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.events.maxObjects, 800);
+    ASSERT_TRUE(l.events.load(both.size()));
+    EXPECT_EQ(l.events.maxObjects, 500);
 }
 
 TEST(CEventProgramLoad, ASecondLoadReplacesTheFirst) {

@@ -8,8 +8,11 @@
 
 #include "application/CRunApp.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/HandBuiltFrame.h"
+#include "runtime/CObject.h"
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
@@ -95,6 +98,119 @@ TEST(EventEvaluation, PlainFilteredAndInactiveGroups) {
     routineTables.commonAct[1] = savedAct;
 }
 
+// Puts a routine in a routine slot for the scope of a test.
+template <typename R>
+struct SlotSwap {
+    R& slot;
+    R saved;
+    SlotSwap(R& s, R r) : slot(s), saved(s) { slot = r; }
+    ~SlotSwap() { slot = saved; }
+    SlotSwap(const SlotSwap&) = delete;
+    SlotSwap& operator=(const SlotSwap&) = delete;
+};
+
+// A triggered condition that holds; with identifier 1 it is a collision
+// already reported in a group that stops its object, which sets rh3DoStop.
+bool raisedStopping(tagEVT* evt, CRun* rhPtr, CObject*) {
+    trace += "t" + std::to_string(-evt->evtNum()) + " ";
+    if (evt->evtIdentifier == 1) rhPtr->rhEvtProg->rh3DoStop = true;
+    return answers[static_cast<size_t>(-evt->evtNum() - 1)];
+}
+// Actions that say what they are and the object info they name.
+void recordNamed(tagEVT* evt, CRun*) {
+    trace += "a" + std::to_string(evt->evtNum()) + ":" + std::to_string(evt->evtOi) + " ";
+}
+
+// The groups of p, listed by (group, event) pairs, over a frame of two
+// object infos (handles 1 and 2) of one object each.
+struct ListedInFrame {
+    HandBuiltFrame f{{{{0, 0}}, {{50, 50}}}};
+    std::vector<uint32_t> list;
+    ListedInFrame(const dwzw::EventProgram& p, const std::vector<std::pair<int, int>>& listed) {
+        f.ev.pEvents = dwzw::eventRecords(p, false);
+        dwzw::EventLayout layout = dwzw::eventLayout(p, false);
+        for (auto [g, e] : listed) {
+            list.push_back(layout.groups[static_cast<size_t>(g)]);
+            list.push_back(layout.events[static_cast<size_t>(g)][static_cast<size_t>(e)]);
+        }
+        list.push_back(0xFFFFFFFFu);
+    }
+    std::string raise(CObject* object) {
+        trace.clear();
+        f.ev.computeEventList(list.data(), object);
+        return trace;
+    }
+};
+
+// Once a collision of a group that stops its object has set rh3DoStop, the
+// groups after it in the same list run only their stop and bounce actions
+// for the object that raised the list, and a group raised for A runs only
+// the stop of A.
+TEST(EventEvaluation, APendingStopRoutesTheRestOfTheListToTheStops) {
+    using namespace dwzw;
+    auto raised = [](int16_t identifier) {
+        Event e = condition(2, -1, 1);
+        e.identifier = identifier;
+        return e;
+    };
+    // stop A, set a value of A, bounce B; stop A, bounce A.
+    const Group first{.conditions = {raised(1)}, .actions = {stop(1), action(2, 31, 1), bounce(2)}};
+    const Group later{.conditions = {raised(0)}, .actions = {action(2, 31, 1), stop(1), bounce(1)}};
+    struct Case {
+        const char* name;
+        std::vector<Group> groups;
+        std::vector<std::pair<int, int>> listed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"stop A, set a value of A, bounce B, raised for A", {first}, {{0, 0}}, "t1 a4:1 "},
+        {"a later group of the same list", {first, later}, {{0, 0}, {1, 0}}, "t1 a4:1 t1 a4:1 a9:1 "},
+        {"the later group alone runs every action", {later}, {{0, 0}}, "t1 a31:1 a4:1 a9:1 "},
+    };
+    SlotSwap cwo(routineTables.commonCwo[0], CwoRoutine{raisedStopping});
+    SlotSwap stopSlot(routineTables.commonAct[4], ActRoutine{recordNamed});
+    SlotSwap bounceSlot(routineTables.commonAct[9], ActRoutine{recordNamed});
+    SlotSwap valueSlot(routineTables.commonAct[31], ActRoutine{recordNamed});
+    answers = {true, true, true, true};
+    for (const Case& c : cases) {
+        EventProgram p;
+        p.groups = c.groups;
+        ListedInFrame l(p, c.listed);
+        EXPECT_EQ(l.raise(l.f.obj(0)), c.expected) << c.name;
+    }
+}
+
+// An OR group raised by the code of its first alternative evaluates that
+// alternative alone: the second one waits for its own list.
+TEST(EventEvaluation, ARaisedOrGroupAsksOnlyTheRaisedAlternative) {
+    using namespace dwzw;
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        std::vector<bool> answers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain OR, first alternative holds", 0x0400, {true, true, true, true}, "t1 c2 act "},
+        {"plain OR, first alternative fails", 0x0400, {false, true, true, true}, "t1 c2 "},
+        {"filtered OR, first alternative fails", 0x0400 | 0x1000, {false, true, true, true}, "t1 "},
+    };
+    SlotSwap cwo(routineTables.commonCwo[0], CwoRoutine{raisedStopping});
+    SlotSwap cnd2(routineTables.commonCnd[1], CndRoutine{recordCondition});
+    SlotSwap cnd3(routineTables.commonCnd[2], CndRoutine{recordCondition});
+    SlotSwap act(routineTables.commonAct[1], ActRoutine{recordAction});
+    for (const Case& c : cases) {
+        EventProgram p;
+        p.groups = {{.conditions = {condition(2, -1, 1), condition(2, -2, 1), orMarker((c.flags & 0x1000) != 0),
+                                    condition(2, -3, 1)},
+                     .actions = {action(2, 1, 1)},
+                     .flags = c.flags}};
+        ListedInFrame l(p, {{0, 0}});
+        answers = c.answers;
+        EXPECT_EQ(l.raise(l.f.obj(0)), c.expected) << c.name;
+    }
+}
+
 // A click raises the click conditions with its code; a double tap gives
 // 0x100; a paused frame raises nothing.
 TEST(EventEvaluation, ClicksRaiseTheClickConditions) {
@@ -132,6 +248,53 @@ TEST(EventEvaluation, ClicksRaiseTheClickConditions) {
         EXPECT_EQ(app.getGlobalValueAt(0)->getInt(), s.global)
             << "onMouseButton(" << s.taps << "), paused " << s.paused;
         EXPECT_EQ(run.rh4TimeOut, s.paused ? 50 : 0);
+    }
+}
+
+// Stands in for the destroy action: the object of this pass is marked
+// destroyed; it stays in the table until the end of the loop.
+void markDestroyed(tagEVT* evt, CRun* rhPtr) {
+    if (CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt)) o->hoFlags |= HOF_DESTROYED;
+}
+
+// Objects under the mouse raise the click-on-object conditions one after
+// the other; an object destroyed by the groups of an earlier object of the
+// same click raises nothing.
+TEST(EventEvaluation, AnObjectDestroyedByAnEarlierClickGroupRaisesNothing) {
+    using namespace dwzw;
+    struct Case {
+        const char* name;
+        bool destroyB;
+        const char* expected;  // global values 1 (A clicked) and 2 (B clicked)
+    };
+    const Case cases[] = {
+        {"A and B under the mouse", false, "1 1"},
+        {"A's group destroys B", true, "1 0"},
+    };
+    SlotSwap destroy(routineTables.commonAct[24], ActRoutine{markDestroyed});
+    for (const Case& c : cases) {
+        // A (handle 1) is walked before B (handle 2); both lie under (15, 15).
+        HandBuiltFrame f({{{10, 10}}, {{12, 12}}});
+        EventProgram p;
+        p.nConditions.fill(40);
+        Group onA{.conditions = {clickedOn(1)}, .actions = {addToGlobalValue(1, {num(1)})}};
+        if (c.destroyB) onA.actions.push_back(action(2, 24, 2));
+        p.groups = {onA, {.conditions = {clickedOn(2)}, .actions = {addToGlobalValue(2, {num(1)})}}};
+        std::vector<uint8_t> bytes = eventChunk(p, false);
+        std::unique_ptr<CFile> file = CFile::initWithBytes(bytes.data(), bytes.size());
+        f.app.file = file.get();
+        f.app.initGlobal();
+        ASSERT_TRUE(f.ev.load(bytes.size()));
+        f.ev.setCRun(&f.run);
+        f.ev.prepareProgram();
+        f.ev.assemblePrograms();
+        f.run.rh2MouseX = 15;
+        f.run.rh2MouseY = 15;
+        f.ev.onMouseButton(1);
+        const std::string got = std::to_string(f.app.getGlobalValueAt(0)->getInt()) + " " +
+                                std::to_string(f.app.getGlobalValueAt(1)->getInt());
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(f.obj(1)->hoFlags & HOF_DESTROYED, c.destroyB ? HOF_DESTROYED : 0) << c.name;
     }
 }
 

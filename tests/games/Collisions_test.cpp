@@ -4,6 +4,7 @@
 // conditions in the events ask for the tests; the trace shows what each
 // object meets.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -33,10 +34,8 @@ Application collisions(int ringX) {
     p.nConditions.fill(40);
     // The crate against the backdrops, the ball against the hoop; each sets
     // a global value.
-    p.groups.push_back({.conditions = {condition(2, -13, crate)},
-                        .actions = {action(-1, 3, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}});
-    p.groups.push_back({.conditions = {condition(2, -14, ball, {objectParam(hoop, 2)})},
-                        .actions = {action(-1, 3, 0, {expression({num(2)}, 0, 59), expression({num(1)})})}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(crate)}, .actions = {setGlobalValue(1, {num(1)})}});
+    p.groups.push_back({.conditions = {collidesWith(ball, hoop)}, .actions = {setGlobalValue(2, {num(1)})}});
     Frame f{.width = 200, .height = 100, .name = "Collisions", .layers = {Layer{.nBkdLOs = 1}}};
     f.objects = {{.oi = wall, .x = 20, .y = 20},
                  {.oi = crate, .x = 30, .y = 30},

@@ -6,50 +6,16 @@
 #include <vector>
 
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
 
 using namespace dwzw;
 
-// Polled every loop: the first condition of a group that no event raises.
-Event polled(Event e) {
-    e.flags |= 0x20;
-    return e;
-}
-Event always() { return polled(condition(-1, -1)); }
-// Global value n (from 1) against a constant by a comparison code.
-Event globalIs(int n, int16_t comparison, int value) {
-    return polled(condition(-1, -8, 0, {expression({num(n)}, 0, 52), expression({num(value)}, comparison)}));
-}
-Event setGlobal(int n, std::vector<Token> value) {
-    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
-Event addGlobal(int n, std::vector<Token> value) {
-    return action(-1, 5, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
-Event setString(int n, std::vector<Token> value) {
-    return action(-1, 19, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
-// A block reference: the distance from the parameter to the block's
-// opening group.
-Param blockRef(int32_t distance) { return intParam(39, distance); }
-Event activate(int32_t distance) { return action(-1, 6, 0, {blockRef(distance)}); }
-Event deactivate(int32_t distance) { return action(-1, 7, 0, {blockRef(distance)}); }
-
 std::vector<Token> operator+(std::vector<Token> a, const std::vector<Token>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-// A system function and its arguments.
-std::vector<Token> fn(int number, std::vector<std::vector<Token>> args) {
-    std::vector<Token> t = {token(code(-1, number))};
-    for (size_t i = 0; i < args.size(); i++) {
-        if (i > 0) t.push_back(comma());
-        t = t + args[i];
-    }
-    t.push_back(close());
-    return t;
 }
 
 enum : size_t {
@@ -76,39 +42,42 @@ enum : size_t {
 // 3 a label with the tick.
 std::vector<Group> systemGroups(int32_t toInnerOff, int32_t toOuterOff, int32_t toOuterOn, int32_t toInnerOn) {
     std::vector<Group> g(ON_LOOP + 1);
-    g[COUNT] = {.conditions = {always()}, .actions = {addGlobal(1, {num(1)})}};
-    g[REACHED] = {.conditions = {globalIs(1, 4, 5)}, .actions = {setGlobal(2, {num(1)})}};
-    g[INNER_OFF] = {.conditions = {globalIs(1, 0, 2)}, .actions = {deactivate(toInnerOff)}};
-    g[OUTER_OFF] = {.conditions = {globalIs(1, 0, 4)}, .actions = {deactivate(toOuterOff)}};
-    g[OUTER_ON] = {.conditions = {globalIs(1, 0, 6)}, .actions = {activate(toOuterOn)}};
-    g[INNER_ON] = {.conditions = {globalIs(1, 0, 8)}, .actions = {activate(toInnerOn)}};
+    g[COUNT] = {.conditions = {always()}, .actions = {addToGlobalValue(1, {num(1)})}};
+    g[REACHED] = {.conditions = {globalValueIs(1, cmp::greaterOrEqual, {num(5)})},
+                  .actions = {setGlobalValue(2, {num(1)})}};
+    g[INNER_OFF] = {.conditions = {globalValueIs(1, cmp::equal, {num(2)})}, .actions = {deactivateGroup(toInnerOff)}};
+    g[OUTER_OFF] = {.conditions = {globalValueIs(1, cmp::equal, {num(4)})}, .actions = {deactivateGroup(toOuterOff)}};
+    g[OUTER_ON] = {.conditions = {globalValueIs(1, cmp::equal, {num(6)})}, .actions = {activateGroup(toOuterOn)}};
+    g[INNER_ON] = {.conditions = {globalValueIs(1, cmp::equal, {num(8)})}, .actions = {activateGroup(toInnerOn)}};
     g[OUTER] = {.conditions = {blockOpen(0)}};
-    g[OUTER_BODY] = {.conditions = {always()}, .actions = {addGlobal(3, {num(1)})}};
+    g[OUTER_BODY] = {.conditions = {always()}, .actions = {addToGlobalValue(3, {num(1)})}};
     g[INNER] = {.conditions = {blockOpen(0)}};
-    g[INNER_BODY] = {.conditions = {always()}, .actions = {addGlobal(4, {num(1)})}};
+    g[INNER_BODY] = {.conditions = {always()}, .actions = {addToGlobalValue(4, {num(1)})}};
     g[INNER_END] = {.conditions = {blockClose()}};
     g[OUTER_END] = {.conditions = {blockClose()}};
-    const std::vector<Token> string1 = fn(49, {{num(1)}});
-    const std::vector<Token> string3 = fn(49, {{num(3)}});
+    const std::vector<Token> string1 = functionCall(expr::globalString, {{num(1)}});
+    const std::vector<Token> string3 = functionCall(expr::globalString, {{num(3)}});
     g[EXPRESSIONS] = {
         .conditions = {always()},
         .actions = {
             // "0x1F"
-            setString(1, fn(19, {{str("0x1Fzz")}, {num(4)}})),
+            setGlobalString(1, functionCall(expr::left, {{str("0x1Fzz")}, {num(4)}})),
             // Val("0x1F") + 2 * 3 = 37
-            setGlobal(5, fn(5, {string1}) + std::vector{op(2), num(2), op(6), num(3)}),
+            setGlobalValue(5, functionCall(expr::val, {string1}) + std::vector{op(2), num(2), op(6), num(3)}),
             // (1 + 2) * 3 - 10 / 4 = 7
-            setGlobal(6, {open(), num(1), op(2), num(2), close(), op(6), num(3), op(4), num(10), op(8), num(4)}),
+            setGlobalValue(6, {open(), num(1), op(2), num(2), close(), op(6), num(3), op(4), num(10), op(8), num(4)}),
             // Str$(Val("  -3.5") * 2) = "-7"
-            setString(2, fn(4, {fn(5, {{str("  -3.5")}}) + std::vector{op(6), num(2)}})),
+            setGlobalString(
+                2, functionCall(expr::str, {functionCall(expr::val, {{str("  -3.5")}}) + std::vector{op(6), num(2)}})),
             // Upper$("tick ") + Str$(global 1)
-            setString(3, fn(52, {{str("tick ")}}) + std::vector<Token>{op(2)} + fn(4, {fn(2, {{num(1)}})})),
-            setGlobal(7, fn(22, {string3})),
+            setGlobalString(3, functionCall(expr::upper, {{str("tick ")}}) + std::vector<Token>{op(2)} +
+                                   functionCall(expr::str, {globalValueOf(1)})),
+            setGlobalValue(7, functionCall(expr::len, {string3})),
         }};
-    g[START_LOOP] = {.conditions = {always()},
-                     .actions = {action(-1, 14, 0, {expression({str("count")}), expression({num(3)})})}};
-    g[ON_LOOP] = {.conditions = {condition(-1, -16, 0, {expression({str("count")})})},
-                  .actions = {addGlobal(8, fn(46, {{str("count")}}) + std::vector{op(2), num(1)})}};
+    g[START_LOOP] = {.conditions = {always()}, .actions = {startLoop("count", {num(3)})}};
+    g[ON_LOOP] = {
+        .conditions = {onLoop("count")},
+        .actions = {addToGlobalValue(8, functionCall(expr::loopIndex, {{str("count")}}) + std::vector{op(2), num(1)})}};
     return g;
 }
 
@@ -161,10 +130,10 @@ std::vector<Seen> systemExpectations() {
 // seconds (120 ticks at 60 a second, counted in global value 2).
 std::vector<Group> scoreGroups(int32_t toBonus) {
     return {
-        {.conditions = {always()}, .actions = {addGlobal(1, {num(1)}), addGlobal(2, {num(1)})}},
-        {.conditions = {globalIs(2, 0, 120)}, .actions = {activate(toBonus)}},
+        {.conditions = {always()}, .actions = {addToGlobalValue(1, {num(1)}), addToGlobalValue(2, {num(1)})}},
+        {.conditions = {globalValueIs(2, cmp::equal, {num(120)})}, .actions = {activateGroup(toBonus)}},
         {.conditions = {blockOpen(1)}},  // inactive at the start
-        {.conditions = {always()}, .actions = {addGlobal(1, {num(10)})}},
+        {.conditions = {always()}, .actions = {addToGlobalValue(1, {num(10)})}},
         {.conditions = {blockClose()}},
     };
 }
