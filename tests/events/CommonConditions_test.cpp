@@ -89,26 +89,30 @@ TEST(CommonConditions, AConstantIsReadOnceAnyOtherExpressionForEachObject) {
         gRandoms++;
         gRandom(r);
     });
+    // Objects at x 0 to 999 with the speeds 0 to 999.
     std::vector<Spot> spots(1000);
     for (int i = 0; i < 1000; i++) spots[static_cast<size_t>(i)] = {i, 0};
     PartsFrame f({spots});
+    for (int i = 0; i < 1000; i++) f.roc(i).rcSpeed = i;
     struct Case {
+        int num;
         std::string expression;
         int longs, randoms;
         size_t kept;
     } cases[] = {
-        {"500", 0, 0, 500},
-        {"499.5", 0, 0, 499},
-        {"500 + 0", 2000, 0, 500},
-        {"f1 1 ) + 500", 2000, 1000, 500},
+        {-17, "500", 0, 0, 500},        {-17, "499.5", 0, 0, 499},
+        {-17, "500 + 0", 2000, 0, 500}, {-17, "f1 1 ) + 500", 2000, 1000, 500},
+        {-15, "500", 0, 0, 500},        {-15, "f1 1 ) + 500", 2000, 1000, 500},
+        {-24, "3", 0, 0, 1000},         {-24, "1 + 2", 2000, 0, 1000},
     };
     for (const Case& c : cases) {
         gLongs = gRandoms = 0;
-        EventBytes e(-17, 0, {exprParam(c.expression, 3)});
-        EXPECT_TRUE(f.polled(e)) << c.expression;
-        EXPECT_EQ(f.selected(0).size(), c.kept) << c.expression;
-        EXPECT_EQ(gLongs, c.longs) << "integer constants evaluated for " << c.expression;
-        EXPECT_EQ(gRandoms, c.randoms) << "random numbers drawn for " << c.expression;
+        EventBytes e(c.num, 0, {exprParam(c.expression, 3)});
+        const std::string what = std::to_string(c.num) + " with " + c.expression;
+        EXPECT_TRUE(f.polled(e)) << what;
+        EXPECT_EQ(f.selected(0).size(), c.kept) << what;
+        EXPECT_EQ(gLongs, c.longs) << "integer constants evaluated for " << what;
+        EXPECT_EQ(gRandoms, c.randoms) << "random numbers drawn for " << what;
     }
 }
 

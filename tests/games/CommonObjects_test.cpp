@@ -39,9 +39,10 @@ Application withEvents(Application a, Frame f, std::vector<Group> groups) {
 
 // ---- Alterable values ----
 
-// Two boxes. Every loop value 0 goes up by 1 and value 1 is spread from 10;
-// a box whose value 0 is at least 3 gets 100 in value 2; the box whose value
-// 1 is 11 gets 7 in value 30, which grows its values to 40.
+// Two boxes. Every loop value 0 goes up by 1 and value 1 is spread from 10
+// over the boxes in the order the action takes them; a box whose value 0 is
+// at least 3 gets 100 in value 2; the box whose value 1 is 11 gets 7 in
+// value 30, which grows its values to 40.
 Application valuesGame() {
     Application a;
     int16_t image = a.addImage(solidImage(8, 8, 0xFFFFFFFF));
@@ -171,20 +172,21 @@ const GameCase kCases[] = {
      .ticks = 3,
      .expect = {{1, "objects[0].values[0]", 1},
                 {1, "objects[1].values[0]", 1},
-                {1, "objects[0].values[1]", 10},
-                {1, "objects[1].values[1]", 11},
+                // The passes take the object info's objects last made first.
+                {1, "objects[1].values[1]", 10},
+                {1, "objects[0].values[1]", 11},
                 {1, "objects[0].values[2]", 0},
-                {1, "objects[0].values.size", 26},
-                {1, "objects[1].values.size", 40},
-                {1, "objects[1].values[30]", 7},
-                {1, "objects[1].values[39]", 0},
+                {1, "objects[1].values.size", 26},
+                {1, "objects[0].values.size", 40},
+                {1, "objects[0].values[30]", 7},
+                {1, "objects[0].values[39]", 0},
                 {2, "objects[0].values[0]", 2},
                 {2, "objects[1].values[2]", 0},
                 {3, "objects[0].values[0]", 3},
                 {3, "objects[0].values[2]", 100},
                 {3, "objects[1].values[2]", 100},
-                {3, "objects[0].values[1]", 10},
-                {3, "objects[1].values[1]", 11}}},
+                {3, "objects[1].values[1]", 10},
+                {3, "objects[0].values[1]", 11}}},
     {.name = "HiddenShownAndFlashingHidden",
      .game = visibilityGame,
      .ticks = 5,
