@@ -1,13 +1,15 @@
 // Event evaluation over many objects: a frame of 1,000 actives of 10 object
 // infos and 200 always-tested events, each comparing the X position of every
 // object of one object info with a constant that keeps them all. Reported as
-// nanoseconds per condition test per object.
+// nanoseconds per condition test per object, with the allocations of the
+// measured passes (none expected).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "StartedGame.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/DwzWriter.h"
@@ -62,7 +64,9 @@ void BM_PolledComparisonsPerObject(benchmark::State& state) {
         state.SkipWithError("a condition did not walk the objects of its object info");
         return;
     }
+    const long before = allocationCount();
     for (auto _ : state) prog->computeEventList(prog->rhEventAlways, nullptr);
+    state.counters["allocations"] = static_cast<double>(allocationCount() - before);
     state.counters["per_condition_object"] =
         benchmark::Counter(static_cast<double>(kEvents) * kPerInfo * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

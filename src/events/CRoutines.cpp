@@ -9,6 +9,8 @@
 #include "events/CExpression.h"
 #include "events/CValue.h"
 #include "events/CollisionConditions.h"
+#include "events/CommonActions.h"
+#include "events/CommonConditions.h"
 #include "events/CounterRoutines.h"
 #include "events/CreateRoutines.h"
 #include "events/LoopRoutines.h"
@@ -149,11 +151,6 @@ RoutineTables makeRoutineTables() {
                t.subAppAct, t.subAppExp);
 
     // Common routines.
-    setCnd(t.commonCwo, {-20, -21}, cwoTrue);
-    setCnd(t.commonCnd, {-16}, CndRoutine{cnd_CompareY});
-    setCnd(t.commonCwo, {-16}, CwoRoutine{triggered<cnd_CompareY>});
-    setCnd(t.commonCnd, {-17}, CndRoutine{cnd_CompareX});
-    setCnd(t.commonCwo, {-17}, CwoRoutine{triggered<cnd_CompareX>});
     setNum(t.commonAct, {0, 62, 64, 67}, actNothing);
     setNum(t.commonExp, {0}, expInvalid);
 
@@ -372,6 +369,8 @@ RoutineTables makeRoutineTables() {
                                       expCounter_Color2};
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     setCollisionRoutines(t);
+    setCommonConditionRoutines(t);
+    setCommonActionRoutines(t);
     setPlayerRoutines(t);
     return t;
 }

@@ -43,7 +43,8 @@ bool evt_ReadPositionParam(CRun* rhPtr, eventParam* position, int options, int* 
         if (layer != nullptr) {
             const int nLayers = rhPtr->rhFrame != nullptr ? rhPtr->rhFrame->nLayers : 0;
             const int wanted = word(position, POS_LAYER);
-            *layer = wanted < nLayers ? wanted : nLayers - 1;
+            // A negative layer from a damaged file is the first one.
+            *layer = wanted >= nLayers ? nLayers - 1 : wanted < 0 ? 0 : wanted;
         }
         *repeat = false;
     } else {

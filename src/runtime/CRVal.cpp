@@ -30,6 +30,14 @@ CValue& CRVal::getValue(int n) {
     return scratch;
 }
 
+bool CRVal::growValues(int n) {
+    if (n < 0 || n > kMaxValueNumber) return false;
+    if (n < rvNumberOfValues && static_cast<size_t>(n) < rvValues.size()) return true;
+    rvValues.resize(std::max(rvValues.size(), static_cast<size_t>(n) + 10), CValue(0));
+    rvNumberOfValues = static_cast<int32_t>(rvValues.size());
+    return true;
+}
+
 const std::u16string& CRVal::getString(int n) const {
     static const std::u16string empty;
     return n >= 0 && n < kStrings ? rvStrings[static_cast<size_t>(n)] : empty;

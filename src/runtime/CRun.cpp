@@ -106,7 +106,7 @@ int CRun::allocRunHeader() {
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
 
-    objectSelection = std::make_unique<ObjectSelection>(rhApp);
+    objectSelection = std::make_unique<ObjectSelection>(rhApp, this);
     rhEvtProg = rhApp->events.get();
     rhEvtProg->setCRun(this);
 

@@ -253,26 +253,28 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
             cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending};
         return cndStub && cwoStub;
     };
-    // The same for the common conditions of the object kinds.
-    auto commonStub = [](int type, int num) {
-        const bool common = type >= 2 && type <= 127 && type != 8 && (type <= 9 || type >= 32);
-        if (!common || num < -43) return true;
-        const auto i = static_cast<size_t>(-num - 1);
-        CndRoutine cnd = routineTables.commonCnd[i];
-        CwoRoutine cwo = routineTables.commonCwo[i];
-        const bool cndStub =
-            cnd == CndRoutine{cnd_True} || cnd == CndRoutine{cnd_False} || cnd == CndRoutine{cnd_Pending};
-        const bool cwoStub =
-            cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending};
-        return cndStub && cwoStub;
+    // The same for the common conditions of the object kinds, each form on
+    // its own.
+    auto common = [](int type, int num) {
+        return type >= 2 && type <= 127 && type != 8 && (type <= 9 || type >= 32) && num >= -43;
+    };
+    auto commonCndStub = [&](int type, int num) {
+        if (!common(type, num)) return true;
+        CndRoutine cnd = routineTables.commonCnd[static_cast<size_t>(-num - 1)];
+        return cnd == CndRoutine{cnd_True} || cnd == CndRoutine{cnd_False} || cnd == CndRoutine{cnd_Pending};
+    };
+    auto commonCwoStub = [&](int type, int num) {
+        if (!common(type, num)) return true;
+        CwoRoutine cwo = routineTables.commonCwo[static_cast<size_t>(-num - 1)];
+        return cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending};
     };
     for (int type = -8; type <= 128; type++) {
         for (int num = -1; num >= -130; num--) {
             if (type == -1 && !systemStub(num)) continue;
-            if (!commonStub(type, num)) continue;
             Event e(eventCode(type, num));
-            if (callTriggeredCondition(&e.evt, &run, globalEventObject())) triggered.insert({type, num});
-            if (callCondition(&e.evt, &run)) polled.insert({type, num});
+            if (commonCwoStub(type, num) && callTriggeredCondition(&e.evt, &run, globalEventObject()))
+                triggered.insert({type, num});
+            if (commonCndStub(type, num) && callCondition(&e.evt, &run)) polled.insert({type, num});
         }
     }
     // The question's right and wrong answers are raised only when true.

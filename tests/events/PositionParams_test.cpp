@@ -51,6 +51,7 @@ std::vector<uint8_t> positionParam(const PositionCase& c, int16_t parentOi, int1
 const PositionCase kCases[] = {
     {"absolute layer above the last is the last", false, 0, 10, 20, 0, 0, 0, 7, 0, true, 10, 20, UNTOUCHED, 2},
     {"absolute layer kept", false, 0, 10, 20, 0, 0, 0, 1, 0, true, 10, 20, UNTOUCHED, 1},
+    {"absolute negative layer is the first, mended", false, 0, 10, 20, 0, 0, 0, -3, 0, true, 10, 20, UNTOUCHED, 0},
     {"absolute with options takes the mask's one direction", false, 0, 1, 2, 0, 0, 1 << 5, 0, 0x10, true, 1, 2, 5, 0},
     {"absolute without direction", false, 0x0008, 1, 2, 0, 0, 1 << 5, 0, 0x10, true, 1, 2, -1, 0},
     {"outside the kill area", false, 0, -30000, 0, 0, 0, 0, 0, POSOPT_KILLAREA, false, 0, 0, 0, 0},

@@ -85,3 +85,29 @@ TEST(CRVal, IndexesOutsideTheArraysReadNothingAndWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CRVal, ValuesGrowToTheNumberAskedPlusTenUpToACapMended) {
+    struct Case {
+        int n;
+        bool ok;
+        int count;
+    } cases[] = {
+        {0, true, 26},      {25, true, 26},          {26, true, 36},          {30, true, 40},  {32767, true, 32777},
+        {32768, false, 26}, {2000000000, false, 26}, {2147483647, false, 26}, {-1, false, 26},
+    };
+    for (const Case& c : cases) {
+        Filled f({4}, {});
+        EXPECT_EQ(f.rv.growValues(c.n), c.ok) << "growValues(" << c.n << ")";
+        EXPECT_EQ(f.rv.rvNumberOfValues, c.count) << "growValues(" << c.n << ")";
+        EXPECT_EQ(f.rv.rvValues.size(), static_cast<size_t>(c.count)) << "growValues(" << c.n << ")";
+        EXPECT_EQ(f.rv.getValue(0).getInt(), 4) << "growth keeps the values";
+        if (c.ok) {
+            EXPECT_EQ(f.rv.getValue(c.n).getType(), CValue::TYPE_INT);
+            EXPECT_EQ(f.rv.getValue(c.count - 1).getInt(), 0);
+        }
+    }
+}
+
+}  // namespace
