@@ -14,6 +14,7 @@
 #include "events/LoopRoutines.h"
 #include "events/MouseRoutines.h"
 #include "events/MovementRoutines.h"
+#include "events/ObjectActionRoutines.h"
 #include "events/ObjectComparisons.h"
 #include "events/PlayerRoutines.h"
 #include "events/SystemRoutines.h"
@@ -373,6 +374,7 @@ RoutineTables makeRoutineTables() {
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     setCollisionRoutines(t);
     setPlayerRoutines(t);
+    setObjectActionRoutines(t);
     return t;
 }
 }  // namespace
