@@ -15,6 +15,8 @@
 #include "events/CRoutines.h"
 #include "events/CommonMotionActions.h"
 #include "events/ObjectGame.h"
+#include "graphics/CFont.h"
+#include "graphics/CFontFace.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/CImage.h"
 #include "graphics/CSprite.h"
@@ -508,7 +510,42 @@ TEST(ObjectActionRoutines, FontsOfTextsAndOfObjectsWithoutOne) {
     g.act(2);
     EXPECT_EQ(toUtf8(g.value(3, 1, 3).getString()), "NoSuchFaceAnywhere");
     EXPECT_NE(getObjectFont(label)->createFont(), nullptr) << "an unknown face falls back to a system font";
+    CFont* drawing = static_cast<CText*>(label)->drawingFont();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_NE(drawing->createFont(), nullptr);
+    EXPECT_GT(drawing->createFont()->textWidth(u"Hi"), 0) << "the text is still drawn";
     EXPECT_EQ(g.value(3, 1, 4).getInt(), 1) << "layers count from 1";
+}
+
+TEST(ObjectActionRoutines, DisplayOrderWithinTheLayer) {
+    Pictures p;
+    int16_t first = p.arrow("First");
+    int16_t second = p.arrow("Second");
+    ObjectGame g(p.a, frameWith({{.oi = first, .x = 10, .y = 10}, {.oi = second, .x = 20, .y = 20}}),
+                 {{action(ACTIVE, 81, first)},
+                  {action(ACTIVE, 82, first)},
+                  {action(ACTIVE, 60, first, {objectParam(second, ACTIVE)})},
+                  {action(ACTIVE, 59, first, {objectParam(second, ACTIVE)})},
+                  {action(ACTIVE, 57, second)},
+                  {action(ACTIVE, 58, second)}});
+    CSprite* a = g.obj(0)->roc->rcSprite;
+    CSprite* b = g.obj(1)->roc->rcSprite;
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto inFront = [&](CSprite* s, CSprite* other) {
+        for (CSprite* n = other->objNext; n != nullptr; n = n->objNext)
+            if (n == s) return true;
+        return false;
+    };
+    ASSERT_TRUE(inFront(b, a));
+    struct Step {
+        size_t group;
+        bool firstInFront;
+    } steps[] = {{0, true}, {1, false}, {2, true}, {3, false}, {4, false}, {5, true}};
+    for (const Step& s : steps) {
+        g.act(s.group);
+        EXPECT_EQ(inFront(a, b), s.firstInFront) << "group " << s.group;
+    }
 }
 
 TEST(ObjectActionRoutines, LayerChangesOnlyToAnotherExistingLayer) {
