@@ -16,6 +16,7 @@
 #include "events/LoopRoutines.h"
 #include "events/MouseRoutines.h"
 #include "events/MovementRoutines.h"
+#include "events/ObjectActionRoutines.h"
 #include "events/ObjectComparisons.h"
 #include "events/PlayerRoutines.h"
 #include "events/SystemRoutines.h"
@@ -372,6 +373,7 @@ RoutineTables makeRoutineTables() {
     setCommonConditionRoutines(t);
     setCommonActionRoutines(t);
     setPlayerRoutines(t);
+    setObjectActionRoutines(t);
     return t;
 }
 }  // namespace

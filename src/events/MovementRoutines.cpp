@@ -71,6 +71,7 @@ bool readShootPosition(CRun* rh, const eventParam* p, int& x, int& y, int& dir) 
         dir = rh->get_Direction(mask);
     return true;
 }
+}  // namespace
 
 void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int y, int dir) {
     int layer = shooter->hoLayer;
@@ -94,7 +95,6 @@ void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int
         shooter->roa->animation_OneLoop();
     }
 }
-}  // namespace
 
 void act_Shoot(tagEVT* evt, CRun* rhPtr) {
     CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);

@@ -226,6 +226,7 @@ void CImage::calculateTextureSize() {
 }
 
 int CImage::texImage() {
+    textureUploads++;
     int bpp = bytesPrPixel > 0 ? bytesPrPixel : 4;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     GLint maxSize = 0;

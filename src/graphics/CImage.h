@@ -147,6 +147,8 @@ public:
     std::shared_ptr<CMask> maskPlatform;
     std::vector<RotatedMaskEntry> maskRotation;
     std::vector<ReplacedColor> replacedColors;
+    // Times the pixels went to the texture (tests prove single uploads).
+    uint32_t textureUploads = 0;
 
 private:
     // The full or platform mask, built on first use.

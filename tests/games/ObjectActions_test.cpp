@@ -1,0 +1,255 @@
+// Objects moved, turned, animated, shot, recoloured and pasted by their
+// events, and their expressions copied into globals, played by the runner.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "dwzwriter/Events.h"
+#include "games/GameCase.h"
+
+namespace {
+
+using namespace dwzw;
+
+constexpr int16_t ACTIVE = 2;
+
+Event polled(Event e) {
+    e.flags |= 0x20;
+    return e;
+}
+Event always() { return polled(condition(-1, -1)); }
+Event once() { return polled(condition(-1, -6)); }
+Event globalIs(int n, int value) {
+    return polled(condition(-1, -8, 0, {expression({num(n)}, 0, 52), expression({num(value)})}));
+}
+// Counts the loops in global 1: it holds the tick's number in its events.
+Group countTicks() {
+    return {.conditions = {always()},
+            .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}};
+}
+Event setGlobal(int n, std::vector<Token> value) {
+    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
+}
+Param number(int32_t v) { return expression({num(v)}); }
+// An absolute position whose direction is chosen from a mask.
+Param positionWithMask(int16_t x, int16_t y, int32_t mask) {
+    Param p = positionParam(-1, 0, x, y);
+    for (int i = 0; i < 4; i++) p.data[12 + static_cast<size_t>(i)] = static_cast<uint8_t>(mask >> (8 * i));
+    return p;
+}
+
+Application oneFrame(Application a, std::vector<LevelObject> objects, std::vector<Group> groups) {
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = std::move(groups);
+    Frame f{.width = 320, .height = 240};
+    f.objects = std::move(objects);
+    f.events = eventChunk(p, a.unicode);
+    a.frames = {f};
+    return a;
+}
+
+// The arrow steps 10 right and 1 down every loop; it is put at (100, 200)
+// facing left in the first loop, looks at a point straight on its right when
+// at x 130, and turns down from x 150 on.
+Application movedArrow() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    int16_t img = a.addImage(solidImage(8, 8, 0x2060FFFF));
+    int16_t arrow = a.add(Active{.name = "Arrow", .images = {img}});
+    auto x = object(ACTIVE, 11, arrow);
+    auto y = object(ACTIVE, 1, arrow);
+    auto xIs = [&](int v, int16_t comparison) {
+        return polled(condition(ACTIVE, -17, arrow, {expression({num(v)}, comparison)}));
+    };
+    return oneFrame(
+        a, {{.oi = arrow, .x = 50, .y = 50}},
+        {{.conditions = {always()},
+          .actions = {action(ACTIVE, 2, arrow, {expression({x, op(2), num(10)})}),
+                      action(ACTIVE, 3, arrow, {expression({y, op(2), num(1)})})}},
+         {.conditions = {once()}, .actions = {action(ACTIVE, 1, arrow, {positionWithMask(100, 200, 1 << 16)})}},
+         {.conditions = {xIs(130, 0)}, .actions = {action(ACTIVE, 14, arrow, {positionParam(-1, 0, 300, 203)})}},
+         {.conditions = {xIs(150, 4)}, .actions = {action(ACTIVE, 23, arrow, {number(24)})}}});
+}
+
+GameCase movedArrowCase() {
+    GameCase c{.name = "ArrowSetLookedAndTurned", .game = movedArrow, .ticks = 6};
+    // Tick: x, y, direction.
+    const int steps[][3] = {{100, 200, 16}, {110, 201, 16}, {120, 202, 16},
+                            {130, 203, 0},  {140, 204, 0},  {150, 205, 24}};
+    for (int t = 0; t < 6; t++) {
+        c.expect.push_back({t + 1, "objects[0].x", steps[t][0]});
+        c.expect.push_back({t + 1, "objects[0].y", steps[t][1]});
+        c.expect.push_back({t + 1, "objects[0].dir", steps[t][2]});
+    }
+    return c;
+}
+
+// A gun at (50, 100) shoots once toward (250, 100), from 10 pixels to its
+// right.
+Application gunAndBullet() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    int16_t grey = a.addImage(solidImage(16, 16, 0x808080FF));
+    int16_t yellow = a.addImage(solidImage(4, 4, 0xFFFF00FF));
+    int16_t gun = a.add(Active{.name = "Gun", .images = {grey}});
+    int16_t bullet = a.add(Active{.name = "Bullet",
+                                  .images = {yellow},
+                                  .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
+    return oneFrame(a, {{.oi = gun, .x = 50, .y = 100}, {.oi = bullet, .x = 0, .y = 0}},
+                    {{.conditions = {once()},
+                      .actions = {action(ACTIVE, 30, gun,
+                                         {shootParam(bullet, 50, -1, 0, 60, 100), positionParam(-1, 0, 250, 100)})}}});
+}
+
+GameCase bulletCase() {
+    GameCase c{.name = "BulletShotTowardAPoint", .game = gunAndBullet, .ticks = 5};
+    c.expect = {{1, "objects.size", 2},   {1, "objects[1].name", "Bullet"}, {1, "objects[1].x", 60},
+                {1, "objects[1].y", 100}, {1, "objects[1].dir", 0},         {5, "objects[1].y", 100}};
+    // It flies right from the second loop on, a little every loop.
+    c.traceCheck = [](const std::vector<nlohmann::json>& trace) -> std::string {
+        int last = 60;
+        for (size_t t = 1; t < trace.size(); t++) {
+            auto x = traceField(trace[t], "objects[1].x");
+            if (!x || x->get<int>() <= last) return "tick " + std::to_string(t + 1) + ": the bullet did not move on";
+            last = x->get<int>();
+        }
+        return {};
+    };
+    return c;
+}
+
+// Animation 2 (three frames, one a loop) is forced in the first loop and the
+// walk animation restored in the fifth.
+Application forcedAnimation() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    std::vector<int16_t> frames;
+    for (int k = 1; k <= 3; k++) frames.push_back(a.addImage(solidImage(4 * k, 4, 0x40A040FF)));
+    int16_t still = a.addImage(solidImage(6, 6, 0xA04040FF));
+    int16_t blink = a.add(Active{.name = "Blink",
+                                 .images = {still},
+                                 .animations = {{.anim = 2, .images = frames, .minSpeed = 100, .maxSpeed = 100}}});
+    return oneFrame(a, {{.oi = blink, .x = 40, .y = 40}},
+                    {countTicks(),
+                     {.conditions = {globalIs(1, 1)}, .actions = {action(ACTIVE, 17, blink, {shortParam(10, 2)})}},
+                     {.conditions = {globalIs(1, 5)}, .actions = {action(ACTIVE, 20, blink)}}});
+}
+
+GameCase forcedAnimationCase() {
+    GameCase c{.name = "AnimationForcedThenRestored", .game = forcedAnimation, .ticks = 6};
+    // Forced in loop 1 at frame 0 with the counter at 0; +100 a loop, a
+    // frame passes above 100: frame 1 in loop 3, frame 2 in loop 4, back to
+    // 0 in loop 5, where the restore shows the still animation.
+    const int anims[] = {2, 2, 2, 2, 0, 0};
+    const int frames[] = {0, 0, 1, 2, 0, 0};
+    for (int t = 0; t < 6; t++) {
+        c.expect.push_back({t + 1, "objects[0].anim", anims[t]});
+        c.expect.push_back({t + 1, "objects[0].frame", frames[t]});
+    }
+    return c;
+}
+
+// A red square is pasted into the background at (40, 60), its colour is
+// replaced by blue, and it moves to (100, 60): the pasted copy shares the
+// image, so both squares show blue.
+Application pastedAndRecoloured() {
+    Application a;
+    a.header.gaCxWin = 160;
+    a.header.gaCyWin = 120;
+    a.addImage(solidImage(1, 1, 0x000000FF));
+    ImageRecord square = solidImage(16, 16, 0xFF0000FF);
+    square.xSpot = 8;
+    square.ySpot = 8;
+    int16_t painter = a.add(Active{.name = "Painter", .images = {a.addImage(square)}});
+    Frame f{.width = 160, .height = 120};
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {{.conditions = {once()},
+                 .actions = {action(ACTIVE, 80, painter, {shortParam(17, 0)}),
+                             action(ACTIVE, 84, painter,
+                                    {intParam(24, static_cast<int32_t>(rgb(255, 0, 0))),
+                                     intParam(24, static_cast<int32_t>(rgb(0, 0, 255)))}),
+                             action(ACTIVE, 2, painter, {number(100)})}}};
+    f.objects = {{.oi = painter, .x = 40, .y = 60}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames = {f};
+    return a;
+}
+
+// What the pasted-and-recoloured frame must show: white, with two blue
+// squares of 16 pixels centred on (40, 60) and (100, 60); RGBA, top-down.
+std::vector<uint8_t> twoBlueSquares() {
+    const int w = 160, h = 120;
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4), 255);
+    for (int y = 52; y < 68; y++)
+        for (int x = 0; x < w; x++)
+            if ((x >= 32 && x < 48) || (x >= 92 && x < 108)) {
+                size_t i = static_cast<size_t>((y * w + x) * 4);
+                px[i] = 0;
+                px[i + 1] = 0;
+            }
+    return px;
+}
+
+// Expressions of a 32 x 16 image with its hot spot at (10, 4) and its action
+// point at (30, 1), shown at (100, 50), with values 42 and 7.
+Application boxExpressions() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    a.addImage(solidImage(1, 1, 0x000000FF));
+    ImageRecord img = solidImage(32, 16, 0xFF8000FF);
+    img.xSpot = 10;
+    img.ySpot = 4;
+    img.xAP = 30;
+    img.yAP = 1;
+    int16_t box = a.add(Active{.name = "Box", .images = {a.addImage(img)}, .values = {42, 7}});
+    auto exp = [&](int n) { return std::vector<Token>{object(ACTIVE, static_cast<int16_t>(n), box)}; };
+    std::vector<Event> copies;
+    const int numbers[] = {7, 8, 9, 10, 25, 26, 40, 41};
+    for (int i = 0; i < 8; i++) copies.push_back(setGlobal(i + 1, exp(numbers[i])));
+    const uint8_t valueOne[] = {static_cast<uint8_t>(box), static_cast<uint8_t>(box >> 8), 0xFF, 0xFF, 1, 0};
+    copies.push_back(setGlobal(9, {token(code(ACTIVE, 16), {std::begin(valueOne), std::end(valueOne)})}));
+    const uint8_t objectWords[] = {static_cast<uint8_t>(box), static_cast<uint8_t>(box >> 8), 0xFF, 0xFF};
+    copies.push_back(
+        setGlobal(10, {token(code(ACTIVE, 30), {std::begin(objectWords), std::end(objectWords)}), num(0), close()}));
+    return oneFrame(a, {{.oi = box, .x = 100, .y = 50}}, {{.conditions = {once()}, .actions = copies}});
+}
+
+GameCase boxExpressionsCase() {
+    GameCase c{.name = "ExpressionsCopiedIntoGlobals", .game = boxExpressions, .ticks = 1};
+    // Left, right, top, bottom, action point x and y, width, height, value 1
+    // and value 0 by number.
+    const int want[] = {90, 122, 46, 62, 120, 47, 32, 16, 7, 42};
+    for (int i = 0; i < 10; i++) c.expect.push_back({1, "globals[" + std::to_string(i) + "]", want[i]});
+    return c;
+}
+
+const GameCase kCases[] = {
+    movedArrowCase(),
+    bulletCase(),
+    forcedAnimationCase(),
+    {.name = "PastedAndRecoloured",
+     .game = pastedAndRecoloured,
+     .ticks = 2,
+     .expect = {{2, "objects[0].x", 100}},
+     .pictureTolerance = 2},
+    boxExpressionsCase(),
+};
+
+INSTANTIATE_TEST_SUITE_P(ObjectActions, GameCases, testing::ValuesIn(kCases), caseName);
+
+// The kept picture is the one painted here, not merely what the player once
+// drew.
+TEST(ObjectActions, KeptPictureIsThePaintedOne) {
+    EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/PastedAndRecoloured.png", 160, 120,
+                                        twoBlueSquares(), 2),
+              "");
+}
+
+}  // namespace
