@@ -11,6 +11,7 @@
 #include "events/CollisionConditions.h"
 #include "events/CounterRoutines.h"
 #include "events/CreateRoutines.h"
+#include "events/FrameRoutines.h"
 #include "events/LoopRoutines.h"
 #include "events/MouseRoutines.h"
 #include "events/MovementRoutines.h"
@@ -184,15 +185,6 @@ RoutineTables makeRoutineTables() {
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);
-
-    // Timer.
-    setCnd(t.timerCnd, {-3}, cndFalse);
-
-    // Frame.
-    setCnd(t.frameCwo, {-4, -8}, cwoTrue);
-    setCnd(t.frameCwo, {-7}, cwoFalse);
-    setCnd(t.frameCnd, {-4, -7}, cndFalse);
-    setNum(t.frameAct, {10, 11, 14, 15, 19, 20, 32, 33, 34, 35, 36}, actNothing);
 
     // Object creation.
     setCnd(t.createCnd, {-9, -10}, cndFalse);
@@ -373,6 +365,7 @@ RoutineTables makeRoutineTables() {
     for (int i = 0; i < 5; i++) setNum(t.counterExp, {80 + i}, counterExps[i], NUM_OWN);
     setCollisionRoutines(t);
     setPlayerRoutines(t);
+    setFrameAndTimerRoutines(t);
     return t;
 }
 }  // namespace
