@@ -498,3 +498,23 @@ TEST(FrameAndTimerRoutines, ParagraphOfATextWithoutParagraphsIsTheTextShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tap count of 2 is a double click (0x100); any other count a single one.
+TEST(FrameAndTimerRoutines, TapAndDoubleTapCodes) {
+    struct Case {
+        int taps;
+        int16_t code;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 0x100}, Case{3, 0}, Case{0, 0}}) {
+        LoadedProgram p({acting({})});
+        p.run.rh4TimeOut = 500;
+        p.ev.onMouseButton(c.taps);
+        EXPECT_EQ(p.ev.rh2CurrentClick, c.code) << c.taps << " taps";
+        EXPECT_EQ(p.ev.rhCurParam, c.code) << c.taps << " taps";
+        EXPECT_EQ(p.run.rh4TimeOut, 0) << "a click ends the idle time";
+    }
+}
+
+}  // namespace
