@@ -13,6 +13,7 @@
 #include "events/CommonConditions.h"
 #include "events/CounterRoutines.h"
 #include "events/CreateRoutines.h"
+#include "events/FrameRoutines.h"
 #include "events/LoopRoutines.h"
 #include "events/MouseRoutines.h"
 #include "events/MovementRoutines.h"
@@ -182,15 +183,6 @@ RoutineTables makeRoutineTables() {
     setCnd(t.mouseCnd, {-9, -10, -11, -12}, cndFalse);
     setNum(t.mouseAct, {0, 1}, actNothing);
     setNum(t.mouseExp, {2}, expInvalid);
-
-    // Timer.
-    setCnd(t.timerCnd, {-3}, cndFalse);
-
-    // Frame.
-    setCnd(t.frameCwo, {-4, -8}, cwoTrue);
-    setCnd(t.frameCwo, {-7}, cwoFalse);
-    setCnd(t.frameCnd, {-4, -7}, cndFalse);
-    setNum(t.frameAct, {10, 11, 14, 15, 19, 20, 32, 33, 34, 35, 36}, actNothing);
 
     // Object creation.
     setCnd(t.createCnd, {-9, -10}, cndFalse);
@@ -374,6 +366,7 @@ RoutineTables makeRoutineTables() {
     setCommonActionRoutines(t);
     setPlayerRoutines(t);
     setObjectActionRoutines(t);
+    setFrameAndTimerRoutines(t);
     return t;
 }
 }  // namespace

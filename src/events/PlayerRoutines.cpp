@@ -10,14 +10,11 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
-#include "runtime/CPlayerDisplay.h"
 #include "runtime/CRun.h"
 
 namespace {
 
 constexpr int NPLAYERS = 4;
-// The event raised when a player loses the last life.
-constexpr int32_t CODE_NOMORELIVES = static_cast<int32_t>(0xFFFBFFF9);
 
 // The player's slot, or null when the number names no player: the data file
 // is not trusted to keep it in range.
@@ -93,38 +90,19 @@ int32_t lowerNotBelowZero(int32_t a, int32_t b) {
     return r > 0 ? static_cast<int32_t>(std::min<int64_t>(r, INT32_MAX)) : 0;
 }
 
-// The score (type 5) or lives (type 6) objects of the player take the new
-// number and redraw at once, so that the same loop already shows it.
-void updatePlayerObjects(CRun* rhPtr, int player, int16_t type, int32_t value) {
-    rhPtr->forEachObject([&](CObject* o) {
-        if (o->hoType != type) return;
-        auto* display = static_cast<CPlayerDisplay*>(o);
-        if (display->rsPlayer - 1 != player) return;
-        if (display->rsValue.getType() == CValue::TYPE_INT && display->rsValue.getInt() == value) return;
-        display->rsValue.forceInt(value);
-        display->modif();
-    });
-}
-
 void setScore(tagEVT* evt, CRun* rhPtr, int32_t (*change)(int32_t, int32_t)) {
     const int32_t value = actionValue(evt, rhPtr);
     int32_t* score = scoreOf(rhPtr, evt->evtOi);
     if (score == nullptr) return;
     *score = change(*score, value);
-    updatePlayerObjects(rhPtr, evt->evtOi, OBJ_SCORE, *score);
+    rhPtr->update_PlayerObjects(evt->evtOi, OBJ_SCORE, *score);
 }
 
 void setLives(tagEVT* evt, CRun* rhPtr, int32_t (*change)(int32_t, int32_t)) {
     const int32_t value = actionValue(evt, rhPtr);
     int32_t* lives = livesOf(rhPtr, evt->evtOi);
     if (lives == nullptr) return;
-    const int32_t old = *lives;
-    const int32_t now = change(old, value);
-    if (now == old) return;
-    if (now == 0 && rhPtr->rhEvtProg != nullptr)
-        rhPtr->rhEvtProg->push_Event(0, CODE_NOMORELIVES, 0, nullptr, evt->evtOi);
-    *lives = now;
-    updatePlayerObjects(rhPtr, evt->evtOi, OBJ_LIVES, now);
+    rhPtr->actPla_FinishLives(evt->evtOi, change(*lives, value));
 }
 
 int32_t replace(int32_t, int32_t v) { return v; }

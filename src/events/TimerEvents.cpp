@@ -2,6 +2,9 @@
 // timers, and the mouse clicks of touch routing.
 #include "events/TimerEvents.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "runtime/CObject.h"
@@ -85,8 +88,9 @@ void CEventProgram::handle_TimerEvents() {
         while (now >= te->teNextTime) {
             rhCurParam2 = te->teIndex;
             raise(te);
-            te->teLoopsLeft--;
-            te->teIndex++;
+            // An endless count stays endless: it never wraps round to 1.
+            if (te->teLoopsLeft != INT32_MIN) te->teLoopsLeft--;
+            if (te->teIndex != INT32_MAX) te->teIndex++;
             if (te->teLoopsLeft == 0) {
                 te->teDelete = true;
                 marked = true;
@@ -95,7 +99,13 @@ void CEventProgram::handle_TimerEvents() {
             // An endless timer without an interval would never catch up:
             // it fires once per loop instead.
             if (te->teInterval <= 0 && te->teLoopsLeft < 0) break;
-            te->teNextTime += te->teInterval;
+            const int64_t next = int64_t{te->teNextTime} + te->teInterval;
+            // A next time beyond the timer's range is never reached.
+            if (next > INT32_MAX) {
+                te->teNextTime = INT32_MAX;
+                break;
+            }
+            te->teNextTime = static_cast<int32_t>(std::max<int64_t>(next, INT32_MIN));
         }
     }
     if (!marked) return;

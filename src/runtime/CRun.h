@@ -44,6 +44,7 @@ struct tagEXP;
 struct eventParam;
 class CRenderer;
 class CExtStorage;
+class CFontInfo;
 
 // A layer's scroll coefficients and offset, as the objects' coordinates use
 // them.
@@ -243,6 +244,20 @@ public:
     static void objectHide(CObject* object);
     static void objectShow(CObject* object);
     int getFrameRate() const;
+    // The font and text colour of an object whatever its kind: texts,
+    // scores, lives and counters answer for themselves; other kinds have
+    // none (a default font, colour 0) and the setters leave them alone.
+    // getObjectFont always answers a new font description.
+    static std::unique_ptr<CFontInfo> getObjectFont(CObject* object);
+    static void setObjectFont(CObject* object, const CFontInfo& info, const CRect& rect);
+    static int getObjectTextColor(CObject* object);
+    static void setObjectTextColor(CObject* object, int color);
+    // A player's (0 to 3) score (type 5) or lives (type 6) objects take the
+    // value; every object of the type redraws.
+    void update_PlayerObjects(int player, int type, int value);
+    // Sets a player's lives; going to 0 from another count queues the
+    // players' no-more-lives event. A player outside 0 to 3 is ignored.
+    void actPla_FinishLives(int player, int lives);
     // Null when no storage has the identifier.
     CExtStorage* getStorage(int32_t id) const;
     // Keeps the storage unless one with the identifier is kept already.

@@ -1,5 +1,7 @@
 #include "runtime/CText.h"
 
+#include <algorithm>
+
 #include "application/CDefObject.h"
 #include "application/CFontBank.h"
 #include "application/CObjectCommon.h"
@@ -132,3 +134,10 @@ bool CText::txtChange(int n) {
 }
 
 void CText::txtSetString(const std::u16string& s) { rsTextBuffer = s; }
+
+const std::u16string& CText::paragraphText(int n) const {
+    const CDefTexts* def = definition();
+    const int count = def != nullptr ? std::min(rsMaxi, static_cast<int32_t>(def->otTexts.size())) : 0;
+    if (n < 0 || count <= 0) return rsTextBuffer;
+    return def->otTexts[static_cast<size_t>(std::min(n, count - 1))]->tsText;
+}

@@ -40,6 +40,9 @@ public:
     // True when the shown paragraph changed and the object is shown.
     bool txtChange(int n);
     void txtSetString(const std::u16string& s);
+    // Paragraph n counted from 0, held to the last; a negative n, or a text
+    // without paragraphs, gives the text shown.
+    const std::u16string& paragraphText(int n) const;
 
     // The font the text is drawn with: rsFont, or the first paragraph's.
     CFont* drawingFont() const;

@@ -268,9 +268,27 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
         CwoRoutine cwo = routineTables.commonCwo[static_cast<size_t>(-num - 1)];
         return cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending};
     };
+    // The frame's, the timer's and the creation object's written conditions
+    // read their parameters and the frame: only stubs are asked.
+    auto ownStub = [](int type, int num) {
+        auto stub = [](const auto& polledTable, const auto& triggeredTable, int n) {
+            const auto i = static_cast<size_t>(-n - 1);
+            if (i >= polledTable.size()) return true;
+            CndRoutine cnd = polledTable[i];
+            CwoRoutine cwo = triggeredTable.empty() ? CwoRoutine{cnd_False} : triggeredTable[i];
+            return (cnd == CndRoutine{cnd_True} || cnd == CndRoutine{cnd_False} || cnd == CndRoutine{cnd_Pending}) &&
+                   (cwo == CwoRoutine{cnd_True} || cwo == CwoRoutine{cnd_False} || cwo == CwoRoutine{cnd_Pending});
+        };
+        const std::array<CwoRoutine, 0> none{};
+        if (type == -3) return stub(routineTables.frameCnd, routineTables.frameCwo, num);
+        if (type == -4) return stub(routineTables.timerCnd, routineTables.timerCwo, num);
+        if (type == -5) return stub(routineTables.createCnd, none, num);
+        return true;
+    };
     for (int type = -8; type <= 128; type++) {
         for (int num = -1; num >= -130; num--) {
             if (type == -1 && !systemStub(num)) continue;
+            if (!ownStub(type, num)) continue;
             Event e(eventCode(type, num));
             if (commonCwoStub(type, num) && callTriggeredCondition(&e.evt, &run, globalEventObject()))
                 triggered.insert({type, num});
@@ -278,14 +296,14 @@ TEST(CRoutines, AlwaysTrueStubsAreExactlyThoseOfTheTables) {
         }
     }
     // The question's right and wrong answers are raised only when true.
-    std::set<std::pair<int, int>> wantTriggered = {{-6, -9}, {-6, -11}, {-6, -12}, {-3, -4}, {-3, -8},
+    std::set<std::pair<int, int>> wantTriggered = {{-6, -9}, {-6, -11}, {-6, -12}, {-3, -2}, {-3, -4},
                                                    {-1, -1}, {-1, -15}, {4, -81},  {4, -82}};
     for (int type : {2, 3, 4, 5, 6, 7, 9})
         for (int num : {-20, -21}) wantTriggered.insert({type, num});
     for (int type = 32; type <= 127; type++)
         for (int num : {-20, -21}) wantTriggered.insert({type, num});
     EXPECT_EQ(triggered, wantTriggered) << "triggered conditions that answer true";
-    EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{-1, -1}})) << "polled conditions that answer true";
+    EXPECT_EQ(polled, (std::set<std::pair<int, int>>{{-3, -2}, {-1, -1}})) << "polled conditions that answer true";
 }
 
 TEST(CRoutines, NoRoutineOfTheSystemObjectIsPending) {

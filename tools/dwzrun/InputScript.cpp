@@ -9,7 +9,7 @@ const std::vector<InputKind>& inputKinds() {
         {"touch-began", 3, true},     {"touch-moved", 3, true},    {"touch-ended", 3, true},
         {"touch-cancelled", 3, true}, {"joystick", 1, true},       {"accelerometer", 3, false},
         {"resign-active", 0, false},  {"become-active", 0, false}, {"quit", 2, true},
-        {"scroll", 2, true},          {"answer", 1, true},
+        {"scroll", 2, true},          {"answer", 1, true},         {"stall", 1, true},
     };
     return kinds;
 }
@@ -27,6 +27,7 @@ std::string argumentProblem(const InputEvent& e) {
     if (e.kind == "joystick" && (a[0] < 0 || a[0] > 255)) return "joystick bits are 0 to 255 (0xFF)";
     if (e.kind == "quit" && (a[0] < -32768 || a[0] > 32767)) return "a quit code is -32768 to 32767";
     if (e.kind == "quit" && (a[1] < 0 || a[1] > 65535)) return "a quit parameter is 0 to 65535 (0xFFFF)";
+    if (e.kind == "stall" && (a[0] < 0 || a[0] > 3600000)) return "a stall is 0 to 3600000 milliseconds";
     if (e.kind == "answer" && (a[0] < 0 || a[0] != static_cast<int>(a[0])))
         return "an answer is a whole number from 0 (0 cancels)";
     return std::string();

@@ -27,7 +27,8 @@ struct InputKind {
 // frames). "scroll X Y" asks the running frame to centre the display on the
 // frame point (X, Y), as the display-centring actions do (test support too).
 // "answer N" answers the question or alert shown in front with its N-th
-// button (1 the first; 0 cancels an alert that has no buttons).
+// button (1 the first; 0 cancels an alert that has no buttons). "stall MS"
+// moves the clock MS more milliseconds in that tick, as a slow machine would.
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

@@ -46,7 +46,8 @@ constexpr const char* HELP =
     "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
     "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
     "                     display on the frame point X Y, answer N: the N-th button\n"
-    "                     of the question shown, 0 cancels); '#' starts a comment\n"
+    "                     of the question shown, 0 cancels, stall MS: the clock\n"
+    "                     moves MS more milliseconds in that tick); '#' starts a comment\n"
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
     "                     window (its place in the frame)\n"
     "  --png OUT.png      the last picture drawn\n"
@@ -59,9 +60,11 @@ int usage(const std::string& problem) {
     return EXIT_USAGE;
 }
 
-void apply(const InputEvent& e, CRunApp& app, CRunView& view) {
+void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock) {
     const std::string& k = e.kind;
-    if (k == "joystick") {
+    if (k == "stall") {
+        clock.advance(e.args[0] / 1000.0);
+    } else if (k == "joystick") {
         if (app.joystickGamepad) app.joystickGamepad->bits = static_cast<int>(e.args[0]);
     } else if (k.rfind("touch-", 0) == 0) {
         // The view replays the touch at the tick, as the platform's would be.
@@ -282,7 +285,7 @@ int main(int argc, char** argv) {
     for (int tick = 1; tick <= ticks; tick++) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
-            if (running) apply(input[nextInput], *app, view);
+            if (running) apply(input[nextInput], *app, view, clock);
         if (running) running = view.timerEntry();
         if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
             std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),

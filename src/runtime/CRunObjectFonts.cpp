@@ -1,0 +1,80 @@
+// Run services on objects of any kind: their font and text colour, and the
+// players' score and lives objects.
+#include <memory>
+
+#include "application/CRunApp.h"
+#include "application/ObjectKinds.h"
+#include "events/CEventProgram.h"
+#include "events/EventRecords.h"
+#include "graphics/CFontInfo.h"
+#include "runtime/CNumberDisplay.h"
+#include "runtime/CPlayerDisplay.h"
+#include "runtime/CRun.h"
+#include "runtime/CText.h"
+
+namespace {
+
+// The players' event raised when the last life is lost.
+constexpr int32_t CODE_NOMORELIVES = eventCode(OBJ_PLAYER, -5);
+
+CText* asText(CObject* o) { return o != nullptr && o->hoType == OBJ_TEXT ? static_cast<CText*>(o) : nullptr; }
+// Scores, lives and counters share their font and colour.
+CNumberDisplay* asNumber(CObject* o) {
+    if (o == nullptr) return nullptr;
+    const int16_t t = o->hoType;
+    return t == OBJ_SCORE || t == OBJ_LIVES || t == OBJ_COUNTER ? static_cast<CNumberDisplay*>(o) : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<CFontInfo> CRun::getObjectFont(CObject* object) {
+    auto info = std::make_unique<CFontInfo>();
+    std::unique_ptr<CFontInfo> own;
+    if (CText* t = asText(object))
+        own = t->getFont();
+    else if (CNumberDisplay* n = asNumber(object))
+        own = n->getFont();
+    if (own) info->copy(*own);
+    return info;
+}
+
+void CRun::setObjectFont(CObject* object, const CFontInfo& info, const CRect& rect) {
+    if (CText* t = asText(object))
+        t->setFont(info, rect);
+    else if (CNumberDisplay* n = asNumber(object))
+        n->setFont(info, rect);
+}
+
+int CRun::getObjectTextColor(CObject* object) {
+    if (CText* t = asText(object)) return t->getFontColor();
+    if (CNumberDisplay* n = asNumber(object)) return n->getFontColor();
+    return 0;
+}
+
+void CRun::setObjectTextColor(CObject* object, int color) {
+    if (CText* t = asText(object))
+        t->setFontColor(color);
+    else if (CNumberDisplay* n = asNumber(object))
+        n->setFontColor(color);
+}
+
+void CRun::update_PlayerObjects(int player, int type, int value) {
+    forEachObject([&](CObject* o) {
+        if (o->hoType != type) return;
+        if (type == OBJ_SCORE || type == OBJ_LIVES) {
+            auto* display = static_cast<CPlayerDisplay*>(o);
+            if (display->rsPlayer == player + 1) display->rsValue.forceInt(value);
+        }
+        o->modif();
+    });
+}
+
+void CRun::actPla_FinishLives(int player, int lives) {
+    if (rhApp == nullptr || player < 0 || player >= 4) return;
+    int32_t& stored = rhApp->getLives()[static_cast<size_t>(player)];
+    if (stored == lives) return;
+    if (lives == 0 && rhEvtProg != nullptr)
+        rhEvtProg->push_Event(0, CODE_NOMORELIVES, 0, nullptr, static_cast<int16_t>(player));
+    stored = lives;
+    update_PlayerObjects(player, OBJ_LIVES, lives);
+}
