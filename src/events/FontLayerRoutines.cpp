@@ -21,7 +21,6 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
-#include "runtime/ObjectFonts.h"
 #include "services/CRect.h"
 
 namespace {
@@ -49,7 +48,7 @@ bool fontCondition(tagEVT* evt, CRun* rhPtr) {
     CObject* o = prog->evt_FirstObject(evt->evtOiList);
     int n = prog->evtNSelectedObjects;
     for (; o != nullptr; o = prog->evt_NextObject()) {
-        if (!Test(*getObjectFont(o))) {
+        if (!Test(*CRun::getObjectFont(o))) {
             prog->evt_DeleteCurrentObject();
             n--;
         }
@@ -73,9 +72,9 @@ void changeFont(tagEVT* evt, CRun* rhPtr, Change&& change) {
     CObject* o = actionObject(evt, rhPtr);
     if (o == nullptr) return;
     const int32_t v = rhPtr->get_EventExpressionInt(evtParam(evt, 0));
-    std::unique_ptr<CFontInfo> f = getObjectFont(o);
+    std::unique_ptr<CFontInfo> f = CRun::getObjectFont(o);
     change(*f, v);
-    setObjectFont(o, *f, CRect{});
+    CRun::setObjectFont(o, *f, CRect{});
 }
 
 template <bool Front>
@@ -110,9 +109,9 @@ void act_SetFontName(tagEVT* evt, CRun* rhPtr) {
     CObject* o = actionObject(evt, rhPtr);
     if (o == nullptr) return;
     const std::u16string name = rhPtr->get_EventExpressionString(evtParam(evt, 0));
-    std::unique_ptr<CFontInfo> f = getObjectFont(o);
+    std::unique_ptr<CFontInfo> f = CRun::getObjectFont(o);
     f->setName(name);
-    setObjectFont(o, *f, CRect{});
+    CRun::setObjectFont(o, *f, CRect{});
 }
 
 void act_SetFontSize(tagEVT* evt, CRun* rhPtr) {
@@ -120,7 +119,7 @@ void act_SetFontSize(tagEVT* evt, CRun* rhPtr) {
     if (o == nullptr) return;
     const int32_t size = rhPtr->get_EventExpressionInt(evtParam(evt, 0));
     const bool resize = rhPtr->get_EventExpressionInt(evtParam(evt, 1)) != 0;
-    std::unique_ptr<CFontInfo> f = getObjectFont(o);
+    std::unique_ptr<CFontInfo> f = CRun::getObjectFont(o);
     const int64_t old = std::llabs(static_cast<int64_t>(f->lfHeight));
     f->lfHeight = size;
     CRect rect{};
@@ -129,7 +128,7 @@ void act_SetFontSize(tagEVT* evt, CRun* rhPtr) {
         rect.right = static_cast<int32_t>(std::trunc(k * static_cast<float>(o->hoImgWidth)));
         rect.bottom = static_cast<int32_t>(std::trunc(k * static_cast<float>(o->hoImgHeight)));
     }
-    setObjectFont(o, *f, rect);
+    CRun::setObjectFont(o, *f, rect);
 }
 
 void act_SetBold(tagEVT* evt, CRun* rhPtr) {
@@ -150,7 +149,7 @@ void act_SetTextColor(tagEVT* evt, CRun* rhPtr) {
     if (o == nullptr) return;
     eventParam* p = evtParam(evt, 0);
     const int32_t colour = p->evpCode == PARAM_COLOUR ? p->dword(0) : rhPtr->get_EventExpressionInt(p);
-    setObjectTextColor(o, colour);
+    CRun::setObjectTextColor(o, colour);
 }
 
 void act_SpriteFront(tagEVT* evt, CRun* rhPtr) { sendToEnd<true>(evt, rhPtr); }
@@ -189,19 +188,19 @@ void act_MoveToLayer(tagEVT* evt, CRun* rhPtr) {
 void exp_GetFontName(CRun* rhPtr) {
     CObject* o = expressionObject(rhPtr);
     if (o != nullptr)
-        result(rhPtr).forceString(getObjectFont(o)->lfFaceName);
+        result(rhPtr).forceString(CRun::getObjectFont(o)->lfFaceName);
     else
         result(rhPtr).forceString(std::u16string());
 }
 
 void exp_GetFontSize(CRun* rhPtr) {
     CObject* o = expressionObject(rhPtr);
-    result(rhPtr).forceInt(o != nullptr ? getObjectFont(o)->lfHeight : 0);
+    result(rhPtr).forceInt(o != nullptr ? CRun::getObjectFont(o)->lfHeight : 0);
 }
 
 void exp_GetFontColor(CRun* rhPtr) {
     CObject* o = expressionObject(rhPtr);
-    result(rhPtr).forceInt(o != nullptr ? getObjectTextColor(o) : 0);
+    result(rhPtr).forceInt(o != nullptr ? CRun::getObjectTextColor(o) : 0);
 }
 
 void exp_GetLayer(CRun* rhPtr) {

@@ -10,6 +10,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
+#include "events/DisplayCentring.h"
 #include "events/EventRecords.h"
 #include "events/PositionParams.h"
 #include "runtime/CLayer.h"
@@ -105,48 +106,14 @@ void actFrame_Jump(tagEVT* evt, CRun* rhPtr) {
 
 // ---- Centring ----
 
-// Scrolls so that (x, y) comes to the centre of the window, on the axes
-// asked (bit 0 horizontal, bit 1 vertical); the scroll happens at the next
-// screen update.
-void centerDisplayAt(CRun* rhPtr, int x, int y, int nLayer, int axes) {
-    const CRunFrame* fr = rhPtr->rhFrame;
-    const int w = rhPtr->rh3WindowSx;
-    const int h = rhPtr->rh3WindowSy;
-    int cw = w, ch = h;
-    if (fr != nullptr && rhPtr->rhApp != nullptr) {
-        if (fr->leVirtualRect.right != fr->leWidth) cw = std::max(w, rhPtr->rhApp->gaCxWin);
-        if (fr->leVirtualRect.bottom != fr->leHeight) ch = std::max(h, rhPtr->rhApp->gaCyWin);
-    }
-    double ox = static_cast<double>(int64_t{x} - cw / 2);
-    double oy = static_cast<double>(int64_t{y} - ch / 2);
-    if (const CLayer* layer = nLayer >= 0 ? rhPtr->layerAt(nLayer) : nullptr) {
-        if (layer->xCoef > 1.0) ox /= layer->xCoef;
-        if (layer->yCoef > 1.0) oy /= layer->yCoef;
-    }
-    int64_t ix = static_cast<int64_t>(std::clamp(ox, -2147483648.0, 2147483647.0));
-    int64_t iy = static_cast<int64_t>(std::clamp(oy, -2147483648.0, 2147483647.0));
-    ix = std::max<int64_t>(ix, 0);
-    iy = std::max<int64_t>(iy, 0);
-    if (ix + w > rhPtr->rhLevelSx) ix = std::max<int64_t>(int64_t{rhPtr->rhLevelSx} - w, 0);
-    if (iy + h > rhPtr->rhLevelSy) iy = std::max<int64_t>(int64_t{rhPtr->rhLevelSy} - h, 0);
-    if ((axes & 0x01) != 0 && ix != rhPtr->rhWindowX) {
-        rhPtr->rh3DisplayX = static_cast<int>(ix);
-        rhPtr->rh3Scrolling |= 0x01;
-    }
-    if ((axes & 0x02) != 0 && iy != rhPtr->rhWindowY) {
-        rhPtr->rh3DisplayY = static_cast<int>(iy);
-        rhPtr->rh3Scrolling |= 0x01;
-    }
-}
-
 void actFrame_CenterAt(tagEVT* evt, CRun* rhPtr) {
     int x = 0, y = 0, dir = 0, layer = -1;
     bool repeat = false;
     if (evt_ReadPositionParam(rhPtr, evtParam(evt, 0), 0, &x, &y, &dir, &repeat, &layer))
-        centerDisplayAt(rhPtr, x, y, layer, 0x03);
+        evt_CenterDisplayAt(rhPtr, x, y, layer, CENTER_HORIZONTAL | CENTER_VERTICAL);
 }
-void actFrame_CenterX(tagEVT* evt, CRun* rhPtr) { centerDisplayAt(rhPtr, paramInt(evt, rhPtr, 0), 0, -1, 0x01); }
-void actFrame_CenterY(tagEVT* evt, CRun* rhPtr) { centerDisplayAt(rhPtr, 0, paramInt(evt, rhPtr, 0), -1, 0x02); }
+void actFrame_CenterX(tagEVT* evt, CRun* rhPtr) { evt_CenterDisplayAt(rhPtr, paramInt(evt, rhPtr, 0), 0, -1, CENTER_HORIZONTAL); }
+void actFrame_CenterY(tagEVT* evt, CRun* rhPtr) { evt_CenterDisplayAt(rhPtr, 0, paramInt(evt, rhPtr, 0), -1, CENTER_VERTICAL); }
 
 // ---- Frame properties ----
 

@@ -28,7 +28,7 @@
 #include "runtime/CRSpr.h"
 #include "runtime/CRVal.h"
 #include "runtime/CText.h"
-#include "runtime/ObjectFonts.h"
+#include "runtime/CRun.h"
 #include "services/Strings.h"
 
 namespace {
@@ -509,7 +509,7 @@ TEST(ObjectActionRoutines, FontsOfTextsAndOfObjectsWithoutOne) {
     EXPECT_EQ(label->hoImgHeight, 2 * h);
     g.act(2);
     EXPECT_EQ(toUtf8(g.value(3, 1, 3).getString()), "NoSuchFaceAnywhere");
-    EXPECT_NE(getObjectFont(label)->createFont(), nullptr) << "an unknown face falls back to a system font";
+    EXPECT_NE(CRun::getObjectFont(label)->createFont(), nullptr) << "an unknown face falls back to a system font";
     CFont* drawing = static_cast<CText*>(label)->drawingFont();
     ASSERT_NE(drawing, nullptr);
     ASSERT_NE(drawing->createFont(), nullptr);
