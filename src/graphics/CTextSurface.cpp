@@ -39,7 +39,8 @@ CTextSurface::~CTextSurface() = default;
 void CTextSurface::setPainter(Painter* painter) { painter_ = painter; }
 
 void CTextSurface::setText(const std::u16string& s, int16_t flags, int color, CFont* font) {
-    if (s == prevText && color == prevColor && flags == prevFlags && font == prevFont) return;
+    if (!stale_ && s == prevText && color == prevColor && flags == prevFlags && font == prevFont) return;
+    stale_ = false;
     Painter& p = painter_ != nullptr ? *painter_ : realPainter();
     // Every pixel the text leaves keeps its colour with alpha 0.
     textBitmap->fillRect(0, 0, width, height, color);
@@ -61,6 +62,14 @@ bool CTextSurface::setSizeWithWidth(int w, int h) {
     width = std::clamp(w, 1, maxSize);
     height = std::clamp(h, 1, maxSize);
     textBitmap = CBitmap::initWithWidth(width, height);
+    return true;
+}
+
+bool CTextSurface::resize(int w, int h) {
+    if (!setSizeWithWidth(w, h)) return false;
+    rect = crect_make(0, 0, width, height);
+    textTexture = CImage::initWithWidth(width, height);
+    stale_ = true;
     return true;
 }
 

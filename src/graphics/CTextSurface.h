@@ -42,6 +42,10 @@ public:
     // false when the size is unchanged; otherwise a new bitmap of the
     // clamped size (the rectangle and the image stay as they were).
     bool setSizeWithWidth(int width, int height);
+    // setSizeWithWidth, and the rectangle and the image follow: the text is
+    // laid out in the new box and a blank image of the new size stands until
+    // the next setText, which redraws whatever it is given.
+    bool resize(int width, int height);
     void manualClear(int color);
     void manualDrawText(const std::u16string& s, int16_t flags, const CRect& rect, int color, CFont* font);
     void manualUploadTexture();
@@ -62,4 +66,5 @@ public:
 private:
     CTextSurface() = default;
     Painter* painter_ = nullptr;
+    bool stale_ = false;  // the bitmap no longer holds the last text
 };

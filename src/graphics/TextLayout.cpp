@@ -14,6 +14,7 @@
 
 #include "graphics/CBitmap.h"
 #include "graphics/CFontFace.h"
+#include "graphics/GlyphCache.h"
 
 namespace {
 
@@ -44,44 +45,62 @@ struct BufferDeleter {
 
 const UChar* uchars(const std::u16string& s) { return reinterpret_cast<const UChar*>(s.data()); }
 
-// Calls run(start, length, rtl) for each directional run, in visual order
-// when visual is set, else in logical order.
-template <class F>
-void forEachRun(const std::u16string& s, bool visual, F run) {
-    // Without characters of right-to-left scripts (or their marks) the
-    // whole string is one left-to-right run.
-    bool plain = std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x0590; });
-    if (plain) {
-        run(0, static_cast<int32_t>(s.size()), false);
-        return;
+// Without characters of right-to-left scripts (or their marks) a text is one
+// left-to-right run.
+bool plainLeftToRight(const std::u16string& s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x0590; });
+}
+
+// The bidirectional levels of a paragraph, resolved once for the whole of it:
+// each line is then reordered from them (ICU's line API), so a wrapped line
+// keeps the paragraph's direction and the levels its context gave.
+class ParagraphBidi {
+public:
+    // level: UBIDI_DEFAULT_LTR takes the direction from the first strong
+    // character; 0 or 1 imposes it.
+    ParagraphBidi(const std::u16string& text, UBiDiLevel level) : text_(text) {
+        if (level != 1 && plainLeftToRight(text)) return;
+        UErrorCode err = U_ZERO_ERROR;
+        para_.reset(ubidi_open());
+        if (para_) ubidi_setPara(para_.get(), uchars(text), static_cast<int32_t>(text.size()), level, nullptr, &err);
+        if (!para_ || U_FAILURE(err)) para_.reset();
     }
-    UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
-    int32_t n = static_cast<int32_t>(s.size());
-    if (bidi) ubidi_setPara(bidi.get(), uchars(s), n, UBIDI_DEFAULT_LTR, nullptr, &err);
-    int32_t runs = bidi && U_SUCCESS(err) ? ubidi_countRuns(bidi.get(), &err) : -1;
-    if (runs < 0 || U_FAILURE(err)) {
-        run(0, n, false);
-        return;
-    }
-    if (visual) {
+    bool rightToLeft() const { return para_ && (ubidi_getParaLevel(para_.get()) & 1) != 0; }
+    UBiDiLevel level() const { return rightToLeft() ? 1 : 0; }
+
+    // Calls run(start, length, rtl) for the runs of [a, b) in visual order,
+    // start counted from a.
+    template <class F>
+    void visualRuns(int32_t a, int32_t b, F run) const {
+        if (b <= a) return;
+        if (!para_) {
+            run(0, b - a, false);
+            return;
+        }
+        UErrorCode err = U_ZERO_ERROR;
+        std::unique_ptr<UBiDi, BidiDeleter> line;
+        const UBiDi* from = para_.get();
+        if (a != 0 || b != static_cast<int32_t>(text_.size())) {
+            line.reset(ubidi_openSized(b - a, 0, &err));
+            if (line) ubidi_setLine(para_.get(), a, b, line.get(), &err);
+            from = line.get();
+        }
+        int32_t runs = from != nullptr && U_SUCCESS(err) ? ubidi_countRuns(const_cast<UBiDi*>(from), &err) : -1;
+        if (runs < 0 || U_FAILURE(err)) {
+            run(0, b - a, rightToLeft());
+            return;
+        }
         for (int32_t i = 0; i < runs; i++) {
             int32_t start = 0, length = 0;
-            UBiDiDirection dir = ubidi_getVisualRun(bidi.get(), i, &start, &length);
+            UBiDiDirection dir = ubidi_getVisualRun(const_cast<UBiDi*>(from), i, &start, &length);
             run(start, length, dir == UBIDI_RTL);
         }
-        return;
     }
-    int32_t pos = 0;
-    while (pos < n) {
-        int32_t limit = n;
-        UBiDiLevel level = 0;
-        ubidi_getLogicalRun(bidi.get(), pos, &limit, &level);
-        if (limit <= pos) limit = n;
-        run(pos, limit - pos, (level & 1) != 0);
-        pos = limit;
-    }
-}
+
+private:
+    const std::u16string& text_;
+    std::unique_ptr<UBiDi, BidiDeleter> para_;
+};
 
 // Shapes one run of s; calls glyph(info, pos) for each glyph in visual order.
 template <class F>
@@ -99,13 +118,17 @@ void shapeRun(hb_font_t* font, hb_buffer_t* buf, const std::u16string& s, int32_
     for (unsigned i = 0; i < count; i++) glyph(info[i], pos[i]);
 }
 
-TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& s) {
+// Shapes [a, b) of a paragraph in the visual order its bidi gives; clusters
+// count from a.
+TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& p, const ParagraphBidi& bidi, int32_t a,
+                             int32_t b) {
     TextLayout::Shaped out;
-    if (s.empty() || face == nullptr) return out;
+    if (b <= a || face == nullptr) return out;
     hb_font_t* font = hbFontOf(face);
     std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
-    forEachRun(s, true, [&](int32_t start, int32_t length, bool rtl) {
-        shapeRun(font, buf.get(), s, start, length, rtl,
+    std::u16string line = p.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    bidi.visualRuns(a, b, [&](int32_t start, int32_t length, bool rtl) {
+        shapeRun(font, buf.get(), line, start, length, rtl,
                  [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
                      out.glyphs.push_back(
                          {info.codepoint, info.cluster, out.advance + pos.x_offset, pos.y_offset, pos.x_advance});
@@ -113,6 +136,12 @@ TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& s) {
                  });
     });
     return out;
+}
+
+// A text of its own (a line cut with an ellipsis) in a paragraph's direction.
+TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& s, UBiDiLevel level) {
+    ParagraphBidi bidi(s, level);
+    return shapeLine(face, s, bidi, 0, static_cast<int32_t>(s.size()));
 }
 
 // Prefix sums of the advances, each glyph's advance given to the first code
@@ -157,50 +186,8 @@ void blend(uint32_t& d, unsigned cov, int color) {
         static_cast<uint32_t>(std::lround(outA * 255)) << 24;
 }
 
-// A glyph's coverage as FreeType renders it: one byte a pixel.
-struct GlyphImage {
-    int width = 0;
-    int rows = 0;
-    int left = 0;
-    int top = 0;
-    std::vector<uint8_t> coverage;
-};
-
-// Rendered glyphs by face and glyph, kept while there are not too many.
-const GlyphImage* glyphImage(FT_Face face, unsigned id) {
-    constexpr size_t kMaxGlyphs = 4096;
-    static std::unordered_map<FT_Face, std::unordered_map<unsigned, GlyphImage>> cache;
-    static size_t count = 0;
-    auto& glyphs = cache[face];
-    auto it = glyphs.find(id);
-    if (it != glyphs.end()) return &it->second;
-    if (FT_Load_Glyph(face, id, FT_LOAD_RENDER) != 0) return nullptr;
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bm = slot->bitmap;
-    bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && !mono) return nullptr;
-    GlyphImage g;
-    g.width = static_cast<int>(bm.width);
-    g.rows = static_cast<int>(bm.rows);
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
-    for (int r = 0; r < g.rows; r++) {
-        const unsigned char* src = bm.buffer + static_cast<long>(r) * bm.pitch;
-        for (int k = 0; k < g.width; k++)
-            g.coverage[static_cast<size_t>(r) * static_cast<size_t>(g.width) + static_cast<size_t>(k)] =
-                mono ? static_cast<uint8_t>(((src[k >> 3] >> (7 - (k & 7))) & 1) * 255u) : src[k];
-    }
-    if (count >= kMaxGlyphs) {
-        cache.clear();
-        count = 0;
-    }
-    count++;
-    return &cache[face].emplace(id, std::move(g)).first->second;
-}
-
 void drawGlyph(CBitmap& bitmap, FT_Face face, unsigned id, int x, int baseline, int color) {
-    const GlyphImage* g = glyphImage(face, id);
+    const GlyphCache::Glyph* g = GlyphCache::shared().get(face, id);
     if (g == nullptr) return;
     for (int r = 0; r < g->rows; r++) {
         long long py = static_cast<long long>(baseline) - g->top + r;
@@ -242,27 +229,38 @@ int TextLayout::width() const {
     return w;
 }
 
-long TextLayout::shapedWidth(CFontFace* face, const std::u16string& text) { return shapeLine(face, text).advance; }
+long TextLayout::shapedWidth(CFontFace* face, const std::u16string& text) {
+    return shapeLine(face, text, UBIDI_DEFAULT_LTR).advance;
+}
 
 void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode mode) {
-    auto addLine = [&](std::u16string s) {
-        Shaped shaped = shapeLine(face_, s);
-        int w = toPixels(shaped.advance);
-        lines_.push_back({std::move(s), w, std::move(shaped)});
-    };
     if (p.empty()) {
         lines_.push_back({});
         return;
     }
+    const ParagraphBidi bidi(p, UBIDI_DEFAULT_LTR);
+    const bool rtl = bidi.rightToLeft();
+    // A line of the paragraph, reordered from the paragraph's levels.
+    auto addRange = [&](int32_t a, int32_t b) {
+        Shaped shaped = shapeLine(face_, p, bidi, a, b);
+        int w = toPixels(shaped.advance);
+        lines_.push_back({p.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)), w, std::move(shaped), rtl});
+    };
+    // A line cut with an ellipsis, in the paragraph's direction.
+    auto addCut = [&](std::u16string s) {
+        Shaped shaped = shapeLine(face_, s, bidi.level());
+        int w = toPixels(shaped.advance);
+        lines_.push_back({std::move(s), w, std::move(shaped), rtl});
+    };
     const long limit = static_cast<long>(width) * 64;
-    Shaped whole = shapeLine(face_, p);
+    const int32_t n = static_cast<int32_t>(p.size());
+    Shaped whole = shapeLine(face_, p, bidi, 0, n);
     if (width <= 0 || whole.advance <= limit || mode == LineBreakMode::Clip) {
         int w = toPixels(whole.advance);
-        lines_.push_back({p, w, std::move(whole)});
+        lines_.push_back({p, w, std::move(whole), rtl});
         return;
     }
     std::vector<long> sums = advanceSums(whole, p.size());
-    const int32_t n = static_cast<int32_t>(p.size());
     auto span = [&](int32_t a, int32_t b) { return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)]; };
     if (mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateHead) {
         long ell = shapedWidth(face_, std::u16string(1, kEllipsis));
@@ -272,13 +270,13 @@ void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode 
             for (int32_t c : chars)
                 if (span(0, c) + ell <= limit) cut = c;
             while (cut > 0 && isSpace(p[static_cast<size_t>(cut - 1)])) cut--;
-            addLine(p.substr(0, static_cast<size_t>(cut)) + kEllipsis);
+            addCut(p.substr(0, static_cast<size_t>(cut)) + kEllipsis);
         } else {
             int32_t cut = n;
             for (auto it = chars.rbegin(); it != chars.rend(); ++it)
                 if (ell + span(*it, n) <= limit) cut = *it;
             while (cut < n && isSpace(p[static_cast<size_t>(cut)])) cut++;
-            addLine(kEllipsis + p.substr(static_cast<size_t>(cut)));
+            addCut(kEllipsis + p.substr(static_cast<size_t>(cut)));
         }
         return;
     }
@@ -312,7 +310,7 @@ void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode 
                     break;
             }
         }
-        addLine(p.substr(static_cast<size_t>(lineStart), static_cast<size_t>(trimmedEnd(lineStart, last) - lineStart)));
+        addRange(lineStart, trimmedEnd(lineStart, last));
         lineStart = last;
     }
 }
@@ -325,14 +323,12 @@ void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign a
         if (!line.text.empty() && baseline - ascent_ < bitmap.clipY2 &&
             baseline - ascent_ + lineHeight_ > bitmap.clipY1) {
             const Shaped& shaped = line.shaped;
+            const int w = line.width;
             int x = left;
-            int w = line.width;
-            if (w <= width) {
-                if (align == TextAlign::Center)
-                    x = left + (width - w) / 2;
-                else if (align == TextAlign::Right)
-                    x = left + width - w;
-            }
+            if (align == TextAlign::Center)
+                x = left + (width - w) / 2;
+            else if (align == TextAlign::Right || (w > width && line.rightToLeft))
+                x = left + width - w;
             for (const Glyph& g : shaped.glyphs)
                 drawGlyph(bitmap, face, g.id, x + static_cast<int>((g.x + 32) >> 6),
                           baseline - static_cast<int>((g.y + 32) >> 6), color);

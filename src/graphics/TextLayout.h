@@ -3,8 +3,10 @@
 // breaks (LF, CR, CR LF, U+2028, U+2029); within a width, words are wrapped at
 // the line-break opportunities of ICU (a word wider than the width is broken
 // between characters), or each paragraph stays one line that is clipped or
-// truncated with an ellipsis. Lines are shaped with HarfBuzz run by run in
-// their bidirectional visual order (ICU) and drawn with FreeType.
+// truncated with an ellipsis. The bidirectional levels are resolved per
+// paragraph (ICU), its direction taken from its first strong character, and
+// each line is reordered from them; lines are shaped with HarfBuzz run by run
+// in that visual order and drawn with FreeType.
 //
 // A null face lays out nothing (no lines, height 0).
 #include <cstdint>
@@ -35,6 +37,7 @@ public:
         std::u16string text;  // as drawn, ellipsis included
         int width = 0;        // pixels, rounded up
         Shaped shaped;
+        bool rightToLeft = false;  // its paragraph's direction
     };
 
     // width <= 0 lays every paragraph on one line, uncut.
@@ -47,10 +50,12 @@ public:
     // The widest line.
     int width() const;
 
-    // Draws the lines down from top, each aligned in [left, left + width)
-    // (a line wider than that starts at left), in colour 0xRRGGBB whose
-    // coverage is composited over the pixels as alpha; cut to the bitmap's
-    // clip rectangle.
+    // Draws the lines down from top, each aligned in [left, left + width),
+    // in colour 0xRRGGBB whose coverage is composited over the pixels as
+    // alpha; cut to the bitmap's clip rectangle. A line wider than the width
+    // overflows where its alignment puts it (centred: both sides; right: the
+    // left side), and a right-to-left line aligned left overflows on the
+    // left, so that its start stays in the width.
     void draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const;
 
     // The width of one line of text shaped as drawn, in 26.6 pixels.

@@ -31,8 +31,9 @@ void CNumberDisplay::setFont(const CFontInfo& info, const CRect& rect) {
     if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
         rsBoxCx = hoImgWidth = rect.right - rect.left;
         rsBoxCy = hoImgHeight = rect.bottom - rect.top;
-        // The surface follows the box, or the text would be cut to the old one.
-        if (textSurface) textSurface->setSizeWithWidth(rsBoxCx, rsBoxCy);
+        // The surface follows the box, its layout rectangle and image too, or
+        // the text would be laid out in the old box and shown stretched.
+        if (textSurface) textSurface->resize(rsBoxCx, rsBoxCy);
     }
     modif();
     if (roc) roc->rcChanged = true;

@@ -7,6 +7,7 @@
 
 #include "application/CAnimHeader.h"
 #include "application/CDefObject.h"
+#include "application/CFontBank.h"
 #include "application/CImageBank.h"
 #include "application/CMoveDef.h"
 #include "application/COC.h"
@@ -16,6 +17,7 @@
 #include "application/CRunFrame.h"
 #include "application/LoadedApp.h"
 #include "dwzwriter/DwzWriter.h"
+#include "graphics/CFont.h"
 
 namespace {
 
@@ -201,6 +203,74 @@ TEST(WriterBuilders, ApplicationPlacesEveryChunk) {
     EXPECT_EQ(l.app.frameMaxIndex, 2);
     EXPECT_EQ(l.app.OIList->oiMaxHandle, 5);
     EXPECT_EQ(l.app.imageBank->nHandlesReel, 7);
+}
+
+// Fonts added without a handle take the next free ones, so two fonts are
+// two faces in the player.
+TEST(WriterBuilders, EveryFontGetsItsOwnHandle) {
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "16-bit strings" : "8-bit strings");
+        Application a;
+        a.unicode = unicode;
+        FontRecord title{.lfHeight = -22, .lfWeight = 700, .faceName = "Title"};
+        FontRecord body{.lfHeight = -18, .faceName = "Body"};
+        EXPECT_EQ(a.addFont(title), 0);
+        EXPECT_EQ(a.addFont(body), 1);
+        EXPECT_EQ(a.addFont(FontRecord{.handle = 7}), 7);
+        EXPECT_EQ(a.addFont(FontRecord{}), 8);
+        LoadedApp l(a);
+        ASSERT_TRUE(l.ok);
+        CFontBank& bank = *l.app.fontBank;
+        bank.setToLoad(0);
+        bank.setToLoad(1);
+        bank.load();
+        CFont* f0 = bank.getFontFromHandle(0);
+        CFont* f1 = bank.getFontFromHandle(1);
+        ASSERT_NE(f0, nullptr);
+        ASSERT_NE(f1, nullptr);
+        EXPECT_EQ(f0->lfFaceName, u"Title");
+        EXPECT_EQ(f0->lfHeight, 22);
+        EXPECT_EQ(f0->lfWeight, 700);
+        EXPECT_EQ(f1->lfFaceName, u"Body");
+        EXPECT_EQ(f1->lfHeight, 18);
+        EXPECT_EQ(f1->lfWeight, 400);
+    }
+}
+
+TEST(WriterBuilders, RefusesTwoItemsOfABankWithOneHandle) {
+    const std::pair<const char*, std::function<void(Application&)>> cases[] = {
+        {"object infos",
+         [](Application& a) {
+             a.objectInfos = {objectInfo(Active{.handle = 2}), objectInfo(Active{.handle = 2})};
+         }},
+        {"images",
+         [](Application& a) {
+             a.images = {solidImage(1, 1, 0xFF), solidImage(2, 2, 0xFF)};
+             a.images[0].handle = a.images[1].handle = 4;
+         }},
+        {"fonts",
+         [](Application& a) {
+             a.fonts = {FontRecord{.handle = 0}, FontRecord{.handle = 0}};
+         }},
+        {"fonts equal on 16 bits",
+         [](Application& a) {
+             a.fonts = {FontRecord{.handle = 1}, FontRecord{.handle = 0x10001}};
+         }},
+        {"sounds",
+         [](Application& a) {
+             a.sounds = {Sound{.handle = 3}, Sound{.handle = 3, .name = "other"}};
+         }},
+    };
+    for (const auto& [what, build] : cases) {
+        Application a;
+        build(a);
+        EXPECT_THROW(a.write(), std::invalid_argument) << "two " << what << " with one handle";
+    }
+    Application fine;
+    fine.fonts = {FontRecord{.handle = 0}, FontRecord{.handle = 1}};
+    fine.images = {solidImage(1, 1, 0xFF)};
+    fine.images[0].handle = 0;
+    EXPECT_NO_THROW(fine.write()) << "one handle each, and the same handle in two banks";
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ uint16_t word(const CColMask& cm, const std::vector<uint16_t>& plane, int row, i
     return plane[static_cast<size_t>(row) * cm.lineWidth + k];
 }
 
-TEST(CColMask, FillRectangleEdges) {
+TEST(CColMask, FillRectangleEdgesAndValueTwoClearsTheObstaclePlaneUnlikeItsEdgeCase) {
     auto cm = CColMask::create(0, 0, 48, 2, 3);
     cm->fillRectangle(0, 0, 16, 2, 1);
     EXPECT_EQ(word(*cm, cm->obstacle, 0, 0), 0xFFFF);
@@ -169,9 +169,14 @@ TEST(CColMask, FillRectangleEdges) {
     EXPECT_EQ(word(*cm, cm->platform, 0, 0), 0) << "value 1 clears the platform plane";
     cm->fillRectangle(0, 0, 17, 1, 1);
     EXPECT_EQ(word(*cm, cm->obstacle, 0, 1), 0x8000);
-    // Value 2 leaves the obstacle plane and sets the platform plane.
+    // Value 2 sets the platform plane and clears the obstacle plane under
+    // it, by its bits, as a platform erases what lies under its shape: the
+    // obstacle word starts full so that the clearing shows.
+    cm->fillRectangle(16, 1, 32, 2, 1);
+    ASSERT_EQ(word(*cm, cm->obstacle, 1, 1), 0xFFFF);
     cm->fillRectangle(20, 1, 24, 2, 2);
-    EXPECT_EQ(word(*cm, cm->obstacle, 1, 1), 0);
+    EXPECT_EQ(word(*cm, cm->obstacle, 1, 1), 0xF0FF) << "the obstacle bits under value 2 are cleared";
+    EXPECT_EQ(word(*cm, cm->obstacle, 0, 1), 0x8000) << "other rows keep theirs";
     EXPECT_EQ(word(*cm, cm->platform, 1, 1), 0x0F00);
     // A clearing fill over any range clears both planes.
     cm->fill(-1);

@@ -309,6 +309,48 @@ TEST_F(RendererTest, AlphaComposesOverTheDestination) {
     }
 }
 
+// Quads of one ink drawn in one batch land in the order drawn: the pixels
+// where two overlap show the later one over the earlier, or XOR twice.
+TEST_F(RendererTest, OverlappingQuadsOfOneBatchComposeInOrder) {
+    CRenderer* r = renderer.get();
+    ASSERT_TRUE(r->batching);
+    const Rgba dst = {20, 100, 200, 255};
+    auto green = TestTexture::filled(8, 8, {0, 255, 0, 255});
+    auto red = TestTexture::filled(8, 8, {200, 60, 40, 255});
+    clear(dst);
+    RendererStats before = r->stats;
+    // Three half-transparent green quads, each 3 pixels right of the last.
+    for (int i = 0; i < 3; i++) renderer_render_image(r, green.get(), 10 + i * 3, 10, 8, 8, 0, 64);
+    renderer_flush_batch(r);
+    EXPECT_EQ(r->stats.drawCalls - before.drawCalls, 1u);
+    // Green at level 64 is half over what lies under it: once over the
+    // destination, twice, three times.
+    auto half = [](Rgba under) {
+        Rgba out;
+        for (int k = 0; k < 3; k++) out[k] = (k == 1 ? 255 : 0) / 2 + under[k] / 2;
+        out[3] = 255;
+        return out;
+    };
+    Rgba once = half(dst), twice = half(once), thrice = half(twice);
+    EXPECT_TRUE(near(pixel(11, 12), once, 3, true)) << "one quad";
+    EXPECT_TRUE(near(pixel(14, 12), twice, 3, true)) << "two quads";
+    EXPECT_TRUE(near(pixel(17, 12), thrice, 3, true)) << "three quads";
+    // XOR: a pixel under one quad changes, under two comes back.
+    if (!hasFramebufferFetch()) {
+        ADD_FAILURE() << "the driver cannot read the destination (GL_EXT_shader_framebuffer_fetch)";
+        return;
+    }
+    before = r->stats;
+    for (int i = 0; i < 3; i++) renderer_render_image(r, red.get(), 10 + i * 4, 30, 8, 8, 3, -1);
+    renderer_flush_batch(r);
+    EXPECT_EQ(r->stats.drawCalls - before.drawCalls, 1u);
+    const Rgba xored = {200 ^ 20, 60 ^ 100, 40 ^ 200, 255};
+    EXPECT_TRUE(near(pixel(11, 32), xored, 1, true)) << "under one XOR quad";
+    EXPECT_TRUE(near(pixel(15, 32), dst, 1, true)) << "under two XOR quads";
+    EXPECT_TRUE(near(pixel(19, 32), dst, 1, true)) << "under two XOR quads";
+    EXPECT_TRUE(near(pixel(23, 32), xored, 1, true)) << "under the last alone";
+}
+
 // A layer that moves what is drawn on it.
 struct ShiftedLayer : RenderLayer {
     float dx, dy;
@@ -344,6 +386,17 @@ TEST_F(RendererTest, BatchedDrawingGivesThePictureOfOneCallPerQuad) {
              for (int i = 0; i < 6; i++) renderer_render_image(r, b.get(), 10 + i * 2, 10 + i, 8, 8, 0, 32 * (i % 2));
          },
          6},
+        {"overlapping semi-transparent quads of one ink, in order within the batch",
+         [&] {
+             for (int i = 0; i < 6; i++) renderer_render_image(r, b.get(), 10 + i * 3, 30 + i * 2, 8, 8, 0, 32);
+         },
+         1},
+        {"overlapping XOR quads of one ink",
+         [&] {
+             for (int i = 0; i < 5; i++) renderer_render_image(r, a.get(), 10 + i * 4, 50, 8, 8, 3, -1);
+             for (int i = 0; i < 5; i++) renderer_render_image(r, b.get(), 12 + i * 5, 52, 8, 8, 3, -1);
+         },
+         2},
         {"same ink, turned and scaled",
          [&] {
              for (int i = 0; i < 4; i++)

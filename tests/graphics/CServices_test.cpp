@@ -157,22 +157,35 @@ protected:
     int line = 0;
 };
 
+// DejaVu Sans at 16 pixels has lines of 19 pixels (2384 units of 2048,
+// rounded): Y + 19, with Y = top, bottom - 19, or trunc((top + bottom) / 2 -
+// 9.5) where the halving truncates toward zero.
 TEST_F(CServicesText, AnswersTheBottomOfTheText) {
+    ASSERT_EQ(line, 19) << "the line height these numbers are reckoned with";
     struct {
         const char* name;
         int16_t flags;
         int top, bottom;
-        int expected;  // in lines of text: bottom - lines * line etc. computed below
-    } cases[] = {{"top", 0, 10, 100, 0}, {"bottom", DT_BOTTOM, 0, 100, 1}, {"vcenter", DT_VCENTER, 0, 100, 2}};
+        int expected;
+    } cases[] = {
+        {"top", 0, 10, 100, 29},
+        {"bottom", DT_BOTTOM, 0, 100, 100},
+        {"bottom of a box above 0", DT_BOTTOM, -50, -20, -20},
+        {"vcenter: trunc(50 - 9.5) = 40", DT_VCENTER, 0, 100, 59},
+        {"vcenter over bottom", DT_VCENTER | DT_BOTTOM, 0, 100, 59},
+        {"vcenter, odd sum: 101 / 2 = 50", DT_VCENTER, 0, 101, 59},
+        {"vcenter above 0: -101 / 2 = -50, trunc(-59.5) = -59", DT_VCENTER, -101, 0, -40},
+        {"vcenter in a box lower than the line: trunc(5 - 9.5) = -4", DT_VCENTER, 0, 10, 15},
+    };
     for (const auto& c : cases) {
         CRect r = crect_make(0, c.top, 300, c.bottom);
-        int got = CServices::drawText(nullptr, u"One line", c.flags, r, 0, font.get(), 0, 0);
-        int expected = c.expected == 0   ? c.top + line
-                       : c.expected == 1 ? c.bottom
-                                         : static_cast<int>(std::trunc((c.top + c.bottom) / 2 - line / 2.0)) + line;
-        EXPECT_EQ(got, expected) << c.name << ": line height " << line;
+        EXPECT_EQ(CServices::drawText(nullptr, u"One line", c.flags, r, 0, font.get(), 0, 0), c.expected) << c.name;
     }
     EXPECT_EQ(CServices::drawText(nullptr, u"", DT_BOTTOM, crect_make(0, 0, 300, 100), 0, font.get(), 0, 0), 0);
+    // Two lines are 38 pixels.
+    EXPECT_EQ(CServices::drawText(nullptr, u"One\nTwo", DT_BOTTOM, crect_make(0, 0, 300, 100), 0, font.get(), 0, 0),
+              100);
+    EXPECT_EQ(CServices::drawText(nullptr, u"One\nTwo", 0, crect_make(0, 0, 300, 100), 0, font.get(), 0, 0), 38);
 }
 
 TEST_F(CServicesText, WrapsTruncatesAndClipsInTheWidth) {
@@ -318,16 +331,27 @@ TEST_F(CServicesText, ShapesLigaturesRightToLeftAndCombiningMarks) {
     EXPECT_GE(inkOf(*bitmap).maxX, 0) << "Hebrew drew nothing";
 }
 
+// A monospaced face makes the widths easy to reckon: DejaVu Sans Mono at 16
+// pixels advances 1233 / 2048 x 16 pixels a character, 617 in 26.6 once
+// rounded, and has lines of 19. Widths are rounded up to whole pixels:
+// 11 characters are 6787 (107 pixels), 5 are 3085 (49).
 TEST_F(CServicesText, SizeWithFont) {
-    CGSize one = sizeWithFSFont(u"Hello world", face);
-    EXPECT_EQ(one.width, widthOf("Hello world"));
-    EXPECT_EQ(one.height, line);
-    CGSize wrapped =
-        sizeWithFSFont(u"Hello world", face, CGSize{static_cast<double>(widthOf("Hello world") - 1), 1e6}, 0);
-    EXPECT_EQ(wrapped.height, 2 * line);
-    EXPECT_EQ(wrapped.width, std::max(widthOf("Hello"), widthOf("world")));
-    EXPECT_EQ(std::floor(wrapped.width), wrapped.width);
-    EXPECT_EQ(sizeWithFSFont(u"", face).width, 0);
+    CFontFace* mono = CFontFace::named("DejaVuSansMono", false, 16);
+    ASSERT_NE(mono, nullptr) << "no DejaVu Sans Mono";
+    ASSERT_EQ(mono->lineHeight(), 19);
+    CGSize one = sizeWithFSFont(u"Hello world", mono);
+    EXPECT_EQ(one.width, 107);
+    EXPECT_EQ(one.height, 19);
+    CGSize wrapped = sizeWithFSFont(u"Hello world", mono, CGSize{106, 1e6}, 0);
+    EXPECT_EQ(wrapped.width, 49) << "\"Hello\" and \"world\", the space left at the break";
+    EXPECT_EQ(wrapped.height, 38);
+    CGSize fits = sizeWithFSFont(u"Hello world", mono, CGSize{107, 1e6}, 0);
+    EXPECT_EQ(fits.width, 107);
+    EXPECT_EQ(fits.height, 19);
+    CGSize lines = sizeWithFSFont(u"Hi\nthere\n", mono);
+    EXPECT_EQ(lines.width, 49);
+    EXPECT_EQ(lines.height, 38) << "a break at the end opens no line";
+    EXPECT_EQ(sizeWithFSFont(u"", mono).width, 0);
 }
 
 }  // namespace

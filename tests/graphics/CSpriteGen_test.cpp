@@ -11,6 +11,8 @@
 #include "application/LoadedApp.h"
 #include "dwzwriter/Banks.h"
 #include "dwzwriter/Images.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CShader.h"
 #include "graphics/IDrawable.h"
 
 namespace {
@@ -353,6 +355,91 @@ TEST_F(SpriteList, DrawPassSkipsHiddenSwitchesLayersOnceEachAndClearsChanged) {
     EXPECT_EQ(layers.asked, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(b->sprFlags & SF_CHANGED);
     EXPECT_TRUE(d->sprFlags & SF_CHANGED) << "a hidden sprite keeps its changed flag";
+}
+
+// The pass the player runs each screen update walks the list once for the
+// clear, update and draw passes: it draws what the three passes draw, in the
+// same order, switches layers as often, tells the same kills and leaves every
+// sprite as they do. Kill notices may come between draws (they draw nothing).
+TEST(SpriteScreenPasses, OneWalkDoesWhatTheThreePassesDo) {
+    struct Outcome {
+        std::string draws, kills;
+        std::vector<int> layers;
+        std::vector<std::string> sprites;  // name, flags and current box, list order
+        int count = 0;
+    };
+    auto play = [](bool oneWalk) {
+        Sprites sc;
+        Layers layers;
+        sc.gen.setFrame(&layers);
+        sc.addDrawn('A', 0, 1);
+        CSprite* b = sc.addDrawn('B', 1, 1);
+        sc.addDrawn('C', 2, 1);
+        CSprite* d = sc.addDrawn('D', 2, 2);
+        CSprite* e = sc.addDrawn('E', 2, 3);
+        CSprite* g = sc.addDrawn('G', 3, 1);
+        CSprite* h = sc.addDrawn('H', 3, 2);
+        // First update: everything new is drawn once.
+        CRenderer renderer;  // not ready: layer switches reach only the frame
+        if (oneWalk) {
+            sc.gen.screenPasses(&renderer);
+        } else {
+            sc.gen.spriteClear();
+            sc.gen.spriteUpdate();
+            sc.gen.spriteDraw(&renderer);
+        }
+        sc.log += "|";
+        layers.asked.push_back(-1);
+        // Second update: B moves, D is hidden, E suspended, C deleted, G
+        // moved and hidden in the same tick, H moved; F added and deleted
+        // in the tick, after A.
+        sc.gen.modifOwnerDrawSprite(b, 40, 41, 50, 51);
+        sc.gen.showSprite(d, false);
+        sc.gen.activeSprite(e, 8, nullptr);
+        sc.gen.delSprite(sc['C']);
+        sc.gen.modifOwnerDrawSprite(g, 7, 8, 9, 10);
+        sc.gen.showSprite(g, false);
+        sc.gen.modifOwnerDrawSprite(h, 70, 71, 80, 81);
+        sc.gen.delSprite(sc.addDrawn('F', 0, 9));
+        if (oneWalk) {
+            sc.gen.screenPasses(&renderer);
+        } else {
+            sc.gen.spriteClear();
+            sc.gen.spriteUpdate();
+            sc.gen.spriteDraw(&renderer);
+        }
+        Outcome o;
+        std::string token;
+        for (char ch : sc.log) {
+            token += ch;
+            if (ch != ';' && ch != '|') continue;
+            (token.rfind("kill", 0) == 0 ? o.kills : o.draws) += token;
+            token.clear();
+        }
+        o.layers = layers.asked;
+        for (CSprite* s = sc.gen.firstSprite; s != nullptr; s = s->objNext) {
+            std::string name = "?";
+            for (const auto& [n, q] : sc.sprites)
+                if (q == s) name = std::string(1, n);
+            o.sprites.push_back(name + " flags " + std::to_string(s->sprFlags) + " box " + std::to_string(s->sprX1) +
+                                "," + std::to_string(s->sprY1) + "-" + std::to_string(s->sprX2) + "," +
+                                std::to_string(s->sprY2) + " zone " + std::to_string(s->sprX1z));
+        }
+        o.count = sc.gen.getNSprites();
+        return o;
+    };
+    Outcome passes = play(false), walk = play(true);
+    EXPECT_EQ(walk.draws,
+              "draw A 1,0;draw B 1,1;draw C 1,2;draw D 2,2;draw E 3,2;draw G 1,3;draw H 2,3;|"
+              "draw A 1,0;draw B 40,41;draw H 70,71;");
+    EXPECT_EQ(walk.kills, "kill F;kill C;");
+    EXPECT_EQ(walk.layers, (std::vector<int>{0, 1, 2, 3, -1, 0, 1, 3}));
+    EXPECT_EQ(walk.count, 6);
+    EXPECT_EQ(walk.draws, passes.draws);
+    EXPECT_EQ(walk.kills, passes.kills);
+    EXPECT_EQ(walk.layers, passes.layers);
+    EXPECT_EQ(walk.sprites, passes.sprites);
+    EXPECT_EQ(walk.count, passes.count);
 }
 
 TEST_F(SpriteList, NeighboursAndFirstOfALayer) {

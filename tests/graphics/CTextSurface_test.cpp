@@ -5,6 +5,7 @@
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
+#include "graphics/CServices.h"
 #include "host/GLTestContext.h"
 
 namespace {
@@ -81,6 +82,32 @@ TEST_F(CTextSurfaceTest, SetSizeAnswersWhetherItChanged) {
     EXPECT_EQ(surface->height, 1);
     EXPECT_EQ(surface->textBitmap->width, 30);
     EXPECT_EQ(surface->rect.right, 20) << "the rectangle stays";
+}
+
+// resize: the bitmap, the layout rectangle and the image all take the new
+// size, and the same text is drawn again into it.
+TEST_F(CTextSurfaceTest, ResizeMovesTheRectangleAndTheImageAndRedraws) {
+    auto surface = CTextSurface::initWidthWidth(40, 20);
+    CFont font;
+    font.lfFaceName = u"Helvetica";
+    font.lfHeight = 16;
+    surface->setText(u"H", DT_RIGHT, 0x102030, &font);
+    EXPECT_FALSE(surface->resize(40, 20)) << "same size";
+    ASSERT_TRUE(surface->resize(90, 24));
+    EXPECT_EQ(surface->rect.right, 90);
+    EXPECT_EQ(surface->rect.bottom, 24);
+    EXPECT_EQ(surface->textBitmap->width, 90);
+    EXPECT_EQ(surface->textTexture->width, 90);
+    EXPECT_EQ(surface->textTexture->height, 24);
+    // The same text again: drawn into the new box, right-aligned in it.
+    surface->setText(u"H", DT_RIGHT, 0x102030, &font);
+    CImage& image = *surface->textTexture;
+    EXPECT_NE(image.textureId, -1) << "uploaded";
+    int maxX = -1;
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 90; x++)
+            if (image.getPixelRGBA(x, y).a > 0.5f) maxX = std::max(maxX, x);
+    EXPECT_GT(maxX, 80) << "the text stands at the right of the new box, not of the old 40 pixels";
 }
 
 TEST_F(CTextSurfaceTest, TheImageHoldsTheTextOverTransparentColour) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 
 namespace dwzw {
 
@@ -12,6 +14,19 @@ int16_t nextHandle(const std::vector<T>& items, H handleOf) {
     int n = 0;
     for (const auto& i : items) n = std::max(n, static_cast<int>(handleOf(i)) + 1);
     return static_cast<int16_t>(n);
+}
+
+// Two items of one bank with one handle would make the reader keep one of
+// them for both: such a file is refused. Handles are compared as the reader
+// keeps them, on 16 bits.
+template <typename T, typename H>
+void requireUniqueHandles(const char* bank, const std::vector<T>& items, H handleOf) {
+    std::set<int16_t> seen;
+    for (const auto& i : items) {
+        auto h = static_cast<int16_t>(handleOf(i));
+        if (!seen.insert(h).second)
+            throw std::invalid_argument(std::string("two ") + bank + " have the handle " + std::to_string(h));
+    }
 }
 
 }  // namespace
@@ -120,6 +135,10 @@ std::vector<uint8_t> appHeader2Bytes(const AppHeader2& h) {
 }
 
 std::vector<uint8_t> Application::write() const {
+    requireUniqueHandles("object infos", objectInfos, [](const ObjectInfo& o) { return o.handle; });
+    requireUniqueHandles("images", images, [](const ImageRecord& i) { return i.handle; });
+    requireUniqueHandles("fonts", fonts, [](const FontRecord& f) { return f.handle; });
+    requireUniqueHandles("sounds", sounds, [](const Sound& s) { return s.handle; });
     ByteWriter w(unicode);
     std::string m = magic.empty() ? (unicode ? "VOKU" : "VOKE") : magic;
     m.resize(4, ' ');

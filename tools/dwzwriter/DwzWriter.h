@@ -110,6 +110,8 @@ struct Application {
     std::vector<RawChunk> chunks;          // written after the object infos, before the frames
     std::vector<RawChunk> trailingChunks;  // written after the banks
 
+    // Throws std::invalid_argument when two object infos, images, fonts or
+    // sounds share a handle.
     std::vector<uint8_t> write() const;
     // Writes to a file; false when the file cannot be written.
     bool writeFile(const std::string& path) const;

@@ -10,7 +10,7 @@
 namespace dwzw {
 
 struct FontRecord {
-    int32_t handle = 0;
+    int32_t handle = -1;  // -1: addFont gives the next free one; written as it is
     int32_t lfHeight = -12;
     int32_t lfWidth = 0;
     int32_t lfEscapement = 0;
