@@ -5,7 +5,8 @@
 #include "platform/SoundFile.h"
 
 bool sound_data_decode_pcm16(const uint8_t* data, size_t size, std::vector<int16_t>* block, uint32_t* dataSize,
-                             ALenum* format, int* sampleRate) {
+                             ALenum* format, int* sampleRate, uint64_t maxBlock) {
+    maxBlock = std::min(maxBlock, MAX_PCM_BLOCK);
     SoundFile file;
     if (!file.open(data, size)) return false;
     const int channels = file.channels();
@@ -13,10 +14,10 @@ bool sound_data_decode_pcm16(const uint8_t* data, size_t size, std::vector<int16
     // In 64 bits: a declared length cannot wrap round to a small block.
     const uint64_t bytesPerFrame = 2ull * static_cast<uint64_t>(channels);
     const uint64_t declared = static_cast<uint64_t>(file.frames()) * bytesPerFrame;
-    if (static_cast<uint64_t>(file.frames()) > MAX_PCM_BLOCK || declared > MAX_PCM_BLOCK) return false;
+    if (static_cast<uint64_t>(file.frames()) > maxBlock || declared > maxBlock) return false;
     // The block grows with what is really decoded, so that a short file
     // declaring a long length allocates only what it holds.
-    const int64_t maxFrames = static_cast<int64_t>(MAX_PCM_BLOCK / bytesPerFrame);
+    const int64_t maxFrames = static_cast<int64_t>(maxBlock / bytesPerFrame);
     std::vector<int16_t> pcm;
     constexpr int64_t STEP = 16384;
     int64_t frames = 0;
