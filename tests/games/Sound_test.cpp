@@ -36,6 +36,7 @@ struct Recording {
     std::vector<int16_t> left;
     std::vector<uint8_t> bytes;
     std::vector<int> tickOfCount;  // [n]: the tick at which the loop count became n
+    nlohmann::json last;           // the last trace line
     std::string error;
 
     int ticks() const { return static_cast<int>(left.size()) / FRAMES_PER_TICK; }
@@ -93,6 +94,7 @@ Recording play(const Application& game, int ticks, const std::string& name) {
     std::string line;
     while (std::getline(lines, line)) {
         auto j = nlohmann::json::parse(line);
+        run.last = j;
         int count = j["globals"][0].get<int>();
         while (static_cast<int>(run.tickOfCount.size()) <= count) run.tickOfCount.push_back(j["tick"].get<int>());
     }
@@ -111,6 +113,7 @@ Event polled(Event e) {
 struct Step {
     int loop;
     std::vector<Event> actions;
+    std::vector<Event> conditions = {};  // more conditions of the step's group
 };
 
 struct SoundSpec {
@@ -119,13 +122,13 @@ struct SoundSpec {
 };
 
 Application soundGame(const std::vector<SoundSpec>& sounds, const std::vector<Step>& steps,
-                      std::vector<int16_t>* handles) {
+                      std::vector<int16_t>* handles, int nGlobals = 1) {
     Application a;
     a.header.gaCxWin = 64;
     a.header.gaCyWin = 64;
     a.header.frameRate = FPS;
     a.header.gaFlags = 0x400;  // events choose their channel
-    a.globalValues = {0};
+    a.globalValues.assign(static_cast<size_t>(nGlobals), 0);
     for (size_t i = 0; i < sounds.size(); i++) {
         std::vector<uint8_t> wav = toneWav(sounds[i].tone);
         handles->push_back(
@@ -136,10 +139,10 @@ Application soundGame(const std::vector<SoundSpec>& sounds, const std::vector<St
     p.groups.push_back({.conditions = {polled(condition(-1, -1))},
                         .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}});
     for (const Step& s : steps) {
-        std::vector<Event> actions = s.actions;
-        p.groups.push_back(
-            {.conditions = {polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(s.loop)}, 0)}))},
-             .actions = actions});
+        std::vector<Event> conditions = {
+            polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(s.loop)}, 0)}))};
+        for (const Event& c : s.conditions) conditions.push_back(polled(c));
+        p.groups.push_back({.conditions = conditions, .actions = s.actions});
     }
     // Every sound is named by a sample parameter somewhere, so that the
     // frame loads it with its flags: a group that never runs.
@@ -294,4 +297,110 @@ TEST(SoundGames, TheSameRunWritesTheSameBytes) {
     ASSERT_EQ(a.error, "");
     ASSERT_FALSE(a.bytes.empty());
     EXPECT_TRUE(a.bytes == b.bytes);
+}
+
+namespace {
+Event addToGlobal(int global, std::vector<Token> value) {
+    return action(-1, 5, 0, {expression({num(global)}, 0, 59), expression(std::move(value))});
+}
+Event negate(Event e) {
+    e.flags2 = 1;
+    return e;
+}
+// A sound expression with its argument.
+std::vector<Token> soundExp(int number, Token argument) { return {token(code(-2, number)), argument, close()}; }
+}  // namespace
+
+// The conditions and expressions of the sound object as a game sees them,
+// each kept in a global value (1 for a condition that held).
+TEST(SoundGames, ConditionsAndExpressions) {
+    enum {
+        COUNT = 1,
+        NO_SUCH_CHANNEL_0_NOT_PLAYING,
+        NO_SUCH_CHANNEL_33_NOT_PLAYING,
+        CHANNEL_3_NOT_PLAYING,
+        CHANNEL_0_PAUSED,
+        CHANNEL_0_PAUSED_NEGATED,
+        CHANNEL_0_NOT_PLAYING_NEGATED,
+        STUB_NEGATED,
+        MAIN_VOLUME,
+        DURATION_CHANNEL_3,
+        DURATION_BY_NAME,
+        FREQUENCY_BY_NAME_UNSET,
+        SAMPLE_NOT_PLAYING,
+        NO_SOUND_PLAYING,
+        CHANNEL_3_PAUSED,
+        SAMPLE_PAUSED,
+        FREQUENCY_BY_NAME,
+        FREQUENCY_CHANNEL_3,
+        NO_SOUND_PLAYING_AFTER_STOP,
+        SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40,
+        NAME_IN_OTHER_CASE,
+        N
+    };
+    auto holds = [](int global, Event c) { return std::pair<int, Event>{global, c}; };
+    auto conditionsAt = [](int loop, std::vector<std::pair<int, Event>> list) {
+        std::vector<Step> steps;
+        for (auto& [global, c] : list) steps.push_back({loop, {addToGlobal(global, {num(1)})}, {c}});
+        return steps;
+    };
+    auto channelCnd = [](int number, int channel) { return condition(-2, number, 0, {n(channel)}); };
+    std::vector<Step> steps = {{2, {playOnChannel(0, 3, 0)}}};
+    for (auto& s :
+         conditionsAt(3, {holds(NO_SUCH_CHANNEL_0_NOT_PLAYING, channelCnd(-8, 0)),
+                          holds(NO_SUCH_CHANNEL_33_NOT_PLAYING, channelCnd(-8, 33)),
+                          holds(CHANNEL_3_NOT_PLAYING, channelCnd(-8, 3)), holds(CHANNEL_0_PAUSED, channelCnd(-9, 0)),
+                          holds(CHANNEL_0_PAUSED_NEGATED, negate(channelCnd(-9, 0))),
+                          holds(CHANNEL_0_NOT_PLAYING_NEGATED, negate(channelCnd(-8, 0))),
+                          holds(STUB_NEGATED, negate(condition(-2, -2))),
+                          holds(SAMPLE_NOT_PLAYING, condition(-2, -1, 0, {sample(0)})),
+                          holds(NO_SOUND_PLAYING, condition(-2, -3))}))
+        steps.push_back(s);
+    steps.push_back(
+        {3,
+         {addToGlobal(MAIN_VOLUME, {token(code(-2, 0))}), addToGlobal(DURATION_CHANNEL_3, soundExp(9, num(3))),
+          addToGlobal(DURATION_BY_NAME, soundExp(8, str("s0"))),
+          addToGlobal(FREQUENCY_BY_NAME_UNSET, soundExp(10, str("s0"))),
+          addToGlobal(NAME_IN_OTHER_CASE, soundExp(8, str("S0")))}});
+    steps.push_back({4, {action(-2, 13, 0, {n(3)})}});
+    for (auto& s : conditionsAt(
+             5, {holds(CHANNEL_3_PAUSED, channelCnd(-9, 3)), holds(SAMPLE_PAUSED, condition(-2, -6, 0, {sample(0)}))}))
+        steps.push_back(s);
+    steps.push_back({6, {setFrequency(3, 50000)}});
+    steps.push_back({7,
+                     {addToGlobal(FREQUENCY_BY_NAME, soundExp(10, str("s0"))),
+                      addToGlobal(FREQUENCY_CHANNEL_3, soundExp(11, num(3)))}});
+    steps.push_back({8, {action(-2, 1)}});
+    for (auto& s : conditionsAt(9, {holds(NO_SOUND_PLAYING_AFTER_STOP, condition(-2, -3))})) steps.push_back(s);
+    steps.push_back({10, {playOnChannel(0, 40, 1)}});
+    for (auto& s : conditionsAt(11, {holds(SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40, condition(-2, -1, 0, {sample(0)}))}))
+        steps.push_back(s);
+
+    std::vector<int16_t> h;
+    Application g = soundGame({{tone(0.5)}}, steps, &h, N);
+    Recording r = play(g, 16, "routines");
+    ASSERT_EQ(r.error, "");
+    const std::vector<std::pair<int, int>> expected = {
+        {NO_SUCH_CHANNEL_0_NOT_PLAYING, 1},
+        {NO_SUCH_CHANNEL_33_NOT_PLAYING, 1},
+        {CHANNEL_3_NOT_PLAYING, 0},
+        {CHANNEL_0_PAUSED, 0},
+        {CHANNEL_0_PAUSED_NEGATED, 1},
+        {CHANNEL_0_NOT_PLAYING_NEGATED, 0},
+        {STUB_NEGATED, 0},
+        {MAIN_VOLUME, 100},
+        {DURATION_CHANNEL_3, 500},
+        {DURATION_BY_NAME, 500},
+        {FREQUENCY_BY_NAME_UNSET, 0},
+        {SAMPLE_NOT_PLAYING, 0},
+        {NO_SOUND_PLAYING, 0},
+        {CHANNEL_3_PAUSED, 1},
+        {SAMPLE_PAUSED, 1},
+        {FREQUENCY_BY_NAME, 50000},
+        {FREQUENCY_CHANNEL_3, 50000},
+        {NO_SOUND_PLAYING_AFTER_STOP, 1},
+        {SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40, 1},
+        {NAME_IN_OTHER_CASE, 0},
+    };
+    for (auto [global, value] : expected) EXPECT_EQ(r.last["globals"][global - 1], value) << "global value " << global;
 }

@@ -5,7 +5,7 @@
 namespace dwzw {
 
 namespace {
-constexpr int RATE = 22050;
+constexpr int RATE = 24000;
 int frames(double seconds) { return static_cast<int>(seconds * RATE); }
 }  // namespace
 
@@ -39,8 +39,8 @@ std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s) {
     constexpr int16_t FIRE1 = 0x10;
     constexpr int16_t JOYSTICK_PARAM = 29;
     return {
-        // Start of frame: the tune on channel 1, for ever, at 40 %.
-        {.conditions = {condition(-3, -1)},
+        // Once, on the frame's first loop: the tune on channel 1, for ever, at 40 %.
+        {.conditions = {polled(condition(-1, -6))},
          .actions = {action(-2, 12, 0, {sampleParam(s.tune, 0), expression({num(1)}), expression({num(0)})}),
                      action(-2, 17, 0, {expression({num(1)}), expression({num(40)})})}},
         {.conditions = {condition(-7, -4, 0, {shortParam(JOYSTICK_PARAM, FIRE1)})},

@@ -23,8 +23,8 @@ struct DefaultGameSounds {
 // Adds the three sounds to the application's sound bank.
 DefaultGameSounds addDefaultGameSounds(Application& app);
 
-// The tune loops on channel 1 at a lower volume from the start of the
-// frame; the jump plays when player 1 presses fire 1; the pick-up when the
+// The tune loops on channel 1 at a lower volume from the frame's first
+// loop; the jump plays when player 1 presses fire 1; the pick-up when the
 // score reaches 4 (global value 1, the moment the bonus block opens).
 std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s);
 
