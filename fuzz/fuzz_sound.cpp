@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the sound decoders: the whole-file decoding to
-// 16-bit PCM and the streaming reader of long sounds (reads, seeks, reads
+// 16-bit PCM (libsndfile, then FFmpeg for MPEG-4 and CAF), FFmpeg's own
+// path alone, and the streaming reader of long sounds (reads, seeks, reads
 // past the end).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FuzzDefaults.h"
+#include "platform/FFmpegDecoding.h"
 #include "platform/SoundDecoding.h"
 #include "platform/SoundFile.h"
 
@@ -24,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sound_data_decode_pcm16(data, size, &pcm, &bytes, &format, &rate, 16u << 20)) {
         if (bytes != pcm.size() * 2) __builtin_trap();
     }
+    std::vector<int16_t> samples;
+    int channels = 0;
+    if (ffmpeg_decode_pcm16(data, size, 16u << 20, &samples, &channels, &rate) && (channels < 1 || channels > 2))
+        __builtin_trap();
     SoundFile file;
     if (file.open(data, size) && file.channels() <= 2) {
         std::vector<int16_t> chunk(4096);

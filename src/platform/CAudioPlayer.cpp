@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/CSound.h"
+#include "platform/FFmpegDecoding.h"
+#include "platform/SoundDecoding.h"
 
 namespace {
 constexpr int NBUFFERS = 4;
@@ -24,7 +26,10 @@ CAudioPlayer::~CAudioPlayer() {
 
 bool CAudioPlayer::initWithData(const std::vector<uint8_t>& data) {
     data_ = data;
-    if (!file_.open(data_.data(), data_.size()) || file_.channels() > 2) {
+    // What libsndfile cannot read is decoded whole and streamed as a WAV.
+    if (!file_.open(data_.data(), data_.size())) data_ = ffmpeg_decode_to_wav(data.data(), data.size(), MAX_PCM_BLOCK);
+    if (!file_.isOpen() && !file_.open(data_.data(), data_.size())) return false;
+    if (file_.channels() > 2) {
         file_.close();
         return false;
     }

@@ -2,13 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/FFmpegDecoding.h"
 #include "platform/SoundFile.h"
 
 bool sound_data_decode_pcm16(const uint8_t* data, size_t size, std::vector<int16_t>* block, uint32_t* dataSize,
                              ALenum* format, int* sampleRate, uint64_t maxBlock) {
     maxBlock = std::min(maxBlock, MAX_PCM_BLOCK);
     SoundFile file;
-    if (!file.open(data, size)) return false;
+    if (!file.open(data, size)) {
+        // What libsndfile cannot open: AAC or ALAC in MPEG-4 or CAF.
+        std::vector<int16_t> pcm;
+        int channels = 0, rate = 0;
+        if (!ffmpeg_decode_pcm16(data, size, maxBlock, &pcm, &channels, &rate)) return false;
+        *dataSize = static_cast<uint32_t>(pcm.size() * 2);
+        *block = std::move(pcm);
+        *format = channels > 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        *sampleRate = rate;
+        return true;
+    }
     const int channels = file.channels();
     if (channels >= 3) return false;
     // In 64 bits: a declared length cannot wrap round to a small block.

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a sound file held in memory into one block of 16-bit PCM for an
-// OpenAL buffer.
+// OpenAL buffer: through libsndfile, else (AAC or ALAC in MPEG-4 or CAF)
+// through FFmpeg.
 #include <AL/al.h>
 
 #include <cstddef>

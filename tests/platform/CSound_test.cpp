@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/AudioFixture.h"
 #include "platform/CALPlayer.h"
 #include "platform/CAudioPlayer.h"
 #include "platform/CSoundPlayer.h"
+#include "platform/FFmpegTestSupport.h"
 #include "platform/SoundBankApp.h"
+#include "platform/SoundTestSupport.h"
 #include "services/CFile.h"
 #include "support/LogCapture.h"
 
@@ -129,4 +133,26 @@ TEST_F(CSoundTest, UndecodableSoundEndsAtTheNextCheck) {
     l.app.soundPlayer->checkPlaying();
     EXPECT_FALSE(l.app.soundPlayer->isChannelPlaying(3));
     EXPECT_EQ(l.app.soundPlayer->channels[3], nullptr);
+}
+
+// An AAC sound on the platform player's path streams like any other.
+TEST_F(CSoundTest, AacSoundPlaysOnThePlatformPlayer) {
+    auto aac = soundtest::ffmpegEncode("aac", "ipod", 44100, 1, soundtest::sine(44100, 1, 22050, 441));
+    ASSERT_FALSE(aac.empty());
+    dwzw::Application app;
+    app.header.gaFlags = 0x400;
+    app.addSound(dwzw::Sound{.name = "aac", .duration = 500, .data = aac});
+    LoadedApp l(app);
+    l.app.soundBank->setFlags(0, 0x4);
+    l.app.soundBank->setToLoad(0);
+    l.app.soundBank->load();
+    l.app.soundPlayer->play(0, 1, 0, false);
+    CSound* s = l.app.soundBank->getSoundFromHandle(0);
+    ASSERT_NE(s->AVPlayer, nullptr);
+    EXPECT_EQ(s->frequency, 44100);
+    std::vector<int16_t> out(4410 * 2);
+    renderLoopback(l.app.ALPlayer->mDevice, out.data(), 4410);
+    double sum = 0;
+    for (int16_t v : out) sum += (v / 32768.0) * (v / 32768.0);
+    EXPECT_GT(std::sqrt(sum / double(out.size())), 0.1);
 }

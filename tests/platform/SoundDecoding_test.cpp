@@ -7,6 +7,7 @@
 
 #include "dwzwriter/Banks.h"
 #include "dwzwriter/Sounds.h"
+#include "platform/FFmpegTestSupport.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundTestSupport.h"
 
@@ -101,6 +102,55 @@ TEST(SoundDecoding, CompressedFormatsDecode) {
         // Encoders may pad the start and the end a little.
         EXPECT_NEAR(double(d.pcm.size()) / 2, rate / 2, rate / 10);
         EXPECT_NEAR(peak(d.pcm), 0.5, 0.05);
+    }
+}
+
+// What libsndfile cannot open goes to FFmpeg: AAC and ALAC in MPEG-4 and
+// CAF.
+TEST(SoundDecoding, AacAndAlacDecodeThroughFFmpeg) {
+    struct Case {
+        const char* codec;
+        const char* container;
+        int channels;
+        bool lossless;
+    } cases[] = {
+        {"aac", "mp4", 2, false}, {"aac", "ipod", 1, false}, {"alac", "ipod", 2, true}, {"alac", "caf", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codec) + " in " + c.container);
+        const int rate = 44100;
+        auto samples = soundtest::sine(rate, c.channels, rate / 2, 440);
+        auto data = soundtest::ffmpegEncode(c.codec, c.container, rate, c.channels, samples);
+        ASSERT_FALSE(data.empty()) << "FFmpeg here cannot write it";
+        SoundFile sndfile;
+        EXPECT_FALSE(sndfile.open(data.data(), data.size())) << "libsndfile opens it itself";
+        Decoded d = decode(data);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.rate, rate);
+        EXPECT_EQ(d.format, c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16);
+        EXPECT_EQ(d.size, d.pcm.size() * 2);
+        EXPECT_NEAR(double(d.pcm.size()) / c.channels, rate / 2, rate / 10);
+        // Lossy coding rings at the edges: the level of the middle half (a
+        // sine of 0.5 has a root mean square of 0.354).
+        double sum = 0;
+        const size_t from = d.pcm.size() / 4, to = d.pcm.size() * 3 / 4;
+        for (size_t i = from; i < to; i++) sum += (d.pcm[i] / 32768.0) * (d.pcm[i] / 32768.0);
+        EXPECT_NEAR(std::sqrt(sum / double(to - from)), 0.354, 0.02);
+        if (c.lossless) {
+            EXPECT_EQ(d.pcm, samples);
+        }
+        // Cut: the declared bytes never go past the limit asked for.
+        std::vector<int16_t> pcm;
+        uint32_t size = 0;
+        ALenum format = 0;
+        int r = 0;
+        ASSERT_TRUE(sound_data_decode_pcm16(data.data(), data.size(), &pcm, &size, &format, &r, 4000));
+        EXPECT_LE(size, 4000u);
+        // Damaged: the second half gone.
+        std::vector<uint8_t> cut(data.begin(), data.begin() + std::ptrdiff_t(data.size() / 2));
+        std::vector<uint8_t> noisy = data;
+        for (size_t i = 0; i < noisy.size(); i += 7) noisy[i] = uint8_t(noisy[i] * 31 + 5);
+        decode(cut);
+        decode(noisy);
     }
 }
 
