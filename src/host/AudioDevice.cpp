@@ -3,6 +3,8 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,31 @@ std::set<ALCdevice*>& loopbackDevices() {
 }
 bool toldNoDevice = false;
 
+// The audio libraries report every backend they try on standard error
+// while looking for a device; the player says in one line what came of it.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 void noDevice(const char* why) {
     if (toldNoDevice) return;
     toldNoDevice = true;
@@ -34,7 +61,11 @@ bool openAudioDevice(ALCdevice** device, ALCcontext** context) {
     *context = nullptr;
     if (chosen == AudioOutput::Silent) return false;
     if (chosen == AudioOutput::Device) {
-        ALCdevice* d = alcOpenDevice(nullptr);
+        ALCdevice* d = nullptr;
+        {
+            QuietStderr quiet;
+            d = alcOpenDevice(nullptr);
+        }
         if (d == nullptr) {
             noDevice("the default OpenAL device cannot be opened");
             return false;

@@ -20,6 +20,7 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
 #include "dwzwriter/Sounds.h"
+#include "platform/SoundTestSupport.h"
 
 namespace fs = std::filesystem;
 using namespace dwzw;
@@ -118,7 +119,9 @@ struct Step {
 
 struct SoundSpec {
     Tone tone;
-    int16_t flags = 0;  // the sample parameters' flags
+    int16_t flags = 0;          // the sample parameters' flags
+    std::vector<uint8_t> file;  // another sound file instead of the tone's WAV
+    int32_t duration = 0;       // its length in ms
 };
 
 Application soundGame(const std::vector<SoundSpec>& sounds, const std::vector<Step>& steps,
@@ -130,9 +133,10 @@ Application soundGame(const std::vector<SoundSpec>& sounds, const std::vector<St
     a.header.gaFlags = 0x400;  // events choose their channel
     a.globalValues.assign(static_cast<size_t>(nGlobals), 0);
     for (size_t i = 0; i < sounds.size(); i++) {
-        std::vector<uint8_t> wav = toneWav(sounds[i].tone);
-        handles->push_back(
-            a.addSound(Sound{.name = "s" + std::to_string(i), .duration = wavDurationMs(wav), .data = wav}));
+        const bool other = !sounds[i].file.empty();
+        std::vector<uint8_t> data = other ? sounds[i].file : toneWav(sounds[i].tone);
+        int32_t duration = other ? sounds[i].duration : wavDurationMs(data);
+        handles->push_back(a.addSound(Sound{.name = "s" + std::to_string(i), .duration = duration, .data = data}));
     }
     EventProgram p;
     p.nConditions.fill(40);
@@ -188,7 +192,30 @@ std::string heardExactly(const Recording& r, int from, int to) {
     return out.str();
 }
 
+// Silent before the tick, heard from it for n ticks.
+std::string heardFor(const Recording& r, int from, int n) {
+    std::string out;
+    for (int t = 1; t < from; t++)
+        if (r.energy(t) > SILENT) out += "tick " + std::to_string(t) + " should be silent; ";
+    for (int t = from; t < from + n; t++)
+        if (r.energy(t) < LOUD) out += "tick " + std::to_string(t) + " should be heard; ";
+    return out;
+}
+
+// Nothing heard from the tick on.
+std::string silentFrom(const Recording& r, int from) {
+    for (int t = from; t <= r.ticks(); t++)
+        if (r.energy(t) > SILENT) return "tick " + std::to_string(t) + " should be silent; ";
+    return std::string();
+}
+
 }  // namespace
+
+// Half a second of 441 Hz at 44100 Hz, mono, in a compressed format.
+static SoundSpec compressed(int format) {
+    return SoundSpec{.file = soundtest::encode(format, 44100, 1, soundtest::sine(44100, 1, 22050, 441)),
+                     .duration = 500};
+}
 
 // A case: the game's sounds and steps, the ticks to run and a check of the
 // recording (empty: as expected).
@@ -227,6 +254,18 @@ const std::vector<SoundCase> kCases = {
      {{3, {playLoops(0, 2, 0x4)}}},
      60,
      [](const Recording& r) { return heardExactly(r, r.at(3), r.at(3) + 29); }},
+    // Ogg Vorbis and MP3 as sound files: heard from the tick, for about
+    // their length (encoders pad the end a little).
+    {"OggVorbisSoundIsHeard",
+     {compressed(SF_FORMAT_OGG | SF_FORMAT_VORBIS)},
+     {{3, {playSample(0)}}},
+     40,
+     [](const Recording& r) { return heardFor(r, r.at(3), 24) + silentFrom(r, r.at(3) + 28); }},
+    {"Mp3SoundIsHeard",
+     {compressed(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III)},
+     {{3, {playSample(0)}}},
+     40,
+     [](const Recording& r) { return heardFor(r, r.at(3), 24) + silentFrom(r, r.at(3) + 28); }},
     // Paused for 10 ticks in the middle of a 0.4 s (20 ticks) sound.
     {"PauseAndResumeAll",
      {{tone(0.4)}},
