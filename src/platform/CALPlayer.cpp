@@ -11,12 +11,15 @@ CALPlayer::CALPlayer(CALPlayer* parent) : parentPlayer(parent) {
 
 CALPlayer::~CALPlayer() {
     if (parentPlayer != nullptr || mContext == nullptr) return;
+    // Another application's context, current now, stays current.
+    ALCcontext* previous = alcGetCurrentContext();
     alcMakeContextCurrent(mContext);
     for (ALuint& s : pSources) {
         if (s != 0) alDeleteSources(1, &s);
         s = 0;
     }
     closeAudioDevice(mDevice, mContext);
+    if (previous != nullptr && previous != mContext) alcMakeContextCurrent(previous);
     mContext = nullptr;
     mDevice = nullptr;
 }
