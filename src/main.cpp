@@ -12,6 +12,7 @@
 
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
+#include "host/AudioDevice.h"
 #include "host/Clipboard.h"
 #include "host/Clock.h"
 #include "host/Display.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // The window is fitted to the screen by the application's view mode.
     int screenWidth = 0, screenHeight = 0;
     if (display.querySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);
+    setAudioOutput(AudioOutput::Device);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());

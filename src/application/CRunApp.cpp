@@ -50,6 +50,9 @@ CRunApp::CRunApp() { clear(); }
 
 CRunApp::~CRunApp() {
     if (gCurrentApp == this) gCurrentApp = nullptr;
+    // The sounds leave the mixer's channels and the OpenAL player's sources
+    // while both still exist.
+    soundBank.reset();
 }
 
 CRunApp* CRunApp::getRunApp() { return gCurrentApp; }

@@ -16,6 +16,7 @@
 #include "host/GLContext.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
+#include "platform/CSoundPlayer.h"
 #include "platform/CSysEvent.h"
 #include "runtime/CLayer.h"
 #include "runtime/CPXE.h"
@@ -314,6 +315,7 @@ void CRunApp::killGlobalData() { adGO.reset(); }
 void CRunApp::endApplication() {
     if (parentApp == nullptr && runView != nullptr) runView->endApplication();
     if (frame != nullptr && frame->rhOK && run) run->killRunLoop(0, false);
+    if (soundPlayer) soundPlayer->stopAllSounds();
     sysEvents.clear();
     killGlobalData();
     run.reset();

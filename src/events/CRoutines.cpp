@@ -20,6 +20,7 @@
 #include "events/ObjectActionRoutines.h"
 #include "events/ObjectComparisons.h"
 #include "events/PlayerRoutines.h"
+#include "events/SoundRoutines.h"
 #include "events/SystemRoutines.h"
 #include "events/VectorExpressions.h"
 #include "runtime/CRun.h"
@@ -160,6 +161,7 @@ RoutineTables makeRoutineTables() {
     setCnd(t.soundCnd, {-2, -4, -5, -7}, cndFalse);
     setNum(t.soundAct, {2, 3, 5, 9, 10, 18, 22, 23, 26, 27, 28, 29}, actNothing);
     setNum(t.soundExp, {3, 4, 5}, expZero);
+    setSoundRoutines(t);
 
     // Mouse and keyboard.
     setCnd(t.mouseCwo, {-9, -11, -12}, cwoTrue);

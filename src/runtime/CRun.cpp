@@ -22,6 +22,7 @@
 #include "host/Clock.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
+#include "platform/CSoundPlayer.h"
 #include "platform/CSysEvent.h"
 #include "runtime/CCounter.h"
 #include "runtime/CCreateObjectInfo.h"
@@ -196,8 +197,11 @@ void CRun::y_InitLevel() { resetFrameLayers(-1, false); }
 
 void CRun::y_KillLevel(bool keepSounds) {
     resetFrameLayers(-1, false);
-    // The sound mixer keeps or stops the frame's sounds here once it plays.
-    (void)keepSounds;
+    if (keepSounds || !rhApp->soundPlayer) return;
+    if (rhApp->gaNewFlags & 0x1)
+        rhApp->soundPlayer->keepCurrentSounds();
+    else
+        rhApp->soundPlayer->stopAllSounds();
 }
 
 int CRun::prepareFrame() {
@@ -446,6 +450,7 @@ int CRun::doRunLoop() {
         case LOOPEXIT_RESTARTFRAME:
             // Restart of the frame in place; the global objects get back what
             // the previous end of a frame saved.
+            if (rhApp->soundPlayer) rhApp->soundPlayer->stopAllSounds();
             killFrameObjects();
             y_KillLevel(false);
             rhEvtProg->unBranchPrograms();
@@ -518,7 +523,7 @@ void CRun::setHandlingArea() {
 }
 
 void CRun::f_InitLoop_part2() {
-    // The sound mixer's channel locks are reset here once it plays.
+    if (rhApp->soundPlayer) rhApp->soundPlayer->reset();
     rhTimerOld = getAbsoluteTime();
     rhTimer = 0;
     if (rhApp->runView != nullptr) rhApp->runView->setMultiTouch((rhFrame->iPhoneOptions & 0x8) != 0);
@@ -561,7 +566,7 @@ int CRun::f_GameLoop() {
         bBodiesCreated = true;
         CreateBodies();
     }
-    // The sound mixer notes the sounds that have ended here once it plays.
+    if (rhApp->soundPlayer) rhApp->soundPlayer->checkPlaying();
 
     // Clock.
     double t = getAbsoluteTime() - rhTimerOld;

@@ -9,6 +9,7 @@
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
+#include "platform/CSoundPlayer.h"
 #include "runtime/CLayer.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -16,12 +17,14 @@
 
 void CRun::pause() {
     if (rh2PauseCompteur++ != 0) return;
+    if (rhApp->soundPlayer) rhApp->soundPlayer->pause(1);
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL();
 }
 
 void CRun::resume() {
     if (rh2PauseCompteur == 0 || --rh2PauseCompteur != 0) return;
+    if (rhApp->soundPlayer) rhApp->soundPlayer->resume(1);
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
     rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;
 }

@@ -2,7 +2,7 @@
 // by hand, applies an input script and writes a JSON Lines trace (test
 // support).
 //
-//   dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] [--documents DIR]
+//   dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] [--wav OUT.wav] [--documents DIR]
 //
 // Exit status: 0 when it ran, 1 when the file could not be loaded, 2 for a
 // bad command line or input script, 3 when an output could not be written.
@@ -21,12 +21,15 @@
 #include <vector>
 
 #include "InputScript.h"
+#include "SoundRecording.h"
 #include "Trace.h"
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
 #include "graphics/PngFile.h"
+#include "host/AudioDevice.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
+#include "platform/CALPlayer.h"
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -38,10 +41,11 @@ constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_OUTPUT = 3;
 
 constexpr const char* USAGE =
-    "usage: dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] [--documents DIR]\n";
+    "usage: dwzrun FILE --ticks N [--input SCRIPT] [--trace OUT.jsonl] [--png OUT.png] [--wav OUT.wav]\n"
+    "              [--documents DIR]\n";
 constexpr const char* HELP =
     "Plays the game data file FILE headless for N ticks of its frame rate on a\n"
-    "clock moved by hand, without sound.\n"
+    "clock moved by hand; its sound is heard only through --wav.\n"
     "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
     "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
     "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
@@ -51,6 +55,8 @@ constexpr const char* HELP =
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
     "                     window (its place in the frame)\n"
     "  --png OUT.png      the last picture drawn\n"
+    "  --wav OUT.wav      everything the run played: 16-bit stereo at 44100 Hz,\n"
+    "                     one frame period rendered after each tick\n"
     "  --documents DIR    the game's documents folder\n"
     "Exit status: 0 it ran, 1 the file cannot be played, 2 bad command line or\n"
     "input script, 3 an output cannot be written.\n";
@@ -179,7 +185,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string file, inputPath, tracePath, pngPath, documents;
+    std::string file, inputPath, tracePath, pngPath, wavPath, documents;
     long ticks = -1;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
                              : a == "--input"     ? &inputPath
                              : a == "--trace"     ? &tracePath
                              : a == "--png"       ? &pngPath
+                             : a == "--wav"       ? &wavPath
                              : a == "--documents" ? &documents
                                                   : nullptr;
         bool takesValue = value != nullptr || a == "--ticks";
@@ -244,12 +251,21 @@ int main(int argc, char** argv) {
             return EXIT_OUTPUT;
         }
     }
+    if (!wavPath.empty()) {
+        std::string problem = outputProblem(wavPath);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "dwzrun: cannot write sound %s: %s\n", wavPath.c_str(), problem.c_str());
+            return EXIT_OUTPUT;
+        }
+    }
     TraceFile trace;
     if (!tracePath.empty() && !trace.open(tracePath)) {
         std::fprintf(stderr, "dwzrun: cannot write trace %s: %s\n", tracePath.c_str(), trace.error().c_str());
         return EXIT_OUTPUT;
     }
 
+    // The sound is rendered by hand only when it is asked for.
+    setAudioOutput(wavPath.empty() ? AudioOutput::Silent : AudioOutput::Loopback);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(file);
     CRunApp::setRunApp(app.get());
@@ -279,6 +295,7 @@ int main(int argc, char** argv) {
     CRunView& view = *viewOwner;
     view.initApplication();
 
+    SoundRecording recording(app->ALPlayer ? app->ALPlayer->mDevice : nullptr);
     int status = 0;
     size_t nextInput = 0;
     bool running = true;
@@ -287,6 +304,7 @@ int main(int argc, char** argv) {
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
             if (running) apply(input[nextInput], *app, view, clock);
         if (running) running = view.timerEntry();
+        if (!wavPath.empty()) recording.renderTick(view.frameRate());
         if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
             std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),
                          trace.error().c_str());
@@ -304,6 +322,14 @@ int main(int argc, char** argv) {
             error = errno != 0 ? std::strerror(errno) : "the PNG could not be written";
         if (!error.empty()) {
             std::fprintf(stderr, "dwzrun: cannot write picture %s: %s\n", pngPath.c_str(), error.c_str());
+            status = EXIT_OUTPUT;
+        }
+    }
+    if (!wavPath.empty() && status == 0) {
+        errno = 0;
+        if (!recording.write(wavPath)) {
+            std::fprintf(stderr, "dwzrun: cannot write sound %s: %s\n", wavPath.c_str(),
+                         errno != 0 ? std::strerror(errno) : "write error");
             status = EXIT_OUTPUT;
         }
     }
