@@ -96,14 +96,7 @@ int32_t lowerNotBelowZero(int32_t a, int32_t b) {
 // The score (type 5) or lives (type 6) objects of the player take the new
 // number and redraw at once, so that the same loop already shows it.
 void updatePlayerObjects(CRun* rhPtr, int player, int16_t type, int32_t value) {
-    rhPtr->forEachObject([&](CObject* o) {
-        if (o->hoType != type) return;
-        auto* display = static_cast<CPlayerDisplay*>(o);
-        if (display->rsPlayer - 1 != player) return;
-        if (display->rsValue.getType() == CValue::TYPE_INT && display->rsValue.getInt() == value) return;
-        display->rsValue.forceInt(value);
-        display->modif();
-    });
+    rhPtr->update_PlayerObjects(player, type, value);
 }
 
 void setScore(tagEVT* evt, CRun* rhPtr, int32_t (*change)(int32_t, int32_t)) {

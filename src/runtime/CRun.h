@@ -233,6 +233,9 @@ public:
     // The direction (0 to 31, 0 right, 8 up) of a slope; y grows downward.
     static int get_DirFromPente(int dx, int dy);
     int getDir(CObject* object) const;
+    // The score (type 5) or lives (type 6) objects of the player take the
+    // value; every object of the type redisplays, whatever its player.
+    void update_PlayerObjects(int player, int type, int value);
     // The chain of objects that draw themselves; removing an object that is
     // not in it changes nothing.
     void add_QuickDisplay(CObject* object);
