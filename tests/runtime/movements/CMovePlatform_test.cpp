@@ -326,6 +326,16 @@ TEST(CMovePlatform, FallingOntoALadderHoldsOnToIt) {
     EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_CLIMB);
 }
 
+TEST(CMovePlatform, SetDirKeepsDirectionsWithinThirtyTwo) {
+    Play g(platformGame(kWalker, kFloor, 100, kFloorY - kHeroH));
+    ASSERT_TRUE(g.ready());
+    const int asked[][2] = {{37, 5}, {-1, 31}, {32, 0}, {12, 12}};
+    for (const auto& a : asked) {
+        g.mv->setDir(a[0]);
+        EXPECT_EQ(g.hero->roc->rcDir, a[1]) << "setDir " << a[0];
+    }
+}
+
 TEST(CMovePlatform, RidesOnTheObjectItStandsOn) {
     // The hero stands on a lift whose top is at y 150.
     Play g(platformGame(kWalker, kFloor, 110, 150 - kHeroH, 100, 150));
