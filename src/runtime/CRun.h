@@ -234,6 +234,9 @@ public:
     // The direction (0 to 31, 0 right, 8 up) of a slope; y grows downward.
     static int get_DirFromPente(int dx, int dy);
     int getDir(CObject* object) const;
+    // The score (type 5) or lives (type 6) objects of the player take the
+    // value; every object of the type redisplays, whatever its player.
+    void update_PlayerObjects(int player, int type, int value);
     // The chain of objects that draw themselves; removing an object that is
     // not in it changes nothing.
     void add_QuickDisplay(CObject* object);
@@ -252,9 +255,6 @@ public:
     static void setObjectFont(CObject* object, const CFontInfo& info, const CRect& rect);
     static int getObjectTextColor(CObject* object);
     static void setObjectTextColor(CObject* object, int color);
-    // A player's (0 to 3) score (type 5) or lives (type 6) objects take the
-    // value; every object of the type redraws.
-    void update_PlayerObjects(int player, int type, int value);
     // Sets a player's lives; going to 0 from another count queues the
     // players' no-more-lives event. A player outside 0 to 3 is ignored.
     void actPla_FinishLives(int player, int lives);

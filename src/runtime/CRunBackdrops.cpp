@@ -454,7 +454,10 @@ void CRun::showBkd2(CBkd2* bkd, int index, CLayer* layer, int, bool rebuildMask,
                     cm->orPlatformMask(*m, b.left, b.top);
             }
         }
-        if (meets(b, layer->visibleRect) && (pasting || layerVisible)) {
+        // A box in view on a hidden layer keeps whatever sprite it has: only
+        // a box out of view loses its sprite.
+        const bool inView = meets(b, layer->visibleRect);
+        if (inView && (pasting || layerVisible)) {
             if (bkd->pSpr[c] != nullptr) {
                 sg->modifSprite(bkd->pSpr[c], b.left + hsx, b.top + hsy, bkd->img);
             } else {
@@ -464,7 +467,7 @@ void CRun::showBkd2(CBkd2* bkd, int index, CLayer* layer, int, bool rebuildMask,
                                              BKD2_ZORDER + 4 * index + c, 0, sflags, nullptr);
             }
             sg->modifSpriteEffect(bkd->pSpr[c], bkd->inkEffect, bkd->inkEffectParam);
-        } else if (bkd->pSpr[c] != nullptr) {
+        } else if (!inView && bkd->pSpr[c] != nullptr) {
             sg->delSprite(bkd->pSpr[c]);
             bkd->pSpr[c] = nullptr;
         }

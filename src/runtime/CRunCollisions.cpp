@@ -91,8 +91,12 @@ bool CRun::objectAllCol_IXY(CObject* o, int16_t image, float angle, float scaleX
                             const std::vector<int16_t>* colList, std::vector<CObject*>& met) {
     met.clear();
     if (o->hoFlags & HOF_HIDDEN) return false;
-    int x1 = x - o->hoImgXSpot;
-    int y1 = y - o->hoImgYSpot;
+    // Boxes are compared in frame coordinates: (x, y) is in o's layer, so it
+    // moves by what separates o's layer from the frame, and each candidate
+    // is placed by its own layer.
+    Vec2i at = o->getPosition();
+    int x1 = x + (at.x - o->hoX) - o->hoImgXSpot;
+    int y1 = y + (at.y - o->hoY) - o->hoImgYSpot;
     int x2 = x1 + o->hoImgWidth;
     int y2 = y1 + o->hoImgHeight;
     int layer = -1;
@@ -107,8 +111,9 @@ bool CRun::objectAllCol_IXY(CObject* o, int16_t image, float angle, float scaleX
     bool maskFetched = false;
     auto consider = [&](CObject* p) {
         if (p->hoFlags & HOF_HIDDEN) return;
-        int px1 = p->hoX - p->hoImgXSpot;
-        int py1 = p->hoY - p->hoImgYSpot;
+        Vec2i pos = p->getPosition();
+        int px1 = pos.x - p->hoImgXSpot;
+        int py1 = pos.y - p->hoImgYSpot;
         int px2 = px1 + p->hoImgWidth;
         int py2 = py1 + p->hoImgHeight;
         if (!(x1 < px2 && px1 < x2 && y1 < py2 && py1 < y2)) return;

@@ -20,9 +20,9 @@ void CRun::objectsUnderPoint(int x, int y, std::vector<CObject*>& found) const {
             if (spriteUnderPoint(*s, x, y)) found.push_back(o);
         }
     }
-    // Objects without a sprite, by their image box.
+    // Objects without a sprite, by their image box, unless hidden.
     forEachObject([&](CObject* o) {
-        if ((o->hoFlags & (HOF_DESTROYED | HOF_REALSPRITE | HOF_OWNERDRAW)) != 0) return;
+        if ((o->hoFlags & (HOF_DESTROYED | HOF_REALSPRITE | HOF_OWNERDRAW | HOF_HIDDEN)) != 0) return;
         const int left = o->hoX - o->hoImgXSpot;
         const int top = o->hoY - o->hoImgYSpot;
         if (x >= left && x < left + o->hoImgWidth && y >= top && y < top + o->hoImgHeight) found.push_back(o);

@@ -8,7 +8,6 @@
 #include "events/EventRecords.h"
 #include "graphics/CFontInfo.h"
 #include "runtime/CNumberDisplay.h"
-#include "runtime/CPlayerDisplay.h"
 #include "runtime/CRun.h"
 #include "runtime/CText.h"
 
@@ -56,17 +55,6 @@ void CRun::setObjectTextColor(CObject* object, int color) {
         t->setFontColor(color);
     else if (CNumberDisplay* n = asNumber(object))
         n->setFontColor(color);
-}
-
-void CRun::update_PlayerObjects(int player, int type, int value) {
-    forEachObject([&](CObject* o) {
-        if (o->hoType != type) return;
-        if (type == OBJ_SCORE || type == OBJ_LIVES) {
-            auto* display = static_cast<CPlayerDisplay*>(o);
-            if (display->rsPlayer == player + 1) display->rsValue.forceInt(value);
-        }
-        o->modif();
-    });
 }
 
 void CRun::actPla_FinishLives(int player, int lives) {

@@ -6,11 +6,13 @@
 #include <bit>
 #include <cstdlib>
 
+#include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "extensions/CExtStorage.h"
 #include "graphics/CSprite.h"
 #include "runtime/CObject.h"
 #include "runtime/CPXE.h"
+#include "runtime/CPlayerDisplay.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
@@ -55,6 +57,17 @@ int CRun::get_DirFromPente(int dx, int dy) {
 int CRun::getDir(CObject* o) const {
     if (o->rom) return o->rom->getDir();
     return o->roc ? o->roc->rcDir : 0;
+}
+
+void CRun::update_PlayerObjects(int player, int type, int value) {
+    forEachObject([&](CObject* o) {
+        if (o->hoType != type) return;
+        if (type == OBJ_SCORE || type == OBJ_LIVES) {
+            auto* display = static_cast<CPlayerDisplay*>(o);
+            if (display->rsPlayer == player + 1) display->rsValue.forceInt(value);
+        }
+        o->modif();
+    });
 }
 
 void CRun::add_QuickDisplay(CObject* o) {

@@ -13,9 +13,10 @@ namespace {
 
 constexpr int16_t TYPE_ACTIVE = 2;
 
-// A 320 x 240 frame walled by 16-pixel obstacle backdrops; a 16 x 16 ball
-// starts in direction 5 and bounces on the walls.
-dwzw::Application ballInABox() {
+// A 320 x 240 frame walled by 16-pixel obstacle backdrops (their inner
+// edges at x 16 and 304, y 16 and 224); a 16 x 16 ball, hot spot at its top
+// left corner, starts at (100, y) and bounces on the walls.
+dwzw::Application ballInABox(const dwzw::Ball& movement, int y) {
     using namespace dwzw;
     Application a;
     a.header.frameRate = 50;
@@ -24,10 +25,7 @@ dwzw::Application ballInABox() {
     int16_t tall = a.addImage(solidImage(16, 240, 0x404040FF));
     int16_t top = a.add(Backdrop{.name = "Top", .image = wide, .obstacle = 1});
     int16_t side = a.add(Backdrop{.name = "Side", .image = tall, .obstacle = 1});
-    int16_t b = a.add(
-        Active{.name = "Ball",
-               .images = {ball},
-               .movements = {Ball{.speed = 60, .bounce = 10, .angles = 2, .security = 50, .start = {.dirs = 1 << 5}}}});
+    int16_t b = a.add(Active{.name = "Ball", .images = {ball}, .movements = {movement}});
     EventProgram p;
     p.groups.push_back({.conditions = {condition(TYPE_ACTIVE, -13, b)}, .actions = {action(TYPE_ACTIVE, 9, b)}});
     Frame f{.width = 320, .height = 240, .name = "Box", .layers = {Layer{.nBkdLOs = 4}}};
@@ -35,15 +33,45 @@ dwzw::Application ballInABox() {
                  {.oi = top, .x = 0, .y = 224},
                  {.oi = side, .x = 0, .y = 0},
                  {.oi = side, .x = 304, .y = 0},
-                 {.oi = b, .x = 100, .y = 80}};
+                 {.oi = b, .x = 100, .y = y}};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;
 }
 
-// Every tick the ball's box lies inside the walls; over the run it reaches
-// near every wall.
+// Speed 60 with some randomness, starting in direction 5 from (100, 80).
+dwzw::Application randomBallInABox() {
+    return ballInABox(dwzw::Ball{.speed = 60, .bounce = 10, .angles = 2, .security = 50, .start = {.dirs = 1 << 5}},
+                      80);
+}
+
+// Speed 60 is a single step of 60 x 32 = 1920 units a tick; direction 5
+// moves by (142, -212) x 1920 in 16.16: 4.16 pixels right and 6.21 up. The
+// ball meets the top wall at tick 11; until then its place is fixed.
+struct Place {
+    int tick, x, y;
+};
+const Place kBeforeTheFirstBounce[] = {{1, 104, 73}, {2, 108, 67}, {3, 112, 61}, {4, 116, 55}, {5, 120, 48},
+                                       {6, 124, 42}, {7, 129, 36}, {8, 133, 30}, {9, 137, 24}, {10, 141, 17}};
+
+std::string placeOfBall(const nlohmann::json& line, int x, int y) {
+    for (const auto& o : line["objects"]) {
+        if (o["name"] != "Ball") continue;
+        if (o["x"] == x && o["y"] == y) return "";
+        return "tick " + line["tick"].dump() + ": the ball is at (" + o["x"].dump() + ", " + o["y"].dump() +
+               "), expected (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+    return "tick " + line["tick"].dump() + ": no ball";
+}
+
+// The ball's first ticks are exact; every tick its box lies inside the
+// walls; over the run it reaches near every wall.
 std::string ballStaysInside(const std::vector<nlohmann::json>& trace) {
+    for (const Place& p : kBeforeTheFirstBounce) {
+        if (static_cast<size_t>(p.tick) > trace.size()) return "the trace is too short";
+        std::string wrong = placeOfBall(trace[static_cast<size_t>(p.tick - 1)], p.x, p.y);
+        if (!wrong.empty()) return wrong;
+    }
     int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
     for (const auto& line : trace) {
         for (const auto& o : line["objects"]) {
@@ -59,6 +87,40 @@ std::string ballStaysInside(const std::vector<nlohmann::json>& trace) {
     if (minX > 24 || maxX < 280 || minY > 24 || maxY < 200)
         return "the ball only covered x " + std::to_string(minX) + ".." + std::to_string(maxX) + ", y " +
                std::to_string(minY) + ".." + std::to_string(maxY) + ": it did not bounce off every wall";
+    return "";
+}
+
+// Speed 64 (8 pixels a tick) to the right from (100, 100), no randomness
+// and no security: a path fixed tick by tick.
+dwzw::Application straightBallInABox() {
+    return ballInABox(dwzw::Ball{.speed = 64, .angles = 2, .start = {.dirs = 1 << 0}}, 100);
+}
+
+// Right from 100: x = 100 + 8t, free up to 284 (tick 23). Tick 24 reaches
+// 292, into the right wall: the approach halves between 292 and the place
+// before the loop, 284 (288 free, 290 and 289 blocked), and stops at 288;
+// corners 2 and 4 are blocked (row 6), direction 0 rebounds to 16. Left 8 a
+// tick reaches 16 at tick 58; tick 59 reaches 8, in the left wall: the
+// approach (12, 14, 15 blocked, then 16 free) puts it back on 16; corners 1
+// and 8 blocked (row 9) turn direction 16 to 0. Right again: 288 at tick 93,
+// and tick 94 bounces as tick 24 did.
+std::string ballGoesStraightBetweenTheWalls(const std::vector<nlohmann::json>& trace) {
+    auto expected = [](int t) -> std::pair<int, int> {
+        if (t <= 23) return {100 + 8 * t, 0};
+        if (t == 24) return {288, 16};
+        if (t <= 59) return {std::max(16, 288 - 8 * (t - 24)), t == 59 ? 0 : 16};
+        if (t <= 94) return {std::min(288, 16 + 8 * (t - 59)), t == 94 ? 16 : 0};
+        return {288 - 8 * (t - 94), 16};
+    };
+    for (const auto& line : trace) {
+        int t = line["tick"];
+        auto [x, dir] = expected(t);
+        std::string wrong = placeOfBall(line, x, 100);
+        if (!wrong.empty()) return wrong;
+        if (line["objects"][0]["dir"] != dir)
+            return "tick " + std::to_string(t) + ": direction " + line["objects"][0]["dir"].dump() + ", expected " +
+                   std::to_string(dir);
+    }
     return "";
 }
 
@@ -80,7 +142,41 @@ dwzw::Application ballsInThePlayArea() {
     return a;
 }
 
+// Until a ball comes near a side its place is fixed by its direction: speed
+// 50 is one step of 1600 units a tick, (Cosinus32[d], Sinus32[d]) x 1600 in
+// 16.16 from its start, the tables holding trunc(256 cos) and
+// -trunc(256 sin) of d x 11.25 degrees.
+std::string ballsMoveStraightUntilASide(const std::vector<nlohmann::json>& trace) {
+    int checked = 0;
+    for (int i = 0; i < 30; i++) {
+        const int64_t x0 = 10 + (i * 37) % 180, y0 = 10 + (i * 53) % 130;
+        // A ball within a step of a side may bounce in its first tick, and
+        // the trace then shows only its new direction.
+        if (x0 < 7 || x0 + 8 > 193 || y0 < 7 || y0 + 8 > 143) continue;
+        int dir = -1;
+        for (const auto& line : trace) {
+            const auto& o = line["objects"][static_cast<size_t>(i)];
+            if (dir < 0) dir = o["dir"];
+            const int64_t t = line["tick"];
+            const double angle = dir * 11.25 * 3.14159265358979323846 / 180;
+            const int64_t cx = static_cast<int64_t>(256 * std::cos(angle));
+            const int64_t sy = -static_cast<int64_t>(256 * std::sin(angle));
+            const int64_t x = ((x0 << 16) + cx * 1600 * t) >> 16;
+            const int64_t y = ((y0 << 16) + sy * 1600 * t) >> 16;
+            if (x < 0 || x + 8 > 200 || y < 0 || y + 8 > 150) break;
+            if (o["x"] != x || o["y"] != y || o["dir"] != dir)
+                return "tick " + std::to_string(t) + ": ball " + std::to_string(i) + " at (" + o["x"].dump() + ", " +
+                       o["y"].dump() + ") in direction " + o["dir"].dump() + ", expected (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ") in " + std::to_string(dir);
+            checked++;
+        }
+    }
+    return checked >= 100 ? "" : "only " + std::to_string(checked) + " places checked";
+}
+
 std::string ballsStayInThePlayArea(const std::vector<nlohmann::json>& trace) {
+    std::string straight = ballsMoveStraightUntilASide(trace);
+    if (!straight.empty()) return straight;
     int touches = 0;
     for (const auto& line : trace) {
         if (line["objects"].size() != 30) return "tick " + line["tick"].dump() + ": not 30 balls";
@@ -187,7 +283,11 @@ dwzw::Application shot() {
 }
 
 const GameCase kCases[] = {
-    {.name = "BallBouncesInsideObstacleWalls", .game = ballInABox, .ticks = 400, .traceCheck = ballStaysInside},
+    {.name = "BallBouncesInsideObstacleWalls", .game = randomBallInABox, .ticks = 400, .traceCheck = ballStaysInside},
+    {.name = "BallGoesStraightBetweenTwoWalls",
+     .game = straightBallInABox,
+     .ticks = 100,
+     .traceCheck = ballGoesStraightBetweenTheWalls},
     {.name = "BallsBounceInsideThePlayArea",
      .game = ballsInThePlayArea,
      .ticks = 300,

@@ -142,6 +142,31 @@ TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     EXPECT_EQ(pasted, 0) << "sprites of pasted backdrops left after resetFrameLayers";
 }
 
+// A redraw of a hidden layer takes the sprite only from a pasted backdrop
+// that has left the view; one still in view keeps it.
+TEST(CRunBackdrops, HiddenLayerRedrawDropsOnlySpritesOutOfView) {
+    struct Case {
+        const char* what;
+        int x;
+        bool kept;
+    } cases[] = {{"in view", 60, true}, {"out of view", 5000, false}};
+    for (const Case& c : cases) {
+        PlayedApp p(backdropsGame());
+        ASSERT_TRUE(p.loaded);
+        p.tick();
+        CRun& run = *p.app.run;
+        run.activeToBackdrop(run.objectAt(0), 0, false);
+        CLayer* layer = run.layerAt(0);
+        ASSERT_EQ(layer->pBkd2.size(), 1u);
+        ASSERT_NE(layer->pBkd2[0]->pSpr[0], nullptr);
+        layer->dwOptions &= ~CLayer::FLOPT_VISIBLE;
+        layer->pBkd2[0]->x = c.x;
+        bool maskClear = false;
+        run.displayBkd2Layer(layer, 0, 0x10, 0, 0, maskClear);
+        EXPECT_EQ(layer->pBkd2[0]->pSpr[0] != nullptr, c.kept) << c.what;
+    }
+}
+
 // A quick backdrop's sprite that waits for the clear pass when the frame's
 // layers are reset goes with them: no sprite is left to draw with, or
 // notify, a drawable that is gone (the sanitizers watch the clear pass).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "events/CEventProgram.h"
+#include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
@@ -57,6 +58,75 @@ TEST(CRunPlayArea, EnteringLeavingAndWrapping) {
         EXPECT_EQ(ev.raised, c.raised) << "step from " << c.oldX1 << " to " << c.newX1;
         EXPECT_EQ(o.hoX, c.endX) << "step from " << c.oldX1 << " to " << c.newX1;
     }
+}
+
+// Records who receives each object event, with its parameter and the
+// other object's number.
+class Routing : public CEventProgram {
+public:
+    using CEventProgram::CEventProgram;
+    struct Raised {
+        int to;
+        int32_t code;
+        int param, other;
+        bool operator==(const Raised&) const = default;
+    };
+    bool handle_Event(CObject* object, int32_t code) override {
+        raised.push_back({object->hoNumber, code, rhCurParam, rh1stObjectNumber});
+        return false;
+    }
+    std::vector<Raised> raised;
+};
+
+// An object of type 9 meets, by box, objects of types 7, 12 and 9 listed
+// in its collision list: each collision goes to the one of the two with the
+// smaller type (the mover when equal), naming the other; an object being
+// destroyed raises nothing.
+TEST(CRunObjectCollisions, EventGoesToTheSmallerTypeAndSkipsTheDestroyed) {
+    CRun run(nullptr);
+    Routing ev(nullptr);
+    run.rhEvtProg = &ev;
+    run.rhLevelSx = run.rhLevelSy = 1000;
+    run.rhMaxObjects = 8;
+    run.rhObjectList.resize(8);
+    struct Info {
+        int16_t oi, type;
+        std::vector<int> slots;
+    } infos[] = {{10, 7, {1, 2}}, {20, 9, {0}}, {30, 12, {3}}, {40, 9, {4}}};
+    for (const Info& in : infos) {
+        auto oil = std::make_unique<CObjInfo>();
+        oil->oilOi = in.oi;
+        oil->oilType = in.type;
+        oil->oilObject = static_cast<int16_t>(in.slots[0]);
+        for (size_t k = 0; k < in.slots.size(); k++) {
+            auto o = std::make_unique<CActive>();
+            o->hoAdRunHeader = &run;
+            o->hoNumber = static_cast<int16_t>(in.slots[k]);
+            o->hoNumNext = static_cast<int16_t>(k + 1 < in.slots.size() ? in.slots[k + 1] : 0x8000);
+            o->hoOi = in.oi;
+            o->hoType = in.type;
+            o->hoOiList = oil.get();
+            o->hoX = 100 + 4 * in.slots[k];
+            o->hoY = 100;
+            o->hoImgWidth = o->hoImgHeight = 20;
+            run.rhObjectList[static_cast<size_t>(in.slots[k])] = std::move(o);
+            run.rhNObjects++;
+        }
+        run.rhOiList.push_back(std::move(oil));
+    }
+    CObject* mover = run.objectAt(0);
+    mover->roc = std::make_unique<CRCom>();
+    mover->hoLimitFlags = 0x80;
+    mover->hoOiList->oilColList = {10, 0, 30, 2, 40, 3, -1, -1};
+    run.objectAt(1)->hoFlags |= HOF_DESTROYED;
+    run.newHandle_Collisions(mover);
+    const int32_t collision = static_cast<int32_t>(0xFFF20000u);
+    std::vector<Routing::Raised> expected = {
+        {2, collision | 7, 20, 0},  // type 7 is smaller: the event goes to it
+        {0, collision | 9, 30, 3},  // type 12 is larger: to the mover
+        {0, collision | 9, 40, 4},  // equal types: to the mover
+    };
+    EXPECT_EQ(ev.raised, expected);
 }
 
 TEST(CRunPlayArea, SidesTable) {

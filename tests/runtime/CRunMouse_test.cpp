@@ -76,4 +76,25 @@ TEST(CRunMouse, ScrolledWindowMovesThePoint) {
     run->rhWindowX = run->rhWindowY = 0;
 }
 
+// An object without a sprite is found by its box, unless it is hidden.
+TEST(CRunMouse, HiddenObjectWithoutSpriteIsNeverUnderThePoint) {
+    dwzw::Frame f;
+    f.objects.push_back({.oi = 1, .x = 40, .y = 30});
+    PlayedApp played(objectApp({dwzw::objectInfo(dwzw::Plain{.handle = 1, .name = "Bare", .oeFlags = 0})}, f));
+    ASSERT_TRUE(played.loaded);
+    ASSERT_TRUE(played.tick());
+    CRun* run = played.app.run.get();
+    CObject* o = run->objectAt(0);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->hoFlags & (HOF_REALSPRITE | HOF_OWNERDRAW), 0);
+    o->hoImgWidth = 10;
+    o->hoImgHeight = 10;
+    std::vector<CObject*> found;
+    run->objectsUnderPoint(45, 35, found);
+    EXPECT_EQ(found.size(), 1u) << "the shown object's box holds the point";
+    o->hoFlags |= HOF_HIDDEN;
+    run->objectsUnderPoint(45, 35, found);
+    EXPECT_TRUE(found.empty()) << "a hidden object was found";
+}
+
 }  // namespace

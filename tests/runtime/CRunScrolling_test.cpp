@@ -50,4 +50,41 @@ TEST(CRunScrolling, DisplayRequests) {
     }
 }
 
+// A layer offset that changed while the window stood still moves the
+// objects that follow their layer (option 0x800), with or without a
+// movement, and only once: the offset change is consumed.
+TEST(CRunScrolling, LayerOffsetAloneMovesTheObjectsThatFollowTheirLayer) {
+    Application a = wideFrame();
+    int16_t image = a.addImage(solidImage(8, 8, 0xFF0000FF));
+    const int32_t follows = 0x800;
+    int16_t mover = a.add(Active{.name = "Mover", .images = {image}, .oeFlags = oe::movements | oe::sprite | follows});
+    int16_t fixed = a.add(Active{.name = "Fixed", .images = {image}, .oeFlags = oe::sprite | follows});
+    int16_t still = a.add(Active{.name = "Still", .images = {image}, .oeFlags = oe::movements | oe::sprite});
+    a.frames[0].objects = {{.oi = mover, .x = 50, .y = 60, .layer = 1},
+                           {.oi = fixed, .x = 80, .y = 60, .layer = 1},
+                           {.oi = still, .x = 110, .y = 60, .layer = 1}};
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    CRun& run = *p.app.run;
+    ASSERT_EQ(run.rhNObjects, 3);
+    ASSERT_TRUE(run.objectAt(0)->rom);
+    ASSERT_FALSE(run.objectAt(1)->rom);
+    CLayer* layer = run.layerAt(1);
+    layer->dx = 5;
+    layer->dy = -3;
+    for (int call = 0; call < 2; call++) {
+        run.f_UpdateWindowPos(run.rhWindowX, run.rhWindowY);
+        EXPECT_EQ(run.rh4WindowDeltaX, 0);
+        EXPECT_EQ(run.objectAt(0)->hoX, 55) << "call " << call;
+        EXPECT_EQ(run.objectAt(0)->hoY, 57) << "call " << call;
+        EXPECT_EQ(run.objectAt(1)->hoX, 85) << "call " << call;
+        EXPECT_EQ(run.objectAt(1)->hoY, 57) << "call " << call;
+        EXPECT_EQ(run.objectAt(2)->hoX, 110) << "call " << call;
+        EXPECT_EQ(run.objectAt(2)->hoY, 60) << "call " << call;
+        EXPECT_EQ(layer->dx, 0);
+        EXPECT_EQ(layer->dy, 0);
+    }
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 #include <set>
 #include <vector>
 
+#include "application/ObjectKinds.h"
 #include "extensions/CExtStorage.h"
 #include "runtime/CPXE.h"
+#include "runtime/CPlayerDisplay.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
@@ -184,6 +186,31 @@ TEST(CRunServices, HideAndShowSetTheVisiblePhaseAndStopFlashing) {
 
 // Disappearing: through animation 4 when the object has one, else at the end
 // of the loop.
+// The player's scores take the number; every score redisplays, so one whose
+// number changed without a redisplay shows it now.
+TEST(CRunServices, PlayerObjectsTakeTheValueAndAllRedisplay) {
+    using namespace dwzw;
+    Application a;
+    CounterLook look{.display = display::text, .color = 0xFFFFFF, .width = 100, .height = 24};
+    int16_t one = a.add(Score{.name = "One", .player = 1, .look = look});
+    int16_t two = a.add(Score{.name = "Two", .player = 2, .look = look});
+    a.frames.push_back(Frame{.objects = {{.oi = one, .x = 10, .y = 10}, {.oi = two, .x = 10, .y = 40}}});
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    ASSERT_TRUE(p.tick());
+    CRun* rh = p.app.run.get();
+    ASSERT_EQ(rh->rhNObjects, 2);
+    auto* first = static_cast<CPlayerDisplay*>(rh->objectAt(0));
+    auto* second = static_cast<CPlayerDisplay*>(rh->objectAt(1));
+    ASSERT_EQ(second->rsPlayer, 2);
+    second->rsValue.forceInt(77);
+    rh->update_PlayerObjects(0, OBJ_SCORE, 42);
+    EXPECT_EQ(first->rsValue.getInt(), 42);
+    EXPECT_EQ(first->cachedString, u"42");
+    EXPECT_EQ(second->rsValue.getInt(), 77) << "another player's number is kept";
+    EXPECT_EQ(second->cachedString, u"77") << "every score redisplays";
+}
+
 TEST(CRunDisappear, PlaysTheDisappearingAnimationOnceThenGoes) {
     dwzw::Application a;
     for (int16_t k = 1; k <= 3; k++) {

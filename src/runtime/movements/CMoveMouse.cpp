@@ -53,6 +53,9 @@ void CMoveMouse::initMovement(CObject* ho, const CMoveDef* def) {
         c->rcMaxSpeed = 100;
     }
     moveAtStart(def);
+    // Only a stop action holds the object: a movement that does not move at
+    // start still follows the pointer from its first loop.
+    rmStopSpeed = 0;
     if (c != nullptr) c->rcChanged = true;
 }
 

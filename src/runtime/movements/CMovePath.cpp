@@ -112,10 +112,15 @@ void CMovePath::move() {
     if (rh != nullptr && rh->rhFrame != nullptr && (rh->rhFrame->leFlags & 0x8000))
         budget = static_cast<int32_t>(std::min(rh->rh4MvtTimerCoef * 256.0, 1e9));
     rhMT_VBLCount = budget;
-    // A path whose steps have no length hands its whole budget back at
-    // every node: the number of sub-moves of one loop is bounded.
-    int left = 2 * stepCount() + EXTRA_SUBMOVES;
+    // A step without length hands its whole sub-move back at its node, so a
+    // path made only of such steps would never spend its budget: the loop
+    // ends once a whole tour of the path, both ways, has covered no pixel.
+    int stillLeft = 2 * stepCount() + 2;
     for (;;) {
+        if (MT_Longueur > 0)
+            stillLeft = 2 * stepCount() + 2;
+        else if (--stillLeft < 0)
+            return;
         rhMT_VBLStep = budget;
         int64_t length = static_cast<int64_t>(budget) * MT_Speed * 32;
         if (length > MAX_SUBMOVE) {
@@ -130,7 +135,6 @@ void CMovePath::move() {
         if (rhMT_VBLCount > rhMT_VBLStep) {
             rhMT_VBLCount -= rhMT_VBLStep;
             budget = rhMT_VBLCount;
-            if (--left <= 0) return;
             continue;
         }
         mtMove(static_cast<int64_t>(rhMT_VBLCount) * MT_Speed * 32);
@@ -308,14 +312,12 @@ void CMovePath::mtBranchNode(const std::u16string& name) {
         hoPtr->hoMark2 = 0;
         mtMessages();
     };
+    // The distance travelled along the old step is kept: the new step starts
+    // where the object stands and goes on from that distance.
     if (!MT_Direction) {
-        // The new step starts where the object stands: nothing of the old
-        // step's distance is carried over.
-        MT_Calculs = 0;
         mtGoAvant(i);
         mark();
     } else if (i >= 1) {
-        MT_Calculs = 0;
         mtGoArriere(i - 1);
         mark();
     }

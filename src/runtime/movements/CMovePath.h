@@ -14,10 +14,6 @@ class CMoveDefPath;
 
 class CMovePath : public CMove {
 public:
-    // Sub-moves allowed in one loop beyond two tours of the path, so that a
-    // path whose steps have no length cannot hold the loop.
-    static constexpr int EXTRA_SUBMOVES = 64;
-
     void initMovement(CObject* ho, const CMoveDef* def) override;
     void kill() override;
     void move() override;

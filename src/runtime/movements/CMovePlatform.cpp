@@ -322,7 +322,7 @@ void CMovePlatform::objectUnder() {
         return;
     }
     const std::vector<int16_t>* colList = &o->hoOiList->oilColList;
-    std::vector<CObject*> met;
+    std::vector<CObject*>& met = objectsMet;
     if (rh->objectAllCol_IXY(o, c->rcImage, c->rcAngle, c->rcScaleX, c->rcScaleY, o->hoX, o->hoY, colList, met) ||
         !rh->objectAllCol_IXY(o, c->rcImage, c->rcAngle, c->rcScaleX, c->rcScaleY, o->hoX, o->hoY + 1, colList, met) ||
         met.size() != 1) {
@@ -513,7 +513,7 @@ void CMovePlatform::setGravity(int gravity) { MP_Gravity = std::clamp(gravity, 0
 void CMovePlatform::setDir(int dir) {
     CRCom* c = hoPtr->roc.get();
     if (c == nullptr) return;
-    c->rcDir = dir;
-    MP_XSpeed = c->rcSpeed * CMove::Cosinus32[static_cast<size_t>(dir & 31)];
-    MP_YSpeed = c->rcSpeed * CMove::Sinus32[static_cast<size_t>(dir & 31)];
+    c->rcDir = dir & 31;
+    MP_XSpeed = c->rcSpeed * CMove::Cosinus32[static_cast<size_t>(c->rcDir)];
+    MP_YSpeed = c->rcSpeed * CMove::Sinus32[static_cast<size_t>(c->rcDir)];
 }

@@ -5,6 +5,7 @@
 // animation.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/movements/CMove.h"
 
@@ -63,6 +64,10 @@ public:
     bool MP_NoJump = false;
 
 private:
+    // The objects met under the feet, kept between loops so that standing
+    // on an object allocates nothing.
+    std::vector<CObject*> objectsMet;
+
     bool ladderAtFoot(int dy) const;
     void objectUnder();
     void takePoint(const CApproach& ap);

@@ -1,7 +1,6 @@
 #include "runtime/movements/CRunMvtExtension.h"
 
 #include "application/CRunFrame.h"
-#include "graphics/CColMask.h"
 #include "runtime/CObject.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
@@ -50,14 +49,14 @@ bool CRunMvtExtension::testPosition(int x, int y, int foot, int plane, bool flag
 
 int CRunMvtExtension::getJoystick() { return rh != nullptr ? rh->rhPlayer : 0; }
 
-bool CRunMvtExtension::colMaskTestRect(int x, int y, int width, int height, int /*layer*/, int plane) {
-    const CColMask* mask = rh != nullptr && rh->rhFrame != nullptr ? rh->rhFrame->colMask.get() : nullptr;
-    return mask == nullptr || !mask->testRect(x, y, width, height, plane);
+bool CRunMvtExtension::colMaskTestRect(int x, int y, int width, int height, int layer, int plane) {
+    CRunFrame* frame = rh != nullptr ? rh->rhFrame : nullptr;
+    return frame == nullptr || !frame->bkdCol_TestRect(x, y, width, height, layer, plane);
 }
 
-bool CRunMvtExtension::colMaskTestPoint(int x, int y, int /*layer*/, int plane) {
-    const CColMask* mask = rh != nullptr && rh->rhFrame != nullptr ? rh->rhFrame->colMask.get() : nullptr;
-    return mask == nullptr || !mask->testPoint(x, y, plane);
+bool CRunMvtExtension::colMaskTestPoint(int x, int y, int layer, int plane) {
+    CRunFrame* frame = rh != nullptr ? rh->rhFrame : nullptr;
+    return frame == nullptr || !frame->bkdCol_TestPoint(x, y, layer, plane);
 }
 
 namespace {

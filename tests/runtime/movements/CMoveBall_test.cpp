@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "application/CMoveDef.h"
+#include "application/CRunFrame.h"
 #include "runtime/movements/MoveStage.h"
 
 namespace {
@@ -124,11 +127,18 @@ TEST(CMoveBallBounce, SecurityTurnsRepeatedMainDirections) {
 }
 
 TEST(CMoveBallBounce, RandomDeviationPicksAFreeDirectionOfItsRange) {
+    // In the open a rebound keeps direction 16; a deviation always gives one
+    // of 20..31 or 0..12, so 16 never survives a randomness of 100.
     Ball b(ballDef(10, 2, 0, 100));
+    std::set<int> seen;
     for (int i = 0; i < 20; i++, b.nextLoop()) {
-        int d = b.bounceFrom(5);
+        int d = b.bounceFrom(16);
         EXPECT_TRUE(d >= 20 || d <= 12) << "deviation gave direction " << d;
+        seen.insert(d);
     }
+    EXPECT_GT(seen.size(), 1u) << "twenty deviations all chose one direction";
+    Ball still(ballDef(10, 2, 0, 0));
+    EXPECT_EQ(still.bounceFrom(16), 16) << "no randomness, no deviation";
 }
 
 TEST(CMoveBallSettings, AnglesClampedAndSpeedsLimited) {
@@ -156,6 +166,26 @@ TEST(CMoveBallMove, DecelerationRunsDownToZero) {
     for (int i = 0; i < 60; i++) b.ball.move();
     EXPECT_EQ(b.ball.MB_Speed, 0);
     EXPECT_EQ(b.o.roc->rcSpeed, 0);
+}
+
+// With timer-based movements a loop 2.5 times the base takes 2.5 times the
+// deceleration off (48 x 2.5 = 120) and steps 2.5 times as far: speed 9 is
+// trunc(9 x 32 x 2.5) = 720 units, 720 x 256 / 65536 = 2.8125 pixels.
+TEST(CMoveBallMove, TimerBasedDecelerationAndStep) {
+    Ball b(ballDef(10, 2, 0, 0, 10));
+    CRunFrame frame(nullptr);
+    frame.leFlags = 0x8000;
+    b.run.rhFrame = &frame;
+    b.run.rh4MvtTimerCoef = 2.5;
+    b.o.roc->rcDir = 0;
+    b.ball.move();
+    EXPECT_EQ(b.ball.MB_Speed, 2560 - 120);
+    EXPECT_EQ(b.o.roc->rcSpeed, 9);
+    EXPECT_EQ(b.o.hoX, 102);
+    b.ball.move();
+    EXPECT_EQ(b.ball.MB_Speed, 2560 - 240);
+    EXPECT_EQ(b.o.hoX, 105) << "5.625 pixels in two loops";
+    b.run.rhFrame = nullptr;
 }
 
 TEST(CMoveBallMove, StopStartAndReverse) {

@@ -7,6 +7,8 @@
 
 #include "application/CMoveDef.h"
 #include "application/CObjectCommon.h"
+#include "application/CRunFrame.h"
+#include "graphics/CColMask.h"
 #include "runtime/movements/CMoveStatic.h"
 #include "runtime/movements/MoveStage.h"
 #include "services/CFile.h"
@@ -128,6 +130,31 @@ TEST(CMoveExtensionForwarding, BaseDefaults) {
     EXPECT_EQ(base.getSpeed() + base.getAcceleration() + base.getDeceleration() + base.getGravity(), 0);
     EXPECT_EQ(base.getJoystick(), 0);
     EXPECT_TRUE(base.colMaskTestPoint(3, 3, 0, 0)) << "no background mask: free";
+}
+
+// The background tests go through the given layer: layer 0 and "every
+// layer" (-1) read the mask, a layer the frame does not have meets nothing.
+TEST(CMoveExtensionForwarding, BackgroundTestsReadTheGivenLayer) {
+    MoveStage s;
+    CRunFrame frame(nullptr);
+    frame.nLayers = 1;
+    frame.colMask = CColMask::create(0, 0, 100, 100, 3);
+    ASSERT_NE(frame.colMask, nullptr);
+    frame.colMask->fillRectangle(10, 10, 20, 20, 3);
+    s.run.rhFrame = &frame;
+    CRunMvtExtension ext;
+    ext.setObject(&s.o);
+    struct Case {
+        const char* what;
+        int layer;
+        bool free;
+    } cases[] = {{"layer 0", 0, false}, {"every layer", -1, false}, {"a layer beyond the frame's", 3, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ext.colMaskTestPoint(15, 15, c.layer, 0), c.free) << c.what;
+        EXPECT_EQ(ext.colMaskTestRect(5, 5, 10, 10, c.layer, 0), c.free) << c.what;
+    }
+    EXPECT_TRUE(ext.colMaskTestPoint(25, 15, 0, 0)) << "beside the obstacle";
+    s.run.rhFrame = nullptr;
 }
 
 TEST(CMoveExtensionCreation, TypeFourteenStandsStillWithoutAnExtension) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application/CMoveDef.h"
+#include "application/CRunFrame.h"
 #include "events/CEventProgram.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -95,6 +96,26 @@ TEST(CMoveGeneric, HeldRightAcceleratesToTheSpeedThenDecelerates) {
     }
     EXPECT_GT(s.o.hoX, x) << "the object glides on to the right while it slows";
     EXPECT_EQ(s.o.roc->rcDir, 0) << "and keeps facing right";
+}
+
+// With timer-based movements a loop 2.5 times the base accelerates by
+// trunc(768 x 2.5) = 1920 and decelerates by trunc(48 x 2.5) = 120.
+TEST(CMoveGeneric, TimerBasedAccelerationAndDeceleration) {
+    Stage s(40, 50, 10);
+    CRunFrame frame(nullptr);
+    frame.leFlags = 0x8000;
+    s.run.rhFrame = &frame;
+    s.run.rh4MvtTimerCoef = 2.5;
+    const int held[] = {1920, 3840, 5760, 7680, 9600, 10240};  // 11520 is capped at 40 << 8
+    for (int inner : held) {
+        s.loop(8);
+        EXPECT_EQ(s.mv->MG_Speed, inner);
+    }
+    s.loop(0);
+    EXPECT_EQ(s.mv->MG_Speed, 10240 - 120);
+    s.loop(0);
+    EXPECT_EQ(s.mv->MG_Speed, 10240 - 240);
+    s.run.rhFrame = nullptr;
 }
 
 TEST(CMoveGeneric, AccelerationZeroTakes128LoopsForOneSpeedUnit) {

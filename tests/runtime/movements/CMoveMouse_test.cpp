@@ -93,7 +93,7 @@ TEST(CMoveMouse, StopActionStopsFollowingUntilStarted) {
     EXPECT_EQ(s.o.hoX, 140) << "a started object follows again";
 }
 
-TEST(CMoveMouse, NotMovingAtStartWaitsForStart) {
+TEST(CMoveMouse, NotMovingAtStartStillFollowsThePointer) {
     CRun run{nullptr};
     CActive o;
     o.hoAdRunHeader = &run;
@@ -107,12 +107,10 @@ TEST(CMoveMouse, NotMovingAtStartWaitsForStart) {
     mv.hoPtr = &o;
     mv.initMovement(&o, &def);
     run.rh2MouseX = 30;
-    run.rh2MouseY = 30;
-    mv.move();
-    EXPECT_EQ(o.hoX, 0);
-    mv.start();
+    run.rh2MouseY = 20;
     mv.move();
     EXPECT_EQ(o.hoX, 30);
+    EXPECT_EQ(o.hoY, 20);
 }
 
 TEST(CMoveMouse, PointerIsTakenIntoTheLayerOfTheObject) {

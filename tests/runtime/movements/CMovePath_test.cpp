@@ -102,16 +102,32 @@ TEST(CMovePathBudget, TimeLeftAtANodeGoesToTheNextStep) {
     EXPECT_EQ(p.o.hoY, 104) << "4 pixels into the second step";
 }
 
-TEST(CMovePathBudget, SlowFrameBudgetBeyond16Bits) {
-    // A loop 200 times the frame's base: a budget of 51200 units.
-    Path p({{0, 30000, 8}});
-    CRunFrame frame(nullptr);
-    frame.leFlags = 0x8000;
-    p.run.rhFrame = &frame;
-    p.run.rh4MvtTimerCoef = 200.0;
-    p.loops(1);
-    p.run.rhFrame = nullptr;
-    EXPECT_EQ(p.o.hoX, 300);
+TEST(CMovePathBudget, TimerBasedBudgetIsSpentWhole) {
+    struct Case {
+        const char* what;
+        int speed;
+        double coef;
+        int x;
+    } cases[] = {
+        // A budget of 51200 units: 51200 x 8 x 32 / 65536 = 200 pixels.
+        {"speed 8, coefficient 200", 8, 200.0, 300},
+        // 5120 units: 78 sub-moves of 8 pixels (65 units each), then 50
+        // units of 250 x 32: 624 + 6.1 pixels.
+        {"speed 250, coefficient 20", 250, 20.0, 730},
+        // 51200 units: 787 sub-moves of 8 pixels, then 45 units: 5.5 pixels.
+        {"speed 250, coefficient 200", 250, 200.0, 6401},
+    };
+    for (const Case& c : cases) {
+        Path p({{0, 30000, c.speed}});
+        CRunFrame frame(nullptr);
+        frame.leFlags = 0x8000;
+        p.run.rhFrame = &frame;
+        p.run.rh4MvtTimerCoef = c.coef;
+        p.loops(1);
+        p.run.rhFrame = nullptr;
+        EXPECT_EQ(p.o.hoX, c.x) << c.what;
+        EXPECT_EQ(p.o.hoY, 100) << c.what;
+    }
 }
 
 TEST(CMovePathBudget, StepsWithoutLengthCannotHoldTheLoop) {
@@ -246,8 +262,8 @@ TEST(CMovePathNodeActions, BranchContinuesFromTheNamedNodesStep) {
     EXPECT_EQ(p.path.MT_MoveNumber, 2);
     EXPECT_EQ(p.o.hoMark1, p.run.rhLoopCount);
     p.loops(2);
-    EXPECT_EQ(p.o.hoX, 103);
-    EXPECT_EQ(p.o.hoY, 102) << "the new step starts where the object stood";
+    EXPECT_EQ(p.o.hoX, 103) << "the new step starts where the object stood";
+    EXPECT_EQ(p.o.hoY, 105) << "and goes on from the 3 pixels already travelled";
 }
 
 TEST(CMovePathSetters, PositionMovesTheWholePath) {

@@ -30,7 +30,8 @@ struct Block {
 // 48 x 8 active, is placed when liftX is not negative. heroAnims(app) gives
 // the hero's animations beyond the first.
 Application platformGame(const Platform& move, const std::vector<Block>& blocks, int heroX, int heroY, int liftX = -1,
-                         int liftY = 0, const std::function<std::vector<AnimFrames>(Application&)>& heroAnims = {}) {
+                         int liftY = 0, const std::function<std::vector<AnimFrames>(Application&)>& heroAnims = {},
+                         bool stopAtEdges = false) {
     Application a;
     a.header.gaCxWin = 320;
     a.header.gaCyWin = 240;
@@ -52,6 +53,10 @@ Application platformGame(const Platform& move, const std::vector<Block>& blocks,
     p.groups.push_back({.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}});
     p.groups.push_back(
         {.conditions = {condition(2, -14, hero, {objectParam(lift, 2)})}, .actions = {action(2, 4, hero)}});
+    // Leaving the frame on any side stops the hero.
+    if (stopAtEdges)
+        p.groups.push_back(
+            {.conditions = {condition(2, -12, hero, {shortParam(20, 15)})}, .actions = {action(2, 4, hero)}});
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;
@@ -244,6 +249,91 @@ TEST(CMovePlatform, ClimbsALadderAndLeavesItSideways) {
     EXPECT_EQ(ys.back(), ys[ys.size() - 10]) << "the hero rests at the top";
     g.loop(kRight);
     EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_WALK) << "a side key leaves the ladder";
+}
+
+// With timer-based movements gravity is scaled by the loop's length: ticks
+// of 1/60 s count 17 ms, and a movement timer base of 100 gives 1.7, so
+// gravity 20 (640 a loop) adds 1088 a loop; the jump itself is not scaled.
+TEST(CMovePlatform, TimerBasedGravity) {
+    Application a =
+        platformGame(Platform{.speed = 50, .acc = 50, .dec = 50, .jumpControl = 2, .gravity = 20, .jump = 10}, kFloor,
+                     100, kFloorY - kHeroH);
+    a.frames[0].flags = 0x8000;
+    a.frames[0].mvtTimerBase = 100;
+    Play g(a);
+    ASSERT_TRUE(g.ready());
+    g.loop(kFire1);
+    EXPECT_EQ(g.mv->MP_YSpeed, -2560);
+    const int rising[] = {-1472, -384};
+    for (int speed : rising) {
+        g.loop(0);
+        EXPECT_EQ(g.mv->MP_YSpeed, speed);
+        EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_JUMP);
+    }
+    g.loop(0);
+    EXPECT_EQ(g.mv->MP_YSpeed, 704);
+    EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_FALL);
+}
+
+// Stopped at a side of the frame, the hero is put against it and loses its
+// horizontal speed; when it was rising, the rise ends there (it falls with
+// its upward speed unspent). Stopped at the top while rising, it is put at
+// y 0 and falls.
+TEST(CMovePlatform, StopAtTheFrameEdges) {
+    Play g(platformGame(kWalker, kFloor, 296, kFloorY - kHeroH, -1, 0, {}, true));
+    ASSERT_TRUE(g.ready());
+    g.loop(kRight | kFire1);
+    ASSERT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_JUMP);
+    for (int n = 0; n < 20 && g.mv->MP_Type == CMovePlatform::MPTYPE_JUMP; n++) {
+        g.loop(kRight);
+        ASSERT_LE(g.hero->hoX, 320 - 16) << "loop " << n;
+    }
+    EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_FALL);
+    EXPECT_EQ(g.hero->hoX, 320 - 16) << "against the right side";
+    EXPECT_EQ(g.mv->MP_XSpeed, 0);
+    EXPECT_LT(g.mv->MP_YSpeed, 0) << "the side, not the top of the jump, ended the rise";
+
+    // A ledge 8 pixels below the top of the frame: a jump leaves the frame
+    // at the top, where the hero is put at y 0 and falls.
+    Play top(platformGame(kWalker, {{0, 40, 320, 16, 1}}, 100, 40 - kHeroH, -1, 0, {}, true));
+    ASSERT_TRUE(top.ready());
+    top.loop(kFire1);
+    ASSERT_EQ(top.mv->MP_Type, CMovePlatform::MPTYPE_JUMP);
+    for (int n = 0; n < 10 && top.mv->MP_Type == CMovePlatform::MPTYPE_JUMP; n++) {
+        top.loop(0);
+        ASSERT_GE(top.hero->hoY, 0) << "loop " << n;
+    }
+    EXPECT_EQ(top.hero->hoY, 0);
+    EXPECT_EQ(top.mv->MP_Type, CMovePlatform::MPTYPE_FALL);
+}
+
+// Falling past the top of a ladder catches the hero on it: it climbs (state
+// 1), faces up and hangs there without input.
+TEST(CMovePlatform, FallingOntoALadderHoldsOnToIt) {
+    const int ladderTop = 100;
+    std::vector<Block> level = {{0, kFloorY, 320, 16, 1}, {192, ladderTop, 32, kFloorY - ladderTop, 3}};
+    Play g(platformGame(kWalker, level, 200, 20));
+    ASSERT_TRUE(g.ready());
+    for (int n = 0; n < 60 && g.mv->MP_Type != CMovePlatform::MPTYPE_CLIMB; n++) g.loop(0);
+    ASSERT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_CLIMB);
+    EXPECT_EQ(g.hero->roc->rcDir, 8);
+    EXPECT_EQ(g.mv->MP_YSpeed, 0);
+    const int feet = g.hero->hoY + kHeroH;
+    EXPECT_GE(feet, ladderTop) << "the feet reached the ladder";
+    EXPECT_LT(feet, kFloorY) << "above the floor";
+    for (int n = 0; n < 10; n++) g.loop(0);
+    EXPECT_EQ(g.hero->hoY + kHeroH, feet) << "it hangs on the ladder";
+    EXPECT_EQ(g.mv->MP_Type, CMovePlatform::MPTYPE_CLIMB);
+}
+
+TEST(CMovePlatform, SetDirKeepsDirectionsWithinThirtyTwo) {
+    Play g(platformGame(kWalker, kFloor, 100, kFloorY - kHeroH));
+    ASSERT_TRUE(g.ready());
+    const int asked[][2] = {{37, 5}, {-1, 31}, {32, 0}, {12, 12}};
+    for (const auto& a : asked) {
+        g.mv->setDir(a[0]);
+        EXPECT_EQ(g.hero->roc->rcDir, a[1]) << "setDir " << a[0];
+    }
 }
 
 TEST(CMovePlatform, RidesOnTheObjectItStandsOn) {

@@ -47,11 +47,10 @@ TEST(CMoveRaceTurning, RotationCounts) {
     struct Case {
         int rot, loops, turns;
     } cases[] = {
-        {100, 1, 0},  {INT_MAX, 1, ((INT_MAX - 1) / 100) % 32},
-        {100, 2, 1},  {100, 5, 4},
-        {50, 2, 0},   {50, 3, 1},
-        {50, 5, 2},   {250, 1, 2},
-        {3300, 1, 0}, {3301, 1, 1},
+        // 2147483647 loses 100 a turn while above 100: 21474836 turns leave
+        // 47, and 21474836 = 32 x 671088 + 20.
+        {100, 1, 0}, {INT_MAX, 1, 20}, {100, 2, 1}, {100, 5, 4},  {50, 2, 0},
+        {50, 3, 1},  {50, 5, 2},       {250, 1, 2}, {3300, 1, 0}, {3301, 1, 1},
     };
     for (auto c : cases) {
         Car car(raceDef(0));
