@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "dwzwriter/DefaultGameActions.h"
+#include "dwzwriter/DefaultGameFrames.h"
+#include "dwzwriter/DefaultGameObjects.h"
+#include "dwzwriter/DefaultGameSounds.h"
 #include "dwzwriter/Events.h"
 
 namespace dwzw {
@@ -134,8 +138,8 @@ Application defaultGame() {
     app.header.borderColour = 0x000000;
     app.header2 = AppHeader2{};
     // Global value 1 and player 1's score: a point a second; 2: the bonus that the
-    // group switched on after three seconds adds.
-    app.globalValues = {0, 0};
+    // group switched on after three seconds adds; 3: the gems collected.
+    app.globalValues = {0, 0, 0};
 
     constexpr int W = 640, H = 480, kGround = 448;
     int16_t brickImage = app.addImage(brick(32));
@@ -274,6 +278,9 @@ Application defaultGame() {
                                                {.oi = livesOi, .x = 28, .y = 12},
                                                {.oi = title, .x = 200, .y = 4},
                                                {.oi = scoreOi, .x = 624, .y = 32}});
+    // Coins to collect and a sign that flashes when touched.
+    const FlashingAndCoins extras = addFlashingAndCoins(app, frame, kGround);
+    const DefaultGameSounds sounds = addDefaultGameSounds(app);
 
     // The events. A block switched off at start comes on once the score
     // reaches 4, three seconds in: it starts the ball and the patrol and adds a bonus every second.
@@ -290,7 +297,7 @@ Application defaultGame() {
             return rawParam(39, {static_cast<uint8_t>(d), static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d >> 16),
                                  static_cast<uint8_t>(d >> 24)});
         };
-        return std::vector<Group>{
+        std::vector<Group> all{
             {.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}},
             {.conditions = {condition(2, -13, ballOi)}, .actions = {action(2, 9, ballOi)}},
             {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))},
@@ -302,6 +309,11 @@ Application defaultGame() {
             {.conditions = {polled(condition(-1, -4, 0, {timeParam(1000)}))}, .actions = {globalAdd(2, 5)}},
             {.conditions = {blockClose()}},
         };
+        // Appended after the block so that its place does not move.
+        for (Group& g : flashingAndCoinsGroups(extras, hero)) all.push_back(std::move(g));
+        addDefaultGameActions(all, {.hero = hero, .gem = gem, .startX = 80, .startY = kGround, .playAreaHeight = H});
+        for (Group& g : defaultGameSoundGroups(sounds)) all.push_back(std::move(g));
+        return all;
     };
     constexpr size_t kActivating = 3, kBlock = 4;
     EventProgram draft;
@@ -313,8 +325,18 @@ Application defaultGame() {
     uint32_t from = layout.events[kActivating][1] + 14;
     EventProgram program = draft;
     program.groups = groups(static_cast<int32_t>(layout.groups[kBlock]) - static_cast<int32_t>(from));
-    frame.events = eventChunk(program, app.unicode);
+    // The door at the left wall (or a score of 30) leads to a second frame.
     app.frames.push_back(frame);
+    addFrameChanges(app, program,
+                    {.sky = sky,
+                     .ground = ground,
+                     .sideWall = sideWall,
+                     .hero = hero,
+                     .patrol = critterOi,
+                     .lives = livesOi,
+                     .score = scoreOi,
+                     .title = title});
+    app.frames.front().events = eventChunk(program, app.unicode);
     return app;
 }
 
