@@ -48,6 +48,10 @@ Process* process = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::addDefaultFlags(argc, argv, 2048);
+    // The software rasteriser draws on this thread: an input's few small
+    // draws cost less than handing each to worker threads and waiting for
+    // them, and the run does not depend on how they are scheduled.
+    setenv("LP_NUM_THREADS", "0", 0);
     // The GL context is made once, before the first input is measured.
     static Process made;
     process = &made;

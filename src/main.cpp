@@ -61,20 +61,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string path = argc == 2 ? argv[1] : programFolder() + "/Application.dwz";
-    // Held until the window exists: see host/Display.h.
-    DisplayConnection display;
-    // The window is fitted to the screen by the application's view mode.
-    int screenWidth = 0, screenHeight = 0;
-    if (display.querySize(&screenWidth, &screenHeight)) CRunApp::setScreenSizePixels(screenWidth, screenHeight);
+    // The file is read before the display opens, so that a refusal is all a
+    // bad file prints; the window is fitted to the screen once it is known.
+    CRunApp::setScreenSizePixels(0, 0);
     setAudioOutput(AudioOutput::Device);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
-        std::fprintf(stderr, "dwzplayer: cannot play %s: %s\n", path.c_str(), dataFileProblem(path).c_str());
+        std::string problem = app->loadProblem.empty() ? dataFileProblem(path) : app->loadProblem;
+        std::fprintf(stderr, "dwzplayer: cannot play %s: %s\n", path.c_str(), problem.c_str());
         return 1;
     }
+    // Held until the window exists: see host/Display.h.
+    DisplayConnection display;
+    int screenWidth = CRunApp::kFallbackScreenWidth, screenHeight = CRunApp::kFallbackScreenHeight;
+    display.querySize(&screenWidth, &screenHeight);
+    CRunApp::setScreenSizePixels(screenWidth, screenHeight);
+    app->fitToScreen();
     std::string error;
     std::string title = app->appName ? toUtf8(*app->appName) : std::string("dwzplayer");
     std::unique_ptr<GLContext> window =

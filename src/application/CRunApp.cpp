@@ -22,8 +22,8 @@
 
 namespace {
 CRunApp* gCurrentApp = nullptr;
-int gScreenWidth = 1280;
-int gScreenHeight = 720;
+int gScreenWidth = CRunApp::kFallbackScreenWidth;
+int gScreenHeight = CRunApp::kFallbackScreenHeight;
 double gScreenScale = 1.0;
 
 constexpr int16_t CHUNK_APPHEADER = 0x2223;
@@ -151,6 +151,7 @@ void CRunApp::initAsSubApp(CRunApp* parent) {
 }
 
 bool CRunApp::load() {
+    loadProblem.clear();
     if (file == nullptr) return false;
     CFile& f = *file;
     f.clearOverrun();
@@ -187,10 +188,19 @@ bool CRunApp::load() {
         Log("Invalid DWZ file format");
         return false;
     }
+    if (gaCxWin > kMaxWindowSide || gaCyWin > kMaxWindowSide) {
+        loadProblem = "its window of " + std::to_string(gaCxWin) + " x " + std::to_string(gaCyWin) +
+                      " pixels is larger than " + std::to_string(kMaxWindowSide) + " a side";
+        return false;
+    }
     soundPlayer->setMultipleSounds((gaFlags & 0x400) != 0);
+    fitToScreen();
+    return true;
+}
+
+void CRunApp::fitToScreen() {
     fitWindowToScreen();
     screenRect = CScreenRect{0, 0, static_cast<double>(windowWidth()), static_cast<double>(windowHeight())};
-    return true;
 }
 
 // The top-level chunk loop. False for a damaged file: a chunk or a read that

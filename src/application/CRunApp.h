@@ -60,6 +60,8 @@ public:
     // The screen's size in pixels and its scale, as the host reports them
     // (a fixed size without a display; tests set their own).
     static void setScreenSizePixels(int width, int height, double scale = 1.0);
+    static constexpr int kFallbackScreenWidth = 1280;
+    static constexpr int kFallbackScreenHeight = 720;
     int screenWidth() const;
     int screenHeight() const;
     // The screen's size in points.
@@ -75,6 +77,16 @@ public:
     void clear();
 
     bool load();
+    // Why load() refused the file, when it knows better than "damaged".
+    std::string loadProblem;
+    // The largest window a file may ask for, a side: the drawable and the
+    // render targets are sized from it, so a few header bytes cannot make
+    // the player take gigabytes.
+    static constexpr int kMaxWindowSide = 4096;
+    // Fits the window to the screen by the view mode and sets screenRect.
+    // load() does it; a caller that learns the screen only after loading
+    // sets the screen to 0 x 0 before load() and fits here afterwards.
+    void fitToScreen();
     void loadAppHeader();
     void loadAppHeader2();
     // False when the count is more than the chunk can hold.

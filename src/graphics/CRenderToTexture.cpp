@@ -2,8 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <vector>
-
 #include "application/CRunApp.h"
 #include "graphics/CRenderer.h"
 #include "services/Log.h"
@@ -35,11 +33,15 @@ void CRenderToTexture::create(int w, int h) {
     textureHeight = powerOfTwoFrom16(h);
     wrapS = wrapT = GL_CLAMP_TO_EDGE;
     textureId = static_cast<int32_t>(newEmptyTextureWithWidth(textureWidth, textureHeight));
+    // What is queued goes to the target it was queued for, before the clear.
+    if (renderer) renderer_flush_batch(renderer);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(textureId), 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log("Error: Could not create framebuffer!");
+    else
+        clearTarget(0, 0, 0, 0, false, false, false);  // transparent, as a new target starts
     glBindFramebuffer(GL_FRAMEBUFFER, renderer ? renderer->currentState.framebuffer : 0);
     coordsAreSwapped = true;
     updateTextureMatrix();
@@ -57,12 +59,12 @@ CRenderToTexture::~CRenderToTexture() {
 }
 
 uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {
-    // GL refuses a texture above its maximum size: don't allocate gigabytes of
-    // zeros for it (the target then reports an incomplete framebuffer).
+    // GL refuses a texture above its maximum size (the target then reports
+    // an incomplete framebuffer). The storage is cleared by GL, not filled
+    // from a copy of zeros as large as itself.
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     bool fits = w > 0 && h > 0 && w <= maxSize && h <= maxSize;
-    std::vector<uint8_t> zeros(fits ? static_cast<size_t>(w) * static_cast<size_t>(h) * 4 : 0);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -72,7 +74,7 @@ uint32_t CRenderToTexture::newEmptyTextureWithWidth(int w, int h) {
     // Non-power-of-two-safe wraps: GLES 2 needs them for NPOT, harmless for POT.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (fits) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    if (fits) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     return name;
 }
 

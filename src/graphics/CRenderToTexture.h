@@ -18,7 +18,8 @@ public:
     CRenderToTexture(int width, int height, CRenderer* renderer);
     ~CRenderToTexture() override;
 
-    // A zeroed RGBA texture with linear filtering; answers its GL name.
+    // An RGBA texture with linear filtering, its storage not yet cleared;
+    // answers its GL name.
     static uint32_t newEmptyTextureWithWidth(int width, int height);
 
     void bindFrameBuffer();

@@ -1,7 +1,9 @@
 #include "graphics/CServices.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
@@ -12,6 +14,12 @@
 namespace {
 
 constexpr int kFallbackFontSize = 12;
+
+// A box may lie anywhere an int reaches: its sums and differences are taken
+// wide and brought back within int.
+int clampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -42,8 +50,8 @@ int CServices::drawText(CBitmap* bitmap, const std::u16string& s, int16_t flags,
     if (s.empty()) return 0;
     CFontFace* face = font != nullptr ? font->createFont() : nullptr;
     if (face == nullptr) face = CFontFace::systemFont(false, false, kFallbackFontSize);
-    const int w = crect_width(rect);
-    const int h = crect_height(rect);
+    const int w = clampToInt(static_cast<long long>(rect.right) - rect.left);
+    const int h = clampToInt(static_cast<long long>(rect.bottom) - rect.top);
     LineBreakMode mode = LineBreakMode::WordWrap;
     if ((flags & DT_SINGLELINE) != 0)
         mode = (flags & DT_ELLIPSIS_END) != 0     ? LineBreakMode::TruncateTail
@@ -51,11 +59,13 @@ int CServices::drawText(CBitmap* bitmap, const std::u16string& s, int16_t flags,
                                                   : LineBreakMode::Clip;
     TextLayout layout(s, face, w, mode);
     const int t = layout.height();
-    int y = rect.top;
+    long long top = rect.top;
     if ((flags & DT_VCENTER) != 0)
-        y = static_cast<int>(std::trunc(static_cast<double>((rect.top + rect.bottom) / 2) - t / 2.0));
+        top = static_cast<long long>(
+            std::trunc(static_cast<double>((static_cast<long long>(rect.top) + rect.bottom) / 2) - t / 2.0));
     else if ((flags & DT_BOTTOM) != 0)
-        y = rect.bottom - t;
+        top = static_cast<long long>(rect.bottom) - t;
+    const int y = clampToInt(top);
 
     if (bitmap != nullptr) {
         TextAlign align = (flags & DT_CENTER) != 0  ? TextAlign::Center
@@ -73,7 +83,7 @@ int CServices::drawText(CBitmap* bitmap, const std::u16string& s, int16_t flags,
         bitmap->clipX2 = x2;
         bitmap->clipY2 = y2;
     }
-    return y + t;
+    return clampToInt(top + t);
 }
 
 std::u16string CServices::intToString(int value, int flags) {
@@ -141,7 +151,7 @@ PngPixels CServices::imageWithImage(const PngPixels& image, CGSize size) {
 CGRect CServices::CGRectFromSprite(const CSprite* sprite) {
     if (sprite == nullptr) return {};
     return {static_cast<double>(sprite->sprX1), static_cast<double>(sprite->sprY1),
-            static_cast<double>(sprite->sprX2 - sprite->sprX1), static_cast<double>(sprite->sprY2 - sprite->sprY1)};
+            static_cast<double>(sprite->sprX2) - sprite->sprX1, static_cast<double>(sprite->sprY2) - sprite->sprY1};
 }
 
 CGSize sizeWithFSFont(const std::u16string& s, CFontFace* font) { return sizeWithFSFont(s, font, CGSize{}, 0); }

@@ -98,6 +98,24 @@ TEST_F(RendererTest, ClearsOfATarget) {
     glBindFramebuffer(GL_FRAMEBUFFER, renderer->screenFramebuffer);
 }
 
+TEST_F(RendererTest, NewTargetStartsTransparentAndWhatWasQueuedStaysOnScreen) {
+    // A painted target freed first, so that its storage may come back.
+    {
+        CRenderToTexture old(8, 8, renderer.get());
+        old.fillWithColor(0x3366CC);
+    }
+    // A red rectangle queued on the screen, not yet drawn.
+    GradientColors red = gradient_colors_make(colorrgba_make(1, 0, 0, 1), colorrgba_make(1, 0, 0, 1),
+                                              colorrgba_make(1, 0, 0, 1), colorrgba_make(1, 0, 0, 1));
+    renderer_render_gradient(renderer.get(), red, 0, 0, 4, 4, 0, -1);
+    CRenderToTexture target(8, 8, renderer.get());
+    EXPECT_TRUE(near(pixel(1, 1), {255, 0, 0, 255}, 1, true)) << "the queued rectangle on the screen";
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) ASSERT_TRUE(near(pixel(x, y, 8), {0, 0, 0, 0}, 0, true)) << x << "," << y;
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->screenFramebuffer);
+}
+
 TEST_F(RendererTest, CopyAlphaFromAnotherTarget) {
     CRenderToTexture source(8, 8, renderer.get());
     CRenderToTexture target(8, 8, renderer.get());

@@ -51,10 +51,13 @@ public:
 
     // Runs a program of the build with these arguments (each quoted by the
     // caller where needed), in the test's folder.
-    Ran run(const std::string& program, const std::string& args) const {
+    // The environment is SDL's offscreen display unless the caller names
+    // another (as "VAR=value ..." for env).
+    Ran run(const std::string& program, const std::string& args,
+            const std::string& environment = "SDL_VIDEODRIVER=offscreen") const {
         std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-        std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" + std::string(DWZ_BINARY_DIR) +
-                          "/" + program + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        std::string cmd = "cd '" + dir.string() + "' && env " + environment + " '" + std::string(DWZ_BINARY_DIR) + "/" +
+                          program + "' " + args + " >'" + out + "' 2>'" + err + "'";
         Ran r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -97,6 +100,14 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     huge.header.gaCxWin = 32767;
     huge.header.gaCyWin = 32767;
     p.game("huge.dwz", huge);
+    dwzw::Application wide;
+    wide.header.gaCxWin = 4097;
+    wide.header.gaCyWin = 16;
+    p.game("wide.dwz", wide);
+    dwzw::Application tall;
+    tall.header.gaCxWin = 16;
+    tall.header.gaCyWin = 4097;
+    p.game("tall.dwz", tall);
     p.write("text.dwz", "hello, this is no game\n");
     p.write("short.dwz", "VOKE");
     fs::create_directory(p.dir / "folder");
@@ -152,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot write trace nowhere/t.jsonl: No such file"},
         Refusal{"trace on a full disk", "dwzrun", "game.dwz --ticks 300 --trace /dev/full", 3,
                 "No space left on device"},
-        Refusal{"window beyond the GL limits", "dwzrun", "huge.dwz --ticks 1 --png out.png", 3, "beyond the GL limits"},
+        // The window's size is refused before anything is sized from it.
+        Refusal{"window beyond the size cap", "dwzrun", "huge.dwz --ticks 1 --png out.png", 1,
+                "cannot play huge.dwz: its window of 32767 x 32767 pixels is larger than 4096 a side"},
+        Refusal{"window one wider than the cap", "dwzrun", "wide.dwz --ticks 1", 1, "larger than 4096 a side"},
+        Refusal{"window one taller than the cap", "dwzrun", "tall.dwz --ticks 1", 1, "larger than 4096 a side"},
+        Refusal{"player window beyond the size cap", "dwzplayer", "huge.dwz", 1,
+                "its window of 32767 x 32767 pixels is larger than 4096 a side"},
         Refusal{"player help", "dwzplayer", "--help", 0, "usage: dwzplayer [FILE]"},
         Refusal{"player option", "dwzplayer", "--fast", 2, "usage: dwzplayer [FILE]"},
         Refusal{"player missing file", "dwzplayer", "none.dwz", 1, "cannot play none.dwz: no such file"},
@@ -176,6 +193,38 @@ TEST(RunnerInput, LinesApplyInTickOrderWhateverTheirOrderInTheScript) {
     std::vector<int> frames;
     for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2})) << "current frame after ticks 1 to 5";
+}
+
+TEST(RunnerInput, WindowAtTheSizeCapPlays) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    dwzw::Application a;
+    a.header.gaCxWin = 4096;
+    a.header.gaCyWin = 16;
+    p.game("game.dwz", a);
+    Ran r = p.run("dwzrun", "game.dwz --ticks 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A bad file is refused before the display opens: the loader's line and the
+// refusal are all the player prints, whatever the display system would say.
+TEST(PlayerRefusal, IsAllThePlayerPrints) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.write("text.dwz", "hello, this is no game\n");
+    struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"none.dwz", "dwzplayer: cannot play none.dwz: no such file\n"},
+                 {"text.dwz",
+                  "dwzplayer: cannot play text.dwz: not a data file (it does not start with \"VOKE\" or \"VOKU\")\n"}};
+    const std::string loader = "Invalid DWZ file format\n";
+    // No display and no runtime folder: SDL's own drivers would complain.
+    for (const auto& c : cases) {
+        Ran r = p.run("dwzplayer", c.file, "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err, loader + c.says) << c.file;
+    }
 }
 
 TEST(RunnerInput, PictureOfAGoodRunIsWritten) {

@@ -272,7 +272,8 @@ int main(int argc, char** argv) {
     if (!documents.empty()) app->setDocumentsFolder(documents);
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
-        std::fprintf(stderr, "dwzrun: cannot play %s: %s\n", file.c_str(), dataFileProblem(file).c_str());
+        std::string problem = app->loadProblem.empty() ? dataFileProblem(file) : app->loadProblem;
+        std::fprintf(stderr, "dwzrun: cannot play %s: %s\n", file.c_str(), problem.c_str());
         return EXIT_NOT_LOADED;
     }
     std::string glError;
