@@ -6,6 +6,7 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "extensions/PhysicsHooks.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
@@ -125,7 +126,7 @@ void CRun::transitionDrawFrame() {
 
 void CRun::ohRedrawLevel(bool flag) { rh3Scrolling |= flag ? 0xC : 0x4; }
 
-void CRun::CreateBodies() {}
+void CRun::CreateBodies() { ::CreateBodies(this); }
 
 void CRun::saveFrameImage() {
     CRenderer* r = rhApp->renderer;
