@@ -24,6 +24,8 @@ void extAction(tagEVT* evt, CRun* rhPtr, int num) {
 }
 
 bool extTriggered(tagEVT* evt, CRun* rhPtr, CObject* hoPtr, int num) {
+    // A global event has no raising object, only a marker.
+    if (hoPtr == globalEventObject()) return false;
     CExtension* e = host(hoPtr);
     if (e == nullptr || rhPtr->rhEvtProg == nullptr) return false;
     CCndExtension cnd;
