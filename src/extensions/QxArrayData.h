@@ -15,7 +15,7 @@ constexpr int32_t QXARRAY_GLOBAL = 8;
 
 // No block holds more elements than this: a game index of 2^31 cannot make
 // one allocate gigabytes.
-constexpr uint64_t QXARRAY_MAX_ELEMENTS = uint64_t(1) << 22;
+constexpr uint64_t QXARRAY_MAX_ELEMENTS = uint64_t(1) << 20;
 
 class QxArrayData {
 public:

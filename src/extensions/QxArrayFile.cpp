@@ -102,10 +102,17 @@ bool readArrayFile(const uint8_t* bytes, size_t size, int32_t carriedFlags, QxAr
     int16_t minor = r.i16();
     if (minor != 0 || (major != 1 && major != 2)) return false;
     int32_t x = r.i32(), y = r.i32(), z = r.i32(), flags = r.i32();
+    // A file too short for the elements its sizes announce is refused before
+    // anything is allocated for them.
+    const size_t unit = wide ? 2 : 1;
+    if (x >= 1 && y >= 1 && z >= 1 && QxArrayData::fits(x, y, z) && (flags & (QXARRAY_NUMERIC | QXARRAY_TEXT)) != 0) {
+        const uint64_t count = static_cast<uint64_t>(x) * static_cast<uint64_t>(y) * static_cast<uint64_t>(z);
+        const uint64_t least = (flags & QXARRAY_NUMERIC) != 0 || major == 2 ? 4 : QXARRAY_V1_TEXT * unit;
+        if (count * least > size - QXARRAY_HEADER_SIZE) return false;
+    }
     QxArrayData data;
     if (!data.initWithFlags(flags | (carriedFlags & QXARRAY_GLOBAL), x, y, z)) return false;
     if (x >= 1 && y >= 1 && z >= 1) {
-        const size_t unit = wide ? 2 : 1;
         if (data.kind == QxArrayData::Kind::Numbers) {
             if (!r.has(4 * data.numberArray.size())) return false;
             for (auto& v : data.numberArray) v = r.i32();

@@ -85,7 +85,8 @@ TEST(QxArrayData, NegativeOtherKindAndHugeWritesAreIgnored) {
     QxArrayData huge;
     EXPECT_FALSE(huge.initWithFlags(1, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF)) << "the size product never overflows";
     EXPECT_FALSE(QxArrayData::fits(65536, 65536, 1));
-    EXPECT_TRUE(QxArrayData::fits(1024, 1024, 4));
+    EXPECT_TRUE(QxArrayData::fits(1024, 1024, 1));
+    EXPECT_FALSE(QxArrayData::fits(1024, 1024, 2));
 }
 
 TEST(QxArrayData, CleanKeepsSizesAndPosition) {
@@ -194,6 +195,7 @@ TEST(QxArrayFile, DamagedFilesAreRefusedWithoutReadingPastThem) {
         {"elements cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"huge sizes", header("TRV ARRAY", 2, 0, 0x7FFFFFFF, 0x7FFFFFFF, 2, 1)},
         {"text count past the end", texts},
+        {"sizes past what the file holds", header("TRV ARRAY", 2, 0, 1000, 1000, 1, 2)},
         {"negative text count", negative},
     };
     for (auto& c : cases) {
