@@ -141,3 +141,16 @@ void CExtension::loadImageList(const int16_t* handles, int count) {
     if (rh != nullptr && rh->rhApp != nullptr && rh->rhApp->imageBank != nullptr)
         rh->rhApp->imageBank->loadImageList(handles, count);
 }
+
+void pauseExtensions(CRun* run, bool pause) {
+    for (int n = 0; n < run->rhMaxObjects; n++) {
+        CObject* o = run->objectAt(n);
+        if (o == nullptr || o->hoType < OBJ_EXTENSION) continue;
+        auto* e = dynamic_cast<CExtension*>(o);
+        if (e == nullptr || !e->ext) continue;
+        if (pause)
+            e->ext->pauseRunObject();
+        else
+            e->ext->continueRunObject();
+    }
+}

@@ -47,3 +47,7 @@ public:
     bool noHandle = false;
     int privateData = 0;
 };
+
+// Tells the run object of every extension object of the frame that the
+// frame pauses (true) or resumes (false).
+void pauseExtensions(CRun* run, bool pause);

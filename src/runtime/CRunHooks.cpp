@@ -6,6 +6,7 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "extensions/CExtension.h"
 #include "extensions/PhysicsHooks.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
@@ -17,12 +18,14 @@
 
 void CRun::pause() {
     if (rh2PauseCompteur++ != 0) return;
+    pauseExtensions(this, true);
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL();
 }
 
 void CRun::resume() {
     if (rh2PauseCompteur == 0 || --rh2PauseCompteur != 0) return;
+    pauseExtensions(this, false);
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
     rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;
 }

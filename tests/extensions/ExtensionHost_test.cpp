@@ -47,6 +47,9 @@ struct Probe : CRunExtension {
         return handleAnswer;
     }
     void displayRunObject(CRenderer*) override { displayed++; }
+    int paused = 0, continued = 0;
+    void pauseRunObject() override { paused++; }
+    void continueRunObject() override { continued++; }
     bool condition(int num, CCndExtension*) override {
         lastNum = num;
         sawTrueEvent = (ho->hoFlags & HOF_TRUEEVENT) != 0;
@@ -217,6 +220,18 @@ TEST(ExtensionHost, CreationGivesAReaderOnlyOverExtensionData) {
     f.host(0)->initObject(&f.oc, nullptr);
     EXPECT_TRUE(f.probes[0]->hadFile);
     EXPECT_EQ(f.probes[0]->firstInt, 0x12345678);
+}
+
+TEST(ExtensionHost, OnlyTheOuterPauseAndResumeReachTheRunObject) {
+    ExtFrame f({}, 2);
+    f.run.pause();
+    f.run.pause();
+    EXPECT_EQ(f.probes[1]->paused, 1);
+    f.run.resume();
+    EXPECT_EQ(f.probes[1]->continued, 0);
+    f.run.resume();
+    EXPECT_EQ(f.probes[0]->paused, 1);
+    EXPECT_EQ(f.probes[0]->continued, 1);
 }
 
 // ---- Parameter readers ----
