@@ -13,6 +13,7 @@
 #include "events/CommonConditions.h"
 #include "events/CounterRoutines.h"
 #include "events/CreateRoutines.h"
+#include "events/ExtensionRoutines.h"
 #include "events/FrameRoutines.h"
 #include "events/LoopRoutines.h"
 #include "events/MouseRoutines.h"
@@ -377,14 +378,7 @@ RoutineTables routineTables = makeRoutineTables();
 
 // ---- Extension routes ----
 
-namespace {
-void extActionNone(tagEVT*, CRun*, int) {}
-bool extTriggeredNone(tagEVT*, CRun*, CObject*, int) { return false; }
-bool extPolledNone(tagEVT*, CRun*, int) { return false; }
-void extExpressionNone(CRun* rhPtr, int) { exp_Zero(rhPtr); }
-}  // namespace
-
-ExtensionRoutes extensionRoutes = {extActionNone, extTriggeredNone, extPolledNone, extExpressionNone};
+ExtensionRoutes extensionRoutes = extensionHostRoutes();
 
 // ---- Dispatchers ----
 

@@ -108,8 +108,7 @@ struct RoutineTables {
 extern RoutineTables routineTables;
 
 // Calls on extension objects (types 32 to 127) with the extension's own
-// number (the event's number - 80, or -81 - number for conditions). Until
-// the extension host exists they do nothing, answer false and write 0.
+// number (the event's number - 80, or -81 - number for conditions).
 struct ExtensionRoutes {
     void (*action)(tagEVT* evt, CRun* rhPtr, int num);
     bool (*triggered)(tagEVT* evt, CRun* rhPtr, CObject* hoPtr, int num);

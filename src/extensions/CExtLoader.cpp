@@ -4,13 +4,20 @@
 
 #include "application/CRunApp.h"
 #include "application/ObjectKinds.h"
+#include "extensions/CRunQxArray.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
 
-// The run object classes come with the extension host; their slots stay
-// empty until then.
+namespace {
+template <typename T>
+std::unique_ptr<CRunExtension> make() {
+    return std::make_unique<T>();
+}
+}  // namespace
+
+// Extensions whose run object is not part of the player have no maker.
 const std::array<BuiltInExtension, 6> builtInExtensions = {{
-    {u"QxArray", 3, nullptr},
+    {u"QxArray", 3, make<CRunQxArray>},
     {u"qxedit", 7, nullptr},
     {u"qxini", 0, nullptr},
     {u"qxwctrl", 6, nullptr},

@@ -1,16 +1,53 @@
 #pragma once
-// The object of an extension kind (types 32 and above). Its run object comes
-// from the application's extension loader; without one (types below 32,
-// unknown extensions) the object cannot be created.
+// The object of an extension kind (types 32 and above): a frame object that
+// hosts the extension's run object, drives it every loop and hands it the
+// event system's calls. Without a run object (types below 32, extensions
+// not built into the player) the object cannot be created.
+#include <memory>
+
+#include "extensions/CRunExtension.h"
 #include "runtime/CObject.h"
 
 class CRun;
+class CValue;
 
 class CExtension : public CObject {
 public:
+    CExtension();
+    ~CExtension() override;
+
     // False when no run object can be made for the type.
     bool initWithType(int type, CRun* run);
+    void initObject(CObjectCommon* oc, CCreateObjectInfo* cob) override;
+    void runtimeIsReady() override;
+    void handle() override;
+    void modif() override;
+    bool kill(bool fast) override;
+    void getZoneInfos() override;
+    void draw(CRenderer* renderer) override;
+    CMask* getCollisionMask(int flags) override;
+    void spriteDraw(CRenderer* renderer, CSprite* sprite, CImageBank* bank, int x, int y) override;
+    CMask* spriteGetMask() override;
 
-    // The extension's run object; null when none could be made.
-    void* ext = nullptr;
+    // The event system's calls, numbered from 0.
+    bool condition(int num, CCndExtension* cnd);
+    void action(int num, CActExtension* act);
+    CValue* expression(int num);
+
+    // Services to the run object.
+    int getEventCount() const;
+    // The next argument of the extension expression being evaluated, a
+    // temporary value of the frame. Read in order, each once.
+    CValue* getExpParam();
+    CImage* getImage(int16_t handle) const;
+    void loadImageList(const int16_t* handles, int count);
+
+    // The run object, released with the host and only then.
+    std::unique_ptr<CRunExtension> ext;
+    bool noHandle = false;
+    int privateData = 0;
 };
+
+// Tells the run object of every extension object of the frame that the
+// frame pauses (true) or resumes (false).
+void pauseExtensions(CRun* run, bool pause);

@@ -6,6 +6,8 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "extensions/CExtension.h"
+#include "extensions/PhysicsHooks.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
@@ -18,6 +20,7 @@
 void CRun::pause() {
     if (rh2PauseCompteur++ != 0) return;
     if (rhApp->soundPlayer) rhApp->soundPlayer->pause(1);
+    pauseExtensions(this, true);
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL();
 }
@@ -25,6 +28,7 @@ void CRun::pause() {
 void CRun::resume() {
     if (rh2PauseCompteur == 0 || --rh2PauseCompteur != 0) return;
     if (rhApp->soundPlayer) rhApp->soundPlayer->resume(1);
+    pauseExtensions(this, false);
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
     rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;
 }
@@ -128,7 +132,7 @@ void CRun::transitionDrawFrame() {
 
 void CRun::ohRedrawLevel(bool flag) { rh3Scrolling |= flag ? 0xC : 0x4; }
 
-void CRun::CreateBodies() {}
+void CRun::CreateBodies() { ::CreateBodies(this); }
 
 void CRun::saveFrameImage() {
     CRenderer* r = rhApp->renderer;

@@ -1,0 +1,204 @@
+// The array object: its actions, expressions and conditions through the
+// host, global arrays shared by name, and array files in the documents
+// folder.
+#include "extensions/CRunQxArray.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/CObjectCommon.h"
+#include "application/CRunApp.h"
+#include "dwzwriter/Events.h"
+#include "events/CValue.h"
+#include "events/LoadedProgram.h"
+#include "extensions/CActExtension.h"
+#include "extensions/CExtension.h"
+#include "runtime/CObjInfo.h"
+#include "runtime/CRun.h"
+
+namespace {
+
+using namespace dwzw;
+namespace fs = std::filesystem;
+
+constexpr int16_t TYPE_ARRAY = 32;
+
+// One action of the array per entry: code, then its parameters.
+struct Acts : LoadedProgram {
+    std::vector<std::unique_ptr<CObjInfo>> infos;
+    std::vector<std::unique_ptr<CObjectCommon>> commons;
+    std::vector<std::unique_ptr<CExtension>> hosts;
+
+    explicit Acts(const std::vector<std::pair<int, std::vector<Param>>>& actions) : LoadedProgram({group(actions)}) {}
+    static Group group(const std::vector<std::pair<int, std::vector<Param>>>& actions) {
+        Group g{.conditions = {condition(-1, -1)}};
+        for (const auto& a : actions)
+            g.actions.push_back(action(TYPE_ARRAY, static_cast<int16_t>(80 + a.first), 0, a.second));
+        return g;
+    }
+    // A new array object of that name, with the definition's four values.
+    CRunQxArray* make(const std::u16string& name, int32_t x, int32_t y, int32_t z, int32_t flags) {
+        auto oil = std::make_unique<CObjInfo>();
+        oil->oilName = name;
+        auto oc = std::make_unique<CObjectCommon>();
+        for (int32_t v : {x, y, z, flags})
+            for (int i = 0; i < 4; i++)
+                oc->ocExtension.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        auto h = std::make_unique<CExtension>();
+        h->ext = std::make_unique<CRunQxArray>();
+        h->hoAdRunHeader = &run;
+        h->hoOiList = oil.get();
+        h->hoIdentifier = 0x41525259;
+        h->hoType = TYPE_ARRAY;
+        h->initObject(oc.get(), nullptr);
+        auto* qx = static_cast<CRunQxArray*>(h->ext.get());
+        infos.push_back(std::move(oil));
+        commons.push_back(std::move(oc));
+        hosts.push_back(std::move(h));
+        return qx;
+    }
+    // Runs action k of the group on the object.
+    void act(CRunQxArray* qx, size_t k) {
+        CActExtension a;
+        a.initialize(event(0, k + 1));
+        tagEVT* e = event(0, k + 1);
+        qx->action(e->evtNum() - 80, &a);
+    }
+    int32_t exp(CRunQxArray* qx, int n) { return qx->expression(n)->getInt(); }
+    std::u16string text(CRunQxArray* qx, int n) { return qx->expression(n)->getString(); }
+};
+
+Param n(int32_t v) { return expression({num(v)}); }
+Param s(const std::string& v) { return expression({str(v)}); }
+
+TEST(CRunQxArray, OneBasedIndexZeroIsBeforeTheFirstElement) {
+    Acts a({{0, {n(0)}}, {6, {n(9)}}, {0, {n(2)}}, {6, {n(5)}}});
+    CRunQxArray* q = a.make(u"A", 3, 1, 1, 1 | 4);
+    a.act(q, 0);
+    EXPECT_EQ(q->pArray->lIndexA, -1);
+    EXPECT_EQ(a.exp(q, 3), 0);
+    a.act(q, 1);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(0, 0, 0), 0) << "a write at index 0 of a one-based array is ignored";
+    EXPECT_EQ(a.exp(q, 0), 0);
+    a.act(q, 2);
+    a.act(q, 3);
+    EXPECT_EQ(a.exp(q, 0), 2);
+    EXPECT_EQ(a.exp(q, 3), 5);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(1, 0, 0), 5);
+}
+
+TEST(CRunQxArray, PositionedWritesConditionsAndClearing) {
+    Acts a({{15, {n(7), n(4), n(1), n(0)}}, {3, {}}, {8, {}}, {18, {s("t"), n(1), n(0), n(0)}}, {40, {}}});
+    CRunQxArray* q = a.make(u"A", 2, 1, 1, 1);
+    a.act(q, 0);
+    EXPECT_EQ(a.exp(q, 11), 5) << "written at x = 4 (zero-based): the size grows to 5";
+    EXPECT_EQ(a.exp(q, 3), 7);
+    EXPECT_TRUE(q->condition(0, nullptr));
+    a.act(q, 1);
+    EXPECT_EQ(a.exp(q, 0), 5) << "the index moves on without bound";
+    EXPECT_TRUE(q->condition(0, nullptr));
+    a.act(q, 2);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(4, 0, 0), 0);
+    EXPECT_EQ(a.exp(q, 11), 5) << "clearing keeps the sizes";
+    EXPECT_EQ(a.exp(q, 0), 5) << "and the position";
+    a.act(q, 3);
+    EXPECT_EQ(a.text(q, 4), u"") << "an integer array ignores text writes";
+    a.act(q, 4);
+    EXPECT_EQ(a.exp(q, 99), 0);
+    EXPECT_FALSE(q->condition(7, nullptr));
+}
+
+TEST(CRunQxArray, NoExtensionDataGivesAnArrayOfNeitherKind) {
+    Acts a({{6, {n(3)}}});
+    auto oil = std::make_unique<CObjInfo>();
+    CObjectCommon oc;
+    CExtension h;
+    h.ext = std::make_unique<CRunQxArray>();
+    h.hoAdRunHeader = &a.run;
+    h.hoOiList = oil.get();
+    h.initObject(&oc, nullptr);
+    auto* q = static_cast<CRunQxArray*>(h.ext.get());
+    a.act(q, 0);
+    EXPECT_EQ(a.exp(q, 3), 0);
+    EXPECT_EQ(a.text(q, 4), u"");
+    EXPECT_EQ(a.exp(q, 11), 1);
+}
+
+TEST(CRunQxArray, GlobalArraysAreSharedByNameAndOutliveTheirObjects) {
+    Acts a({{6, {n(11)}}, {6, {n(22)}}});
+    CRunQxArray* first = a.make(u"Scores", 2, 1, 1, 1 | 8);
+    CRunQxArray* other = a.make(u"Other", 2, 1, 1, 1 | 8);
+    CRunQxArray* second = a.make(u"Scores", 2, 1, 1, 1 | 8);
+    a.act(first, 0);
+    a.act(other, 1);
+    EXPECT_EQ(a.exp(second, 3), 11) << "same name, same block";
+    EXPECT_EQ(a.exp(other, 3), 22);
+    first->destroyRunObject(false);
+    second->destroyRunObject(false);
+    a.hosts.clear();
+    CRunQxArray* later = a.make(u"Scores", 2, 1, 1, 1 | 8);
+    EXPECT_EQ(a.exp(later, 3), 11) << "a later object of the name takes the block up again";
+    CRunQxArray* local = a.make(u"Scores", 2, 1, 1, 1);
+    EXPECT_EQ(a.exp(local, 3), 0) << "a non-global array has its own block";
+}
+
+struct TempDocuments {
+    fs::path dir;
+    TempDocuments() {
+        dir = fs::temp_directory_path() /
+              ("qxarray-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(dir / "docs");
+    }
+    ~TempDocuments() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::vector<uint8_t> fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CRunQxArray, SavesAndLoadsInTheDocumentsFolderOnly) {
+    TempDocuments t;
+    Acts a({{16, {s("ab"), n(0)}},
+            {11, {s("save/a.arr")}},
+            {9, {s("save/a.arr")}},
+            {11, {s("../escape.arr")}},
+            {11, {s("/tmp/abs.arr")}},
+            {9, {s("missing.arr")}}});
+    a.app.setDocumentsFolder((t.dir / "docs").string());
+    CRunQxArray* q = a.make(u"T", 2, 1, 1, 2);
+    a.act(q, 0);
+    a.act(q, 1);
+    std::vector<uint8_t> b = fileBytes(t.dir / "docs" / "save" / "a.arr");
+    ASSERT_EQ(b.size(), 40u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 10), std::string("TRV ARRAY\0", 10));
+    EXPECT_EQ(b[30], 2);
+    EXPECT_EQ(b[34], 'a');
+    EXPECT_EQ(b[36], 0) << "the empty element's count";
+
+    CRunQxArray* g = a.make(u"G", 1, 1, 1, 1 | 8);
+    CRunQxArray* g2 = a.make(u"G", 1, 1, 1, 1 | 8);
+    a.act(g, 2);
+    EXPECT_EQ(g->pArray->lFlags, 2 | 8) << "the kind comes from the file, the global bit from the array";
+    EXPECT_EQ(a.text(g2, 4), u"ab") << "another live object of the name sees the loaded block";
+    a.act(q, 3);
+    a.act(q, 4);
+    EXPECT_FALSE(fs::exists(t.dir / "escape.arr"));
+    std::vector<fs::path> inside;
+    for (const auto& e : fs::recursive_directory_iterator(t.dir)) inside.push_back(e.path());
+    EXPECT_EQ(inside.size(), 3u) << "only docs, docs/save and docs/save/a.arr exist";
+    a.act(g, 5);
+    EXPECT_EQ(a.text(g, 4), u"ab") << "a missing file changes nothing";
+}
+
+}  // namespace
