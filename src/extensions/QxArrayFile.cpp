@@ -65,9 +65,9 @@ bool sameMagic(const uint8_t* field, const char* magic) {
 }  // namespace
 
 std::vector<uint8_t> arrayFileBytes(const QxArrayData& data) {
-    std::vector<uint8_t> out;
-    const char magic[10] = {'T', 'R', 'V', ' ', 'A', 'R', 'R', 'A', 'Y', 0};
-    out.insert(out.end(), magic, magic + 10);
+    // Built whole rather than inserted into an empty vector, which GCC 12
+    // misreads at -O3 as a write into nothing.
+    std::vector<uint8_t> out{'T', 'R', 'V', ' ', 'A', 'R', 'R', 'A', 'Y', 0};
     put16(out, 2);
     put16(out, 0);
     put32(out, data.lDimensionX);

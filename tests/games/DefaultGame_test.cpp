@@ -1,7 +1,9 @@
 // The default game beside the player plays: the joystick walks its hero and
 // makes it jump onto a ledge; a point a second goes to the score (global 1
 // and player 1's score, shown in the top bar beside the lives and the title),
-// and a group switched on three seconds in adds a bonus (global 2).
+// and a group switched on three seconds in adds a bonus (global 2). Coins,
+// a flashing sign, a gem, sounds and a second frame follow the first seven
+// objects.
 #include "BuildPaths.h"
 #include "games/GameCase.h"
 
@@ -12,7 +14,7 @@ const GameCase kCases[] = {
      .file = DWZ_BINARY_DIR "/Application.dwz",
      .ticks = 150,
      .input = "10 joystick 8\n40 joystick 0\n50 joystick 16\n52 joystick 0\n",
-     .expect = {{1, "state", "running"},         {1, "objects.size", 7},           {1, "objects[4].name", "Lives"},
+     .expect = {{1, "state", "running"},         {1, "objects.size", 13},          {1, "objects[4].name", "Lives"},
                 {1, "objects[5].name", "Title"}, {1, "objects[6].name", "Score"},  {1, "objects[0].name", "Hero"},
                 {1, "objects[1].name", "Ball"},  {1, "objects[2].name", "Patrol"}, {1, "objects[0].x", 80},
                 {1, "objects[0].y", 448},        {40, "objects[0].x", 183},        {40, "objects[0].anim", 1},
