@@ -112,8 +112,12 @@ void actFrame_CenterAt(tagEVT* evt, CRun* rhPtr) {
     if (evt_ReadPositionParam(rhPtr, evtParam(evt, 0), 0, &x, &y, &dir, &repeat, &layer))
         evt_CenterDisplayAt(rhPtr, x, y, layer, CENTER_HORIZONTAL | CENTER_VERTICAL);
 }
-void actFrame_CenterX(tagEVT* evt, CRun* rhPtr) { evt_CenterDisplayAt(rhPtr, paramInt(evt, rhPtr, 0), 0, -1, CENTER_HORIZONTAL); }
-void actFrame_CenterY(tagEVT* evt, CRun* rhPtr) { evt_CenterDisplayAt(rhPtr, 0, paramInt(evt, rhPtr, 0), -1, CENTER_VERTICAL); }
+void actFrame_CenterX(tagEVT* evt, CRun* rhPtr) {
+    evt_CenterDisplayAt(rhPtr, paramInt(evt, rhPtr, 0), 0, -1, CENTER_HORIZONTAL);
+}
+void actFrame_CenterY(tagEVT* evt, CRun* rhPtr) {
+    evt_CenterDisplayAt(rhPtr, 0, paramInt(evt, rhPtr, 0), -1, CENTER_VERTICAL);
+}
 
 // ---- Frame properties ----
 

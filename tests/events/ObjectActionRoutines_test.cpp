@@ -27,8 +27,8 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRVal.h"
-#include "runtime/CText.h"
 #include "runtime/CRun.h"
+#include "runtime/CText.h"
 #include "services/Strings.h"
 
 namespace {
