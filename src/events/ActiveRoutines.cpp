@@ -14,6 +14,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "graphics/CImage.h"
 #include "graphics/CSpriteGen.h"
 #include "runtime/CObject.h"
@@ -24,17 +25,6 @@
 
 namespace {
 constexpr int PARAM_COLOUR = 24;
-
-CObject* actionObject(tagEVT* evt, CRun* rhPtr) {
-    return rhPtr->rhEvtProg != nullptr ? rhPtr->rhEvtProg->get_ActionObjects(evt) : nullptr;
-}
-
-CObject* expressionObject(CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    return ev != nullptr ? ev->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()) : nullptr;
-}
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 CImageBank* imageBank(CRun* rhPtr) { return rhPtr->rhApp != nullptr ? rhPtr->rhApp->imageBank.get() : nullptr; }
 

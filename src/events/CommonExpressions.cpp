@@ -13,6 +13,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRAni.h"
@@ -26,13 +27,6 @@ namespace {
 // Alterable value and string tokens: their number at this byte offset of
 // the token.
 constexpr size_t TOKEN_NUMBER = 10;
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
-
-CObject* expressionObject(CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    return ev != nullptr ? ev->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()) : nullptr;
-}
 
 // The argument of a function token: evaluated in every case, so that the
 // token stream stays in step.

@@ -8,6 +8,7 @@
 #include "events/EventRecords.h"
 #include "events/MovementRoutines.h"
 #include "events/PositionParams.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CObject.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
@@ -21,10 +22,6 @@ constexpr int PARAM_NEWDIRECTION = 29;
 constexpr int PARAM_EXPRESSION_ANY = 22;
 // Data offset of a shoot parameter's speed.
 constexpr size_t SHOOT_SPEED = 30;
-
-CObject* actionObject(tagEVT* evt, CRun* rhPtr) {
-    return rhPtr->rhEvtProg != nullptr ? rhPtr->rhEvtProg->get_ActionObjects(evt) : nullptr;
-}
 
 // The integer of the action's first expression, evaluated once per object.
 int32_t firstInt(tagEVT* evt, CRun* rhPtr) { return rhPtr->get_EventExpressionInt(evtParam(evt, 0)); }

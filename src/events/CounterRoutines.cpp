@@ -5,6 +5,7 @@
 #include "events/CExpression.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CCounter.h"
 #include "runtime/CRun.h"
 
@@ -26,8 +27,6 @@ CCounter* expressionCounter(CRun* rhPtr) {
     if (rhPtr->rhEvtProg == nullptr) return nullptr;
     return asCounter(rhPtr->rhEvtProg->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()));
 }
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 int32_t colourParam(tagEVT* evt, CRun* rhPtr) {
     eventParam* p = evtParam(evt, 0);

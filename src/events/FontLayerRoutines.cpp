@@ -13,6 +13,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
@@ -25,17 +26,6 @@
 
 namespace {
 constexpr int PARAM_COLOUR = 24;
-
-CObject* actionObject(tagEVT* evt, CRun* rhPtr) {
-    return rhPtr->rhEvtProg != nullptr ? rhPtr->rhEvtProg->get_ActionObjects(evt) : nullptr;
-}
-
-CObject* expressionObject(CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    return ev != nullptr ? ev->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()) : nullptr;
-}
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 CSprite* spriteOf(const CObject* o) { return o->roc ? o->roc->rcSprite : nullptr; }
 

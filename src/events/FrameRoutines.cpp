@@ -13,6 +13,7 @@
 #include "events/DisplayCentring.h"
 #include "events/EventRecords.h"
 #include "events/PositionParams.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CLayer.h"
 #include "runtime/CRun.h"
 #include "runtime/QuitCodes.h"
@@ -26,7 +27,6 @@ constexpr int KILL_MARGIN_Y = 300;
 
 bool negated(const tagEVT* evt) { return (evt->evtFlags2 & EVFLAG2_NOT) != 0; }
 
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 void answer(CRun* rhPtr, int64_t v) {
     result(rhPtr).forceInt(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
 }

@@ -11,6 +11,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 #include "services/Log.h"
@@ -23,8 +24,6 @@ constexpr int32_t CODE_ONEACHONE = eventCode(0, -41);
 constexpr int32_t EXP_LONG = eventCode(OBJ_SYSTEM, 0);
 
 const std::u16string kNoName;
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 bool isAscii(const std::u16string& s) {
     return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });

@@ -5,6 +5,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CRun.h"
 
 namespace {
@@ -12,12 +13,6 @@ namespace {
 // this player, so there is none for any object.
 void* movementBase(CRun*, CObject*) { return nullptr; }
 
-CObject* expressionObject(CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    return ev != nullptr ? ev->get_ExpressionObjects(rhPtr->rh4ExpToken->expOiList()) : nullptr;
-}
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 }  // namespace
 
 void act_ExtensionMovementRequest(tagEVT* evt, CRun* rhPtr) {

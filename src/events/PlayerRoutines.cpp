@@ -10,6 +10,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CRun.h"
 
 namespace {
@@ -123,7 +124,6 @@ void actPlayer_SetName(tagEVT* evt, CRun* rhPtr) {
     rhPtr->rhApp->playerNames[static_cast<size_t>(evt->evtOi)] = name;
 }
 
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 int tokenPlayer(CRun* rhPtr) { return rhPtr->rh4ExpToken->expOi(); }
 
 void expPlayer_Score(CRun* rhPtr) {

@@ -6,6 +6,7 @@
 #include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "platform/CSoundPlayer.h"
 #include "runtime/CRun.h"
 
@@ -141,8 +142,6 @@ void actSound_SetFreqSample(tagEVT* evt, CRun* rhPtr) {
 }
 
 // ---- Expressions ----
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 // The argument after the expression's own token.
 int argInt(CRun* rhPtr) {

@@ -9,6 +9,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/NumberParsing.h"
+#include "events/RoutineObjects.h"
 #include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
 #include "services/Strings.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr double DEG_TO_RAD = 0.017453292519943295;
 constexpr double RAD_TO_DEG = 57.29577951308232;
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 // Each argument starts after the token at the pointer: the function's own
 // token for the first, the separator for the others.

@@ -15,6 +15,7 @@
 #include "events/FrameRoutines.h"
 #include "events/NumberParsing.h"
 #include "events/PositionParams.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
@@ -26,8 +27,6 @@ constexpr int PARAM_COLOUR = 24;
 constexpr int PARAM_PARAGRAPH = 31;
 constexpr int PLACE_OPTIONS = 0x10;
 constexpr uint8_t TEXT_REUSE = 0x04;
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 CText* asText(CObject* o) { return o != nullptr && o->hoType == OBJ_TEXT ? static_cast<CText*>(o) : nullptr; }
 CText* actionText(tagEVT* evt, CRun* rhPtr) {

@@ -11,6 +11,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/FrameRoutines.h"
+#include "events/RoutineObjects.h"
 #include "events/TimerEvents.h"
 #include "runtime/CRun.h"
 #include "services/CListItem.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int PARAM_EXPRESSIONNUM = 22;
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 // A time: an integer expression evaluated now, or milliseconds held in the
 // parameter.

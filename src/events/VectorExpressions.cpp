@@ -7,12 +7,11 @@
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/RoutineObjects.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
 namespace {
-
-CValue& result(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
 // Each argument starts after the token at the pointer: the function's own
 // token for the first, the separator for the others.
