@@ -6,7 +6,9 @@
 #include "application/CRunApp.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
+#include "host/GameControllers.h"
 #include "platform/CAlertView.h"
+#include "platform/CJoystick.h"
 
 CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
     if (surface != nullptr && surface->makeCurrent())
@@ -106,6 +108,7 @@ bool CRunView::timerEntry() {
         ended = true;
         return false;
     }
+    if (app->joystick && app->appRunningState == CRunApp::SL_FRAMELOOP) app->joystick->draw(r);
     if (r != nullptr) {
         // A question or alert shown stays in front of the frame.
         CAlertView::drawFrontmost(r, r->backingWidth, r->backingHeight);
@@ -113,6 +116,8 @@ bool CRunView::timerEntry() {
     }
     return true;
 }
+
+bool CRunView::hasAnyGameControllerConnected() const { return systemGameControllers().anyConnected(); }
 
 int CRunView::frameRate() const { return app->gaFrameRate > 0 ? app->gaFrameRate : 60; }
 

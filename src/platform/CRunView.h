@@ -78,6 +78,9 @@ public:
     }
     void setMultiTouch(bool enable) { multiTouch = enable; }
     bool hasActiveGameControllerConnected() const { return false; }
+    // True while a game controller is connected (the on-screen joystick
+    // then hides).
+    bool hasAnyGameControllerConnected() const;
 
     CRunApp* app;
     GLContext* surface;

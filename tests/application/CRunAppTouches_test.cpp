@@ -315,3 +315,56 @@ TEST(TouchRouting, ViewReplaysEveryBeganBeforeTheMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The on-screen stick itself in the routing: its base 100 points wide.
+struct StickApp : TouchedApp {
+    CJoystick* stick = nullptr;
+    StickApp() : TouchedApp(false) {}
+    bool startWithStick() {
+        if (!start()) return false;
+        auto j = std::make_unique<CJoystick>(&played.app);
+        j->joyBack = {100, 100};
+        j->reset(1);
+        stick = j.get();
+        played.app.joystick = std::move(j);
+        return true;
+    }
+    double cx() const { return stick->imagesX[0]; }
+    double cy() const { return stick->imagesY[0]; }
+};
+
+TEST(TouchRouting, ASecondFingerOnTheStickDoesNotClick) {
+    StickApp t;
+    ASSERT_TRUE(t.startWithStick());
+    t.apply({Phase::Began, 0, t.cx() + 200, t.cy() - 100});
+    t.apply({Phase::Began, 1, t.cx(), t.cy()});
+    EXPECT_EQ(show(t.clicks()), show({0})) << "only the first finger clicked";
+    EXPECT_TRUE(t.played.app.bMouseDown);
+    t.apply({Phase::Moved, 1, t.cx() + 40, t.cy()});
+    EXPECT_EQ(t.stick->getJoystick(), 8) << "the second finger steers right";
+    EXPECT_EQ(t.played.app.mouseX, static_cast<int>(t.cx()) + 200) << "the mouse stays with the first finger";
+    t.apply({Phase::Ended, 1, t.cx() + 40, t.cy()});
+    EXPECT_EQ(t.stick->getJoystick(), 0);
+    EXPECT_TRUE(t.played.app.bMouseDown) << "the stick's finger ending keeps the button";
+    EXPECT_EQ(t.receiver.log.str(), "B0 ") << "the receiver never saw the stick's finger";
+    EXPECT_EQ(t.played.app.cancelledTouches[0], nullptr) << "its slot is free again";
+}
+
+TEST(TouchRouting, TwoTouchesInOneCallOneOnTheStick) {
+    StickApp t;
+    ASSERT_TRUE(t.startWithStick());
+    auto onStick = std::make_shared<CTouch>(CTouch{t.cx(), t.cy()});
+    auto elsewhere = std::make_shared<CTouch>(CTouch{t.cx() + 300, t.cy() - 150});
+    t.played.app.touchesBegan({onStick, elsewhere});
+    EXPECT_TRUE(t.clicks().empty()) << "no click for either";
+    EXPECT_FALSE(t.played.app.bMouseDown) << "the button is left alone";
+    EXPECT_EQ(t.receiver.log.str(), "B0 ") << "the other touch reached the receiver";
+    EXPECT_EQ(t.receiver.seen.at(0), elsewhere.get());
+    EXPECT_EQ(t.played.app.cancelledTouches[0], onStick);
+    t.played.app.touchesCancelled({onStick});
+    EXPECT_EQ(t.receiver.log.str(), "B0 C1 ") << "a cancel reaches the receiver even for the stick's touch";
+}
+
+}  // namespace

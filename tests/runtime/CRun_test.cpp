@@ -14,6 +14,7 @@
 #include "runtime/CObject.h"
 #include "runtime/CRSpr.h"
 #include "runtime/PlayFixture.h"
+#include "support/ScopedInputDevices.h"
 
 namespace {
 
@@ -272,10 +273,11 @@ TEST(CRunLoop, InputByteRaisesThePlayersEvents) {
 }
 
 TEST(CRunLoop, AccelerometerReplacesTheDirections) {
+    ScopedAccelerometer tilt;
     OneFrame f({}, 2);
     ASSERT_NE(f.p.app.joystickAcc, nullptr);
     f.p.app.joystickGamepad->bits = 0x11;
-    f.p.app.joystickAcc->bits = 0x08;
+    tilt.device.setSample({0.5, 0, -0.8});  // tilted right
     ASSERT_TRUE(f.p.tick());
     EXPECT_EQ(f.run().rhPlayer, 0x18);
 }

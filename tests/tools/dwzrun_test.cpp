@@ -112,7 +112,11 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     p.write("short.dwz", "VOKE");
     fs::create_directory(p.dir / "folder");
     p.write("later.txt", "3 quit 1 0\n1 quit 1 0\n");
-    p.write("accel.txt", "# tilt\n1 accelerometer 0 0 1\n");
+    p.write("resign.txt", "# away\n1 resign-active\n");
+    p.write("tilt.txt", "1 accelerometer 0 17 0\n");
+    p.write("layout.txt", "1 controller-added 0 3\n");
+    p.write("button.txt", "1 controller-added 0 1\n2 controller-button 0 15 1\n");
+    p.write("axis.txt", "1 controller-axis 16 0 0.5\n");
     p.write("shake.txt", "1 shake 1\n");
     p.write("bigquit.txt", "1 quit 40000 0\n");
     p.write("bigparam.txt", "1 quit 3 70000\n");
@@ -144,8 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another version", "dwzrun", "old.dwz --ticks 1", 1, "another version (0x0301"},
         Refusal{"script is a folder", "dwzrun", "game.dwz --ticks 1 --input folder", 2, "it is a folder"},
         Refusal{"missing script", "dwzrun", "game.dwz --ticks 1 --input none.txt", 2, "No such file"},
-        Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input accel.txt", 2,
-                "line 2 (the player does not act on 'accelerometer' yet)"},
+        Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input resign.txt", 2,
+                "line 2 (the player does not act on 'resign-active' yet)"},
+        Refusal{"tilt out of range", "dwzrun", "game.dwz --ticks 1 --input tilt.txt", 2,
+                "an acceleration is -16 to 16 g"},
+        Refusal{"controller layout out of range", "dwzrun", "game.dwz --ticks 1 --input layout.txt", 2,
+                "a controller's layout is 0 (neither), 1 (standard) or 2 (extended)"},
+        Refusal{"controller button out of range", "dwzrun", "game.dwz --ticks 1 --input button.txt", 2,
+                "line 2 (a button is 0 to 14 and is up (0) or down (1))"},
+        Refusal{"controller number out of range", "dwzrun", "game.dwz --ticks 1 --input axis.txt", 2,
+                "a controller is numbered 0 to 15"},
         Refusal{"unknown kind", "dwzrun", "game.dwz --ticks 1 --input shake.txt", 2, "unknown input kind 'shake'"},
         Refusal{"quit code out of range", "dwzrun", "game.dwz --ticks 1 --input bigquit.txt", 2,
                 "a quit code is -32768 to 32767"},

@@ -6,10 +6,23 @@
 
 const std::vector<InputKind>& inputKinds() {
     static const std::vector<InputKind> kinds = {
-        {"touch-began", 3, true},     {"touch-moved", 3, true},    {"touch-ended", 3, true},
-        {"touch-cancelled", 3, true}, {"joystick", 1, true},       {"accelerometer", 3, false},
-        {"resign-active", 0, false},  {"become-active", 0, false}, {"quit", 2, true},
-        {"scroll", 2, true},          {"answer", 1, true},         {"stall", 1, true},
+        {"touch-began", 3, true},
+        {"touch-moved", 3, true},
+        {"touch-ended", 3, true},
+        {"touch-cancelled", 3, true},
+        {"joystick", 1, true},
+        {"accelerometer", 3, true},
+        {"resign-active", 0, false},
+        {"become-active", 0, false},
+        {"quit", 2, true},
+        {"scroll", 2, true},
+        {"answer", 1, true},
+        {"stall", 1, true},
+        // Game controllers, by a number the script gives each.
+        {"controller-added", 2, true},
+        {"controller-removed", 1, true},
+        {"controller-button", 3, true},
+        {"controller-axis", 3, true},
     };
     return kinds;
 }
@@ -30,6 +43,16 @@ std::string argumentProblem(const InputEvent& e) {
     if (e.kind == "stall" && (a[0] < 0 || a[0] > 3600000)) return "a stall is 0 to 3600000 milliseconds";
     if (e.kind == "answer" && (a[0] < 0 || a[0] != static_cast<int>(a[0])))
         return "an answer is a whole number from 0 (0 cancels)";
+    auto whole = [](double v, double lo, double hi) { return v >= lo && v <= hi && v == static_cast<int>(v); };
+    if (e.kind.rfind("controller-", 0) == 0 && !whole(a[0], 0, 15)) return "a controller is numbered 0 to 15";
+    if (e.kind == "controller-added" && !whole(a[1], 0, 2))
+        return "a controller's layout is 0 (neither), 1 (standard) or 2 (extended)";
+    if (e.kind == "controller-button" && (!whole(a[1], 0, 14) || !whole(a[2], 0, 1)))
+        return "a button is 0 to 14 and is up (0) or down (1)";
+    if (e.kind == "controller-axis" && (!whole(a[1], 0, 5) || a[2] < -1 || a[2] > 1))
+        return "an axis is 0 to 5 and its value -1 to 1";
+    if (e.kind == "accelerometer" && (std::fabs(a[0]) > 16 || std::fabs(a[1]) > 16 || std::fabs(a[2]) > 16))
+        return "an acceleration is -16 to 16 g";
     return std::string();
 }
 }  // namespace

@@ -29,6 +29,13 @@ struct InputKind {
 // "answer N" answers the question or alert shown in front with its N-th
 // button (1 the first; 0 cancels an alert that has no buttons). "stall MS"
 // moves the clock MS more milliseconds in that tick, as a slow machine would.
+// "accelerometer X Y Z" is the device's next reading in g. Game controllers
+// are numbered by the script: "controller-added ID LAYOUT" (0 neither layout,
+// 1 standard, 2 extended), "controller-removed ID", "controller-button ID
+// BUTTON DOWN" and "controller-axis ID AXIS VALUE" (SDL's game-controller
+// numbering: button 0 A, 1 B, 9 and 10 the left and right shoulders, 11 to 14
+// the pad up, down, left, right; axis 0 and 1 the left stick's x and y, 2 and
+// 3 the right stick's, y growing downward; a value from -1 to 1).
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

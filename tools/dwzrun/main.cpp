@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,9 +27,11 @@
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
 #include "graphics/PngFile.h"
+#include "host/Accelerometer.h"
 #include "host/AudioDevice.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
+#include "host/GameControllers.h"
 #include "platform/CALPlayer.h"
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
@@ -48,7 +51,11 @@ constexpr const char* HELP =
     "clock moved by hand; its sound is heard only through --wav.\n"
     "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
     "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
-    "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
+    "                     joystick BITS (the keyboard's), accelerometer X Y Z (in g),\n"
+    "                     controller-added ID LAYOUT (0 none, 1 standard, 2 extended),\n"
+    "                     controller-removed ID, controller-button ID BUTTON DOWN,\n"
+    "                     controller-axis ID AXIS VALUE (-1 to 1; SDL's numbering),\n"
+    "                     quit CODE PARAM, scroll X Y: centre the\n"
     "                     display on the frame point X Y, answer N: the N-th button\n"
     "                     of the question shown, 0 cancels, stall MS: the clock\n"
     "                     moves MS more milliseconds in that tick); '#' starts a comment\n"
@@ -66,9 +73,67 @@ int usage(const std::string& problem) {
     return EXIT_USAGE;
 }
 
-void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock) {
+// The scripted input devices: an accelerometer that reads what the script
+// says, and game controllers made through SDL's virtual joysticks (SDL's
+// controller layer starts with the first one).
+struct ScriptedDevices {
+    ScriptedAccelerometer accelerometer;
+    std::unique_ptr<SDLGameControllers> controllers;
+    std::map<int, std::unique_ptr<VirtualGamepad>> pads;
+    ScriptedDevices() { setSystemAccelerometer(&accelerometer); }
+    ~ScriptedDevices() {
+        setSystemAccelerometer(nullptr);
+        setSystemGameControllers(nullptr);
+        pads.clear();
+    }
+    ScriptedDevices(const ScriptedDevices&) = delete;
+    ScriptedDevices& operator=(const ScriptedDevices&) = delete;
+};
+
+void applyController(const InputEvent& e, ScriptedDevices& devices) {
     const std::string& k = e.kind;
-    if (k == "stall") {
+    int id = static_cast<int>(e.args[0]);
+    auto pad = devices.pads.find(id);
+    if (k == "controller-added") {
+        if (pad != devices.pads.end()) {
+            std::fprintf(stderr, "dwzrun: tick %d: controller %d is already connected\n", e.tick, id);
+            return;
+        }
+        if (!devices.controllers) {
+            devices.controllers = std::make_unique<SDLGameControllers>(true);
+            setSystemGameControllers(devices.controllers.get());
+        }
+        std::string error;
+        auto made = VirtualGamepad::attach(static_cast<GamepadProfile>(static_cast<int>(e.args[1])), &error);
+        if (!made)
+            std::fprintf(stderr, "dwzrun: tick %d: cannot make controller %d: %s\n", e.tick, id, error.c_str());
+        else
+            devices.pads[id] = std::move(made);
+        return;
+    }
+    if (pad == devices.pads.end()) {
+        std::fprintf(stderr, "dwzrun: tick %d: no controller %d is connected\n", e.tick, id);
+        return;
+    }
+    bool ok = true;
+    if (k == "controller-removed")
+        devices.pads.erase(pad);
+    else if (k == "controller-button")
+        ok = pad->second->setButton(static_cast<int>(e.args[1]), e.args[2] != 0);
+    else if (k == "controller-axis")
+        ok = pad->second->setAxis(static_cast<int>(e.args[1]), e.args[2]);
+    if (!ok)
+        std::fprintf(stderr, "dwzrun: tick %d: controller %d has no %s %d\n", e.tick, id,
+                     k == "controller-button" ? "button" : "axis", static_cast<int>(e.args[1]));
+}
+
+void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock, ScriptedDevices& devices) {
+    const std::string& k = e.kind;
+    if (k.rfind("controller-", 0) == 0) {
+        applyController(e, devices);
+    } else if (k == "accelerometer") {
+        devices.accelerometer.setSample({e.args[0], e.args[1], e.args[2]});
+    } else if (k == "stall") {
         clock.advance(e.args[0] / 1000.0);
     } else if (k == "joystick") {
         if (app.joystickGamepad) app.joystickGamepad->bits = static_cast<int>(e.args[0]);
@@ -264,6 +329,8 @@ int main(int argc, char** argv) {
         return EXIT_OUTPUT;
     }
 
+    // Before the application: its devices find these when they are made.
+    ScriptedDevices devices;
     // The sound is rendered by hand only when it is asked for.
     setAudioOutput(wavPath.empty() ? AudioOutput::Silent : AudioOutput::Loopback);
     auto app = std::make_unique<CRunApp>();
@@ -303,7 +370,7 @@ int main(int argc, char** argv) {
     for (int tick = 1; tick <= ticks; tick++) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
-            if (running) apply(input[nextInput], *app, view, clock);
+            if (running) apply(input[nextInput], *app, view, clock, devices);
         if (running) running = view.timerEntry();
         if (!wavPath.empty()) recording.renderTick(view.frameRate());
         if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {

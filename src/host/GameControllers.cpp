@@ -1,0 +1,205 @@
+#include "host/GameControllers.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+GameControllers* installed = nullptr;
+
+// Half a thumbstick's travel.
+constexpr int kStickThreshold = 16384;
+
+bool hasPad(SDL_GameController* c) {
+    return SDL_GameControllerHasButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+           SDL_GameControllerHasButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) &&
+           SDL_GameControllerHasButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) &&
+           SDL_GameControllerHasButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+}
+
+bool hasStick(SDL_GameController* c, SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
+    return SDL_GameControllerHasAxis(c, x) && SDL_GameControllerHasAxis(c, y);
+}
+
+uint32_t stickBits(SDL_GameController* c, SDL_GameControllerAxis xAxis, SDL_GameControllerAxis yAxis, uint32_t up,
+                   uint32_t down, uint32_t left, uint32_t right) {
+    int x = SDL_GameControllerGetAxis(c, xAxis);
+    int y = SDL_GameControllerGetAxis(c, yAxis);
+    uint32_t bits = 0;
+    if (y <= -kStickThreshold) bits |= up;
+    if (y >= kStickThreshold) bits |= down;
+    if (x <= -kStickThreshold) bits |= left;
+    if (x >= kStickThreshold) bits |= right;
+    return bits;
+}
+
+GamepadReading read(SDL_GameController* c) {
+    GamepadReading r;
+    bool pad = hasPad(c);
+    bool sticks = hasStick(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY) &&
+                  hasStick(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+    r.profile = pad && sticks ? GamepadProfile::Extended : pad ? GamepadProfile::Standard : GamepadProfile::None;
+    auto button = [c](SDL_GameControllerButton b, uint32_t bit) {
+        return SDL_GameControllerGetButton(c, b) != 0 ? bit : 0u;
+    };
+    r.pressed = button(SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp) | button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown) |
+                button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft) |
+                button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight) | button(SDL_CONTROLLER_BUTTON_A, kButtonA) |
+                button(SDL_CONTROLLER_BUTTON_B, kButtonB) | button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kLeftShoulder) |
+                button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kRightShoulder);
+    if (sticks) {
+        r.pressed |= stickBits(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, kLeftStickUp, kLeftStickDown,
+                               kLeftStickLeft, kLeftStickRight);
+        r.pressed |= stickBits(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, kRightStickUp,
+                               kRightStickDown, kRightStickLeft, kRightStickRight);
+    }
+    return r;
+}
+}  // namespace
+
+struct SDLGameControllers::Opened {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;
+    ~Opened() {
+        if (controller != nullptr) SDL_GameControllerClose(controller);
+    }
+};
+
+SDLGameControllers::SDLGameControllers(bool virtualOnly)
+    : up_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0), virtualOnly_(virtualOnly) {}
+
+SDLGameControllers::~SDLGameControllers() {
+    opened_.clear();
+    if (up_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void SDLGameControllers::refresh() {
+    if (!up_) return;
+    // Reads the devices' states and notices those plugged in or out.
+    SDL_GameControllerUpdate();
+    std::erase_if(opened_, [](const std::unique_ptr<Opened>& o) {
+        return SDL_GameControllerGetAttached(o->controller) != SDL_TRUE;
+    });
+    int n = SDL_NumJoysticks();
+    for (int i = 0; i < n; i++) {
+        if (SDL_IsGameController(i) != SDL_TRUE) continue;
+        if (virtualOnly_ && SDL_JoystickIsVirtual(i) != SDL_TRUE) continue;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        bool known = std::any_of(opened_.begin(), opened_.end(), [id](const auto& o) { return o->id == id; });
+        if (known) continue;
+        auto o = std::make_unique<Opened>();
+        o->controller = SDL_GameControllerOpen(i);
+        if (o->controller == nullptr) continue;
+        o->id = id;
+        opened_.push_back(std::move(o));
+    }
+}
+
+void SDLGameControllers::readAll(std::vector<GamepadReading>* out) {
+    refresh();
+    out->clear();
+    for (const auto& o : opened_) out->push_back(read(o->controller));
+}
+
+bool SDLGameControllers::anyConnected() {
+    refresh();
+    return !opened_.empty();
+}
+
+struct VirtualGamepad::Device {
+    SDL_JoystickID id = -1;
+    SDL_Joystick* joystick = nullptr;
+    uint32_t buttonMask = 0;
+    uint32_t axisMask = 0;
+    bool up = false;
+    ~Device() {
+        if (joystick != nullptr) SDL_JoystickClose(joystick);
+        if (id >= 0) {
+            int n = SDL_NumJoysticks();
+            for (int i = 0; i < n; i++)
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                    SDL_JoystickDetachVirtual(i);
+                    break;
+                }
+        }
+        if (up) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    // SDL numbers a virtual device's elements by their rank in the mask.
+    static int rank(uint32_t mask, int element) {
+        if (element < 0 || element >= 32 || (mask & (1u << element)) == 0) return -1;
+        return std::popcount(mask & ((1u << element) - 1));
+    }
+};
+
+std::unique_ptr<VirtualGamepad> VirtualGamepad::attach(GamepadProfile profile, std::string* error) {
+    auto device = std::make_unique<Device>();
+    device->up = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!device->up) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    auto bit = [](SDL_GameControllerButton b) { return 1u << b; };
+    const uint32_t pad = bit(SDL_CONTROLLER_BUTTON_DPAD_UP) | bit(SDL_CONTROLLER_BUTTON_DPAD_DOWN) |
+                         bit(SDL_CONTROLLER_BUTTON_DPAD_LEFT) | bit(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const uint32_t faces = bit(SDL_CONTROLLER_BUTTON_A) | bit(SDL_CONTROLLER_BUTTON_B) | bit(SDL_CONTROLLER_BUTTON_X) |
+                           bit(SDL_CONTROLLER_BUTTON_Y);
+    const uint32_t shoulders = bit(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) | bit(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    switch (profile) {
+        case GamepadProfile::Extended:
+            device->buttonMask = pad | faces | shoulders | bit(SDL_CONTROLLER_BUTTON_START);
+            device->axisMask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+            break;
+        case GamepadProfile::Standard:
+            device->buttonMask = pad | faces | shoulders;
+            break;
+        case GamepadProfile::None:
+            device->buttonMask = bit(SDL_CONTROLLER_BUTTON_A) | bit(SDL_CONTROLLER_BUTTON_B);
+            break;
+    }
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = static_cast<Uint16>(std::popcount(device->axisMask));
+    desc.nbuttons = static_cast<Uint16>(std::popcount(device->buttonMask));
+    desc.button_mask = device->buttonMask;
+    desc.axis_mask = device->axisMask;
+    desc.name = "dwz virtual controller";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    device->id = SDL_JoystickGetDeviceInstanceID(index);
+    device->joystick = SDL_JoystickOpen(index);
+    if (device->joystick == nullptr) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<VirtualGamepad> pad_(new VirtualGamepad());
+    pad_->device_ = std::move(device);
+    return pad_;
+}
+
+VirtualGamepad::~VirtualGamepad() = default;
+
+bool VirtualGamepad::setButton(int button, bool down) {
+    int raw = Device::rank(device_->buttonMask, button);
+    return raw >= 0 && SDL_JoystickSetVirtualButton(device_->joystick, raw, down ? 1 : 0) == 0;
+}
+
+bool VirtualGamepad::setAxis(int axis, double value) {
+    int raw = Device::rank(device_->axisMask, axis);
+    if (raw < 0 || !std::isfinite(value)) return false;
+    double v = std::clamp(value, -1.0, 1.0) * 32767.0;
+    return SDL_JoystickSetVirtualAxis(device_->joystick, raw, static_cast<Sint16>(std::lround(v))) == 0;
+}
+
+GameControllers& systemGameControllers() {
+    static NoGameControllers none;
+    return installed != nullptr ? *installed : none;
+}
+
+void setSystemGameControllers(GameControllers* controllers) { installed = controllers; }

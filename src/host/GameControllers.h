@@ -1,0 +1,110 @@
+#pragma once
+// The game controllers connected to the machine, read afresh on every call
+// (the list follows controllers plugged in and out while the game runs). The
+// host installs SDL's game controllers; until then (and in unit tests) no
+// controller is connected. VirtualGamepad makes a controller through SDL's
+// virtual joysticks that SDLGameControllers sees like a real one (the
+// runner's scripted controllers).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The layouts a controller can offer. Extended: a directional pad, two
+// thumbsticks, A, B and both shoulder buttons. Standard: the pad and those
+// buttons without thumbsticks. None: neither layout.
+enum class GamepadProfile { None, Standard, Extended };
+
+// The elements of a controller that the player reads, as bits of `pressed`.
+// A thumbstick direction is pressed past half its travel.
+enum GamepadElement : uint32_t {
+    kPadUp = 1u << 0,
+    kPadDown = 1u << 1,
+    kPadLeft = 1u << 2,
+    kPadRight = 1u << 3,
+    kLeftStickUp = 1u << 4,
+    kLeftStickDown = 1u << 5,
+    kLeftStickLeft = 1u << 6,
+    kLeftStickRight = 1u << 7,
+    kRightStickUp = 1u << 8,
+    kRightStickDown = 1u << 9,
+    kRightStickLeft = 1u << 10,
+    kRightStickRight = 1u << 11,
+    kButtonA = 1u << 12,
+    kButtonB = 1u << 13,
+    kLeftShoulder = 1u << 14,
+    kRightShoulder = 1u << 15,
+};
+
+struct GamepadReading {
+    GamepadProfile profile = GamepadProfile::None;
+    uint32_t pressed = 0;  // GamepadElement bits
+};
+
+class GameControllers {
+public:
+    virtual ~GameControllers() = default;
+    // Every connected controller, in the order they were connected, into
+    // *out (emptied first; its storage is reused from call to call).
+    virtual void readAll(std::vector<GamepadReading>* out) = 0;
+    virtual bool anyConnected() = 0;
+};
+
+class NoGameControllers : public GameControllers {
+public:
+    void readAll(std::vector<GamepadReading>* out) override { out->clear(); }
+    bool anyConnected() override { return false; }
+};
+
+// SDL's game controllers. Starts SDL's game-controller subsystem for its
+// lifetime; when SDL cannot start it, no controller is ever connected.
+// virtualOnly: the machine's own controllers are left out (the runner and
+// the tests see only the controllers they make).
+class SDLGameControllers : public GameControllers {
+public:
+    explicit SDLGameControllers(bool virtualOnly = false);
+    ~SDLGameControllers() override;
+    SDLGameControllers(const SDLGameControllers&) = delete;
+    SDLGameControllers& operator=(const SDLGameControllers&) = delete;
+
+    void readAll(std::vector<GamepadReading>* out) override;
+    bool anyConnected() override;
+    bool started() const { return up_; }
+
+private:
+    // Opens the controllers that came, closes those that went.
+    void refresh();
+    struct Opened;
+    bool up_ = false;
+    bool virtualOnly_ = false;
+    std::vector<std::unique_ptr<Opened>> opened_;
+};
+
+// The buttons and axes a virtual controller is driven by: SDL's game
+// controller numbering (button 0 A, 1 B, 9 left shoulder, 10 right shoulder,
+// 11 to 14 the pad up, down, left, right; axis 0 and 1 the left stick's x
+// and y, 2 and 3 the right stick's, y growing downward).
+class VirtualGamepad {
+public:
+    // Null (and *error set) when SDL cannot make one. A controller of
+    // profile None is a plain joystick that no game-controller layout fits.
+    static std::unique_ptr<VirtualGamepad> attach(GamepadProfile profile, std::string* error);
+    ~VirtualGamepad();
+    VirtualGamepad(const VirtualGamepad&) = delete;
+    VirtualGamepad& operator=(const VirtualGamepad&) = delete;
+
+    // False for an element this controller does not have.
+    bool setButton(int button, bool down);
+    // value from -1 to 1.
+    bool setAxis(int axis, double value);
+
+private:
+    VirtualGamepad() = default;
+    struct Device;
+    std::unique_ptr<Device> device_;
+};
+
+// The controllers in use: the installed ones, else none.
+GameControllers& systemGameControllers();
+// Installs controllers that outlive their use; null goes back to none.
+void setSystemGameControllers(GameControllers* controllers);
