@@ -96,6 +96,17 @@ TEST(CJoystick, HitAreasTable) {
         {430, 220, 2},
     };
     for (const Hit& h : hits) EXPECT_EQ(s.j->getKey(h.x, h.y), h.key) << "getKey(" << h.x << ", " << h.y << ")";
+    // At zoom 1 the edges fall on whole points: the left edge and the bottom
+    // one answer differently from the top and right ones.
+    Stick whole(480, 320, 1);
+    whole.j->zoom = 1;
+    whole.j->setPositions();
+    ASSERT_EQ(whole.j->imagesX[0], 66);
+    ASSERT_EQ(whole.j->imagesY[0], 254);
+    const Hit edges[] = {{16, 254, 0},  {15, 254, -1}, {115, 254, 0}, {116, 254, -1},
+                         {66, 204, -1}, {66, 205, 0},  {66, 303, 0},  {66, 304, -1}};
+    for (const Hit& h : edges)
+        EXPECT_EQ(whole.j->getKey(h.x, h.y), h.key) << "at zoom 1, getKey(" << h.x << ", " << h.y << ")";
     Stick noStick(480, 320, 6);
     EXPECT_EQ(noStick.j->getKey(74, 245), -1) << "a part that is not shown is never hit";
 }
