@@ -26,18 +26,22 @@
 namespace {
 
 // A frame of the layer object and `kinds` kinds of `each` actives, on one
-// layer, placed left to right in creation order.
+// layer and inside the window (objects far outside it have no live
+// sprite), in rows of 40 placed left to right in creation order.
 std::vector<uint8_t> layerFrame(int kinds, int each) {
     using namespace dwzw;
     Application a;
     const int16_t type = addLayerExtension(a);
     const int16_t lyr = addLayerObject(a, type);
     const int16_t image = a.addImage(solidImage(8, 8, 0x2060A0FF));
-    Frame f{.width = 4000, .height = 4000};
+    Frame f;
     f.objects.push_back({.oi = lyr});
     for (int k = 0; k < kinds; k++) {
         int16_t oi = a.add(Active{.name = "K" + std::to_string(k), .images = {image}});
-        for (int i = 0; i < each; i++) f.objects.push_back({.oi = oi, .x = (k * each + i) * 3, .y = 10});
+        for (int i = 0; i < each; i++) {
+            const int n = k * each + i;
+            f.objects.push_back({.oi = oi, .x = (n % 40) * 15, .y = (n / 40) * 15});
+        }
     }
     EventProgram p;
     p.maxObjects = static_cast<int16_t>(kinds * each + 100);
@@ -54,8 +58,9 @@ CRunLayer* layerOf(CRun* run) {
     return nullptr;
 }
 
-// The straightforward sort: records of the stretch, passes of exchanges of
-// neighbours until one pass exchanges nothing, then the list relinked.
+// The straightforward sort: records of the stretch (their sprites marked
+// changed), passes of exchanges of neighbours until one pass exchanges
+// nothing, then the list relinked.
 void bubbleSortByX(CRunLayer* lyr, CSpriteGen* sg, bool greatestInFront) {
     CSprite* b = lyr->backMostSprite();
     CSprite* f = lyr->frontMostSprite();
@@ -67,6 +72,7 @@ void bubbleSortByX(CRunLayer* lyr, CSpriteGen* sg, bool greatestInFront) {
     std::vector<Rec> recs;
     for (CSprite* s = b;; s = s->objNext) {
         recs.push_back({s, s->sprExtraInfo != nullptr ? s->sprExtraInfo->getX() : 0});
+        if ((s->sprFlags & (SF_HIDDEN | SF_HIDE_PENDING)) == 0) sg->activeSprite(s, 1, nullptr);
         if (s == f) break;
     }
     for (bool swapped = true; swapped;) {
@@ -97,8 +103,11 @@ void bubbleSortByX(CRunLayer* lyr, CSpriteGen* sg, bool greatestInFront) {
         sg->lastSprite = prev;
 }
 
-// Arg 0: each call sorts the order the previous one left (already sorted);
-// arg 1: each call sorts the other way (the order reversed every time).
+// Arg 0: each call sorts the order the previous one left (sorted after the
+// first call); arg 1: each call sorts the other way, so nearly every pair
+// is out of order (the 25 objects of equal X keep their order); arg 2:
+// before each call the back-most object is brought to the front, so one
+// object is out of place and must travel the whole layer back.
 void sortBench(benchmark::State& state, bool bubble) {
     StartedGame game(layerFrame(1, 1000), 1);
     CRun* run = game.ok ? game.app->run.get() : nullptr;
@@ -107,9 +116,13 @@ void sortBench(benchmark::State& state, bool bubble) {
         state.SkipWithError("the frame does not hold the layer object and its 1,000 actives");
         return;
     }
-    const bool reverse = state.range(0) == 1;
+    const bool reverse = state.range(0) == 1, oneOut = state.range(0) == 2;
     bool inFront = true;
     for (auto _ : state) {
+        if (oneOut) {
+            CSprite* back = lyr->backMostSprite();
+            lyr->actBringFrontRout(back->sprExtraInfo->fixedValue());
+        }
         if (bubble)
             bubbleSortByX(lyr, run->spriteGen.get(), inFront);
         else
@@ -121,8 +134,8 @@ void sortBench(benchmark::State& state, bool bubble) {
 
 void BM_LayerSortByX(benchmark::State& state) { sortBench(state, false); }
 void BM_LayerSortByX_Bubble(benchmark::State& state) { sortBench(state, true); }
-BENCHMARK(BM_LayerSortByX)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayerSortByX_Bubble)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerSortByX)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerSortByX_Bubble)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // An object parameter record of a condition: size, kind 1, list position,
 // handle, type.

@@ -9,6 +9,7 @@
 // expression 0 ("" for a layer's name); nothing is logged.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "extensions/CRunExtension.h"
 
@@ -18,6 +19,13 @@ class CObject;
 class CSprite;
 class CSpriteGen;
 struct eventParam;
+
+// One sprite of the stretch being sorted, with its keys.
+struct CSortData {
+    CSprite* indexSprite = nullptr;
+    int sprX = 0, sprY = 0, sprAlt = 0;
+    int cmpFlag = 0;
+};
 
 class CRunLayer : public CRunExtension {
 public:
@@ -103,4 +111,8 @@ private:
     bool isSelectedNow(const CObjInfo* oil) const;
     int32_t objectParamFV(CActExtension* act, int n) const;
     void layerAction(int num, CActExtension* act);
+
+    // Kept from sort to sort: a layer sorted every loop allocates nothing
+    // once it is in order.
+    std::vector<CSortData> sortRecords;
 };

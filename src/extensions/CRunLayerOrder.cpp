@@ -170,13 +170,6 @@ void CRunLayer::actReverse() {
 }
 
 namespace {
-// One sprite of the stretch being sorted and its keys.
-struct CSortData {
-    CSprite* indexSprite;
-    int sprX = 0, sprY = 0, sprAlt = 0;
-    int cmpFlag = 0;
-};
-
 bool isGreater(const CSortData& r1, const CSortData& r2) {
     if (r1.indexSprite->sprLayer != r2.indexSprite->sprLayer)
         return r1.indexSprite->sprLayer > r2.indexSprite->sprLayer;
@@ -215,9 +208,11 @@ void CRunLayer::lyrSortBy(int cmpFlag, int def, int alt) {
     }
     if (f == nullptr || b == f) return;
 
-    std::vector<CSortData> records;
+    std::vector<CSortData>& records = sortRecords;
+    records.clear();
     for (CSprite* s = b;; s = s->objNext) {
-        CSortData r{s};
+        CSortData r;
+        r.indexSprite = s;
         r.cmpFlag = cmpFlag;
         CObject* o = s->sprExtraInfo;
         if ((s->sprFlags & SF_DELETE) != 0) {
@@ -237,10 +232,13 @@ void CRunLayer::lyrSortBy(int cmpFlag, int def, int alt) {
     }
 
     // Records that are equal are never exchanged: equal keys keep their
-    // order. The stretch lies inside one sort layer, so this is a stable
-    // sort by key, done in n log n instead of the bubble sort's n squared.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CSortData& x, const CSortData& y) { return isGreater(y, x); });
+    // order, which makes this a stable sort by (sort layer, key). A stable
+    // sort gives the one answer the exchanges of neighbours would give, in
+    // n log n instead of their n squared, and nothing at all to do for a
+    // stretch already in order.
+    auto less = [](const CSortData& x, const CSortData& y) { return isGreater(y, x); };
+    if (std::is_sorted(records.begin(), records.end(), less)) return;
+    std::stable_sort(records.begin(), records.end(), less);
 
     CSprite* before = b->objPrev;
     CSprite* after = f->objNext;
