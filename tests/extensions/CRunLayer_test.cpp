@@ -518,6 +518,45 @@ TEST(CRunLayer, AboveComparesWithEveryObjectOfTheSecondSelection) {
     EXPECT_EQ(walk(f, "P"), (std::vector<CObject*>{f.obj("P", 0), f.obj("P", 1), f.obj("P", 2)}));
 }
 
+// Conditions 0 to 4, 10 and 11 read fixed values (here from expression 0),
+// layer numbers and names through the condition reader.
+TEST(CRunLayer, ConditionsReadTheirParametersThroughTheHost) {
+    struct Case {
+        int condition;
+        std::vector<std::string> args;  // names of objects, or a layer
+        bool want;
+    };
+    const std::vector<Case> cases = {
+        {0, {"A"}, true},       {0, {"B"}, false},        {1, {"E"}, true},           {2, {"E", "A"}, true},
+        {2, {"A", "E"}, false}, {3, {"A", "E"}, true},    {4, {"C", "E", "A"}, true}, {4, {"A", "C", "E"}, false},
+        {10, {"2"}, true},      {10, {"3"}, false},       {10, {"0"}, false},         {11, {"fRONT"}, true},
+        {11, {""}, false},      {11, {"Nowhere"}, false},
+    };
+    LayerFrame f(kFive, 0, {}, [&](LayerFrame& lf) -> std::vector<Group> {
+        std::vector<Group> groups;
+        for (const Case& c : cases) {
+            std::vector<Param> params;
+            for (const std::string& a : c.args) {
+                if (c.condition == 10)
+                    params.push_back(expression({num(std::stoi(a))}));
+                else if (c.condition == 11)
+                    params.push_back(expression({str(a)}));
+                else
+                    params.push_back(expression(layerExpression(lf.type, lf.lyrOi, 0, {{str(a)}})));
+            }
+            groups.push_back(
+                {.conditions = {condition(-1, -2), layerCondition(lf.type, lf.lyrOi, c.condition, params)}});
+        }
+        return groups;
+    });
+    for (size_t g = 0; g < cases.size(); g++) {
+        CCndExtension cnd;
+        cnd.initialize(f.game->ev()->eventAt(f.game->layout.events[g][1]));
+        EXPECT_EQ(f.lyr->condition(cases[g].condition, &cnd), cases[g].want) << "case " << g;
+    }
+    EXPECT_FALSE(f.lyr->condition(12, nullptr)) << "no condition 12";
+}
+
 // ---- Order expressions ----
 
 TEST(CRunLayer, OrderExpressions) {

@@ -2,7 +2,8 @@
 // left are sorted by X by the layer object every loop, so the leftmost is
 // drawn at the back; the order is seen in the picture and in the layer
 // object's expressions copied into globals. The same game without the sort
-// keeps the creation order.
+// keeps the creation order. Two conditions of the layer object (Red at the
+// back, Blue at the front) are seen in globals too.
 #include "dwzwriter/LayerObject.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,16 @@ Application layerGame(bool sort) {
     Application a;
     a.header.gaCxWin = kWidth;
     a.header.gaCyWin = kHeight;
-    a.globalValues = std::vector<int32_t>(7, 0);
+    a.globalValues = std::vector<int32_t>(9, 0);
     const int16_t type = addLayerExtension(a);
     const int16_t lyr = addLayerObject(a, type);
     Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
     f.objects.push_back({.oi = lyr});
+    int16_t blue = -1;
     for (const Box& b : kBoxes) {
         int16_t image = a.addImage(solidImage(kSize, kSize, b.rrggbbaa));
         int16_t oi = a.add(Active{.name = b.name, .images = {image}, .oeFlags = oe::animations | oe::sprite});
+        if (std::string(b.name) == "Blue") blue = oi;
         f.objects.push_back({.oi = oi, .x = b.x, .y = kY});
     }
     auto level = [&](const char* name) {
@@ -63,9 +66,17 @@ Application layerGame(bool sort) {
     g.actions.push_back(setGlobalValue(5, layerExpression(type, lyr, 1, {})));
     g.actions.push_back(setGlobalValue(6, layerExpression(type, lyr, 0, {{str("blue")}})));
     g.actions.push_back(setGlobalValue(7, layerExpression(type, lyr, 7, {{num(1)}})));
+    // Red at the back by fixed value; Blue at the front as an object
+    // condition. Both are tested every loop (flag 0x20), not only when
+    // raised.
+    Event redAtBack = layerCondition(type, lyr, 0, {expression(layerExpression(type, lyr, 0, {{str("Red")}}))});
+    Event blueAtFront = layerCondition(type, lyr, 6, {objectParam(blue, kind::active)});
+    redAtBack.flags = blueAtFront.flags = 0x20;
+    Group atBack{.conditions = {redAtBack}, .actions = {setGlobalValue(8, {num(1)})}};
+    Group atFront{.conditions = {blueAtFront}, .actions = {setGlobalValue(9, {num(1)})}};
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups = {g};
+    p.groups = {g, atBack, atFront};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;
@@ -116,13 +127,23 @@ const GameCase kCases[] = {
     {.name = "LayerSortedByX",
      .game = [] { return layerGame(true); },
      .ticks = 3,
-     .expect = {{3, "globals[0]", 1}, {3, "globals[1]", 2}, {3, "globals[2]", 3}, {3, "globals[3]", 3}},
+     .expect = {{3, "globals[0]", 1},
+                {3, "globals[1]", 2},
+                {3, "globals[2]", 3},
+                {3, "globals[3]", 3},
+                {3, "globals[7]", 1},
+                {3, "globals[8]", 1}},
      .pictureTolerance = 3,
      .traceCheck = topIsBlue},
     {.name = "LayerInCreationOrder",
      .game = [] { return layerGame(false); },
      .ticks = 3,
-     .expect = {{3, "globals[0]", 3}, {3, "globals[1]", 2}, {3, "globals[2]", 1}, {3, "globals[3]", 3}},
+     .expect = {{3, "globals[0]", 3},
+                {3, "globals[1]", 2},
+                {3, "globals[2]", 1},
+                {3, "globals[3]", 3},
+                {3, "globals[7]", 0},
+                {3, "globals[8]", 0}},
      .pictureTolerance = 3,
      .traceCheck = bottomIsBlue},
 };
