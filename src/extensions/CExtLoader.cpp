@@ -4,6 +4,7 @@
 
 #include "application/CRunApp.h"
 #include "application/ObjectKinds.h"
+#include "extensions/CRunLayer.h"
 #include "extensions/CRunQxArray.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
@@ -21,7 +22,7 @@ const std::array<BuiltInExtension, 6> builtInExtensions = {{
     {u"qxedit", 7, nullptr},
     {u"qxini", 0, nullptr},
     {u"qxwctrl", 6, nullptr},
-    {u"Layer", 12, nullptr},
+    {u"Layer", 12, make<CRunLayer>},
     {u"MultipleTouch", 11, nullptr},
 }};
 
