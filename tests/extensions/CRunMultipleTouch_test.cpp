@@ -126,6 +126,12 @@ TEST(CRunMultipleTouch, IsTheApplicationsTouchReceiverWhileItLives) {
 
 TEST(CRunMultipleTouch, TenSlotsAndAnEleventhTouchIsIgnored) {
     MTFrame f({});
+    // The same touch twice takes one slot.
+    CTouch* once = f.finger(1, 1);
+    f.mt->touchBegan(once);
+    f.mt->touchBegan(once);
+    EXPECT_EQ(f.mt->touches[1].touche, nullptr) << "a held touch begins no second time";
+    f.end(once);
     std::vector<CTouch*> t;
     for (int i = 0; i < 11; i++) {
         t.push_back(f.finger(10 * i + 0.9, 5.7));
@@ -141,8 +147,6 @@ TEST(CRunMultipleTouch, TenSlotsAndAnEleventhTouchIsIgnored) {
     EXPECT_EQ(f.mt->touches[4].touche, nullptr);
     EXPECT_EQ(f.mt->touches[4].tEnd, 2);
     EXPECT_EQ(f.mt->lastEndTouch, 4);
-    f.mt->touchBegan(t[5]);
-    EXPECT_EQ(f.mt->touches[4].touche, nullptr) << "a held touch begins no second time";
     f.mt->touchBegan(t[10]);
     EXPECT_EQ(f.mt->touches[4].touche, t[10]) << "the first free slot";
     // New and end marks last two loops.
@@ -222,7 +226,9 @@ TEST(CRunMultipleTouch, StrokesKeepTheLastDepthOnes) {
         }
         EXPECT_EQ(f.strokes(), c.strokes) << c.what;
         // The most recent stroke is the last touch's.
-        if (f.strokes() > 0) EXPECT_EQ(f.mt->touchArray->back()[0], 10 + c.touches - 1) << c.what;
+        if (f.strokes() > 0) {
+            EXPECT_EQ(f.mt->touchArray->back()[0], 10 + c.touches - 1) << c.what;
+        }
     }
 }
 
@@ -333,7 +339,7 @@ TEST(CRunMultipleTouch, ExpressionsOfATouchAndNumbersOutsideTheSlots) {
     f.end(t);
     EXPECT_EQ(f.value(0, 1), 80) << "a freed slot keeps its last position";
     f.run.rhWindowX = 30;
-    f.act(1, 0);
+    f.act(1, 1);
     EXPECT_EQ(f.mt->touches[0].startX, 70) << "the origin set in frame coordinates";
     EXPECT_EQ(f.value(0, 4), 100);
 }

@@ -34,8 +34,8 @@ Application touchGame(bool recognition) {
     a.addExtension({.name = "MultipleTouch.mfx"});
     int16_t grey = a.addImage(solidImage(20, 20, 0x808080FF));
     int16_t box = a.add(Active{.name = "Box", .images = {grey}});
-    int16_t mt = a.add(multipleTouchInfo(
-        {.width = 320, .height = 240, .flags = recognition ? 1 : 0, .depth = 1, .templates = kTemplates}, TYPE_MT));
+    int16_t mt = addMultipleTouch(
+        a, {.width = 320, .height = 240, .flags = recognition ? 1 : 0, .depth = 1, .templates = kTemplates}, TYPE_MT);
 
     EventProgram p;
     p.nConditions.fill(40);

@@ -25,7 +25,9 @@ TEST(GuessEncoding, TextEncodings) {
         {"UTF-16BE with its mark", {0xFE, 0xFF, 0, '[', 0x20, 0xAC}, u"[\u20AC"},
         {"Windows-1252", {'a', 0x80, 0xE9, '\r', 'b'}, u"a\u20AC\u00E9b"},
         {"UTF-16LE cut in a character reads as Windows-1252", {0xFF, 0xFE, 'A'}, u"\u00FF\u00FEA"},
-        {"a lone surrogate in UTF-16 reads as Windows-1252", {0xFF, 0xFE, 0x00, 0xD8}, u"\u00FF\u00FE\u0000\u00D8"},
+        {"a lone surrogate in UTF-16 reads as Windows-1252",
+         {0xFF, 0xFE, 0x00, 0xD8},
+         std::u16string(u"\u00FF\u00FE\u0000\u00D8", 4)},
     };
     for (const Case& c : cases) {
         std::u16string got = guessTextEncoding(c.bytes.data(), c.bytes.size());

@@ -14,15 +14,16 @@ std::vector<uint8_t> multipleTouchData(const MultipleTouch& m, bool unicode) {
     return w.bytes();
 }
 
-ObjectInfo multipleTouchInfo(const MultipleTouch& m, int16_t type, bool unicode) {
+int16_t addMultipleTouch(Application& a, const MultipleTouch& m, int16_t type) {
     ObjectInfo oi;
+    oi.handle = static_cast<int16_t>(a.objectInfos.size());
     oi.type = type;
     oi.name = m.name;
     ObjectCommonDef oc;
     oc.identifier = 0x4843544D;  // "MTCH"
-    oc.extension = ExtensionDataDef{.data = multipleTouchData(m, unicode)};
+    oc.extension = ExtensionDataDef{.data = multipleTouchData(m, a.unicode)};
     oi.common = oc;
-    return oi;
+    return a.add(oi);
 }
 
 }  // namespace dwzw

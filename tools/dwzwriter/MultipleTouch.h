@@ -2,12 +2,12 @@
 // The multiple-touch extension object: its definition data and an object
 // info of its kind, for games that use touches beyond the mouse.
 //   int16_t type = 32 + app.addExtension({.name = "MultipleTouch.mfx"});
-//   int16_t mt = app.add(multipleTouchInfo({.width = 320, .height = 240, .flags = 1}, type));
+//   int16_t mt = addMultipleTouch(app, {.width = 320, .height = 240, .flags = 1}, type);
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "dwzwriter/ObjectInfos.h"
+#include "dwzwriter/DwzWriter.h"
 
 namespace dwzw {
 
@@ -21,7 +21,8 @@ struct MultipleTouch {
 
 // The definition's extension data, its text in the file's string mode.
 std::vector<uint8_t> multipleTouchData(const MultipleTouch& m, bool unicode);
-// The object info of the type, with its extension data.
-ObjectInfo multipleTouchInfo(const MultipleTouch& m, int16_t type, bool unicode = false);
+// Adds an object info of the type (32 + the extension's handle in the
+// list), with its extension data; answers its handle.
+int16_t addMultipleTouch(Application& a, const MultipleTouch& m, int16_t type);
 
 }  // namespace dwzw
