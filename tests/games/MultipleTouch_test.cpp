@@ -29,7 +29,7 @@ Application touchGame(bool recognition) {
     Application a;
     a.header.gaCxWin = 320;
     a.header.gaCyWin = 240;
-    a.globalValues = {0, 0, 0, 0, 0};
+    a.globalValues = {0, 0, 0, 0, 0, 0};
     a.globalStrings = {""};
     a.addExtension({.name = "MultipleTouch.mfx"});
     int16_t grey = a.addImage(solidImage(20, 20, 0x808080FF));
@@ -48,6 +48,10 @@ Application touchGame(bool recognition) {
         {.conditions = {always}, .actions = {setGlobalValue(2, mtExp(mt, 12)), setGlobalValue(3, mtExp(mt, 14))}});
     // Global 4 counts touches that begin on the box.
     p.groups.push_back({.conditions = {mtCondition(mt, 6, {objectParam(box, 2)})}, .actions = {addOne(4)}});
+    // Global 6 counts the loops in which touch 0 is held over the box.
+    Event overBox = mtCondition(mt, 7, {expression({num(0)}), objectParam(box, 2)});
+    overBox.flags = 0x20;
+    p.groups.push_back({.conditions = {overBox}, .actions = {addOne(6)}});
     // Every touch that ends asks for recognition; a gesture found writes its
     // name into global string 1 and its score into global 5.
     p.groups.push_back(
@@ -104,7 +108,12 @@ const GameCase kCases[] = {
                 {12, "globals[0]", 1},
                 {7, "globals[3]", 0},
                 {8, "globals[3]", 1},
-                {12, "globals[3]", 1}}},
+                {12, "globals[3]", 1},
+                // Finger 2 took slot 0, free again, and was over the box
+                // for one loop only.
+                {7, "globals[5]", 0},
+                {8, "globals[5]", 1},
+                {12, "globals[5]", 1}}},
     {.name = "StrokeIsRecognisedAgainstTheGamesTemplates",
      .game = [] { return touchGame(true); },
      .ticks = 6,
