@@ -249,6 +249,7 @@ bool CRunMultipleTouch::filterSelection(int16_t oiList, Keep&& keep) {
     CObject* pos = ev->rh2EventPos;
     int posOiList = ev->rh2EventPosOiList;
     CQualToOiList* qualPos = ev->rh2EventQualPos;
+    int qualPosNum = ev->rh2EventQualPosNum;
     CObjInfo* prevOiList = ev->rh2EventPrevOiList;
     int selected = ev->evtNSelectedObjects;
     bool any = false;
@@ -262,6 +263,7 @@ bool CRunMultipleTouch::filterSelection(int16_t oiList, Keep&& keep) {
     ev->rh2EventPos = pos;
     ev->rh2EventPosOiList = posOiList;
     ev->rh2EventQualPos = qualPos;
+    ev->rh2EventQualPosNum = qualPosNum;
     ev->rh2EventPrevOiList = prevOiList;
     ev->evtNSelectedObjects = selected;
     return any;
