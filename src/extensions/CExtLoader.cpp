@@ -5,6 +5,7 @@
 #include "application/CRunApp.h"
 #include "application/ObjectKinds.h"
 #include "extensions/CRunLayer.h"
+#include "extensions/CRunMultipleTouch.h"
 #include "extensions/CRunQxArray.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
@@ -23,7 +24,7 @@ const std::array<BuiltInExtension, 6> builtInExtensions = {{
     {u"qxini", 0, nullptr},
     {u"qxwctrl", 6, nullptr},
     {u"Layer", 12, make<CRunLayer>},
-    {u"MultipleTouch", 11, nullptr},
+    {u"MultipleTouch", 11, make<CRunMultipleTouch>},
 }};
 
 void CExtLoad::loadInfo(CFile& file) {
