@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "dwzwriter/Routines.h"
+
 namespace dwzw {
 
 namespace {
@@ -65,8 +67,10 @@ Event extensionAction(int16_t type, int16_t oi, int n, std::vector<Param> params
     return action(type, static_cast<int16_t>(80 + n), oi, std::move(params));
 }
 
-Event extensionCondition(int16_t type, int16_t oi, int n, std::vector<Param> params) {
-    return condition(type, static_cast<int16_t>(-81 - n), oi, std::move(params));
+Event extensionCondition(int16_t type, int16_t oi, int n, std::vector<Param> params, bool polled) {
+    Event e = condition(type, static_cast<int16_t>(-81 - n), oi, std::move(params));
+    if (polled) e.flags |= testedEveryLoop;
+    return e;
 }
 
 std::vector<Token> extensionCall(int16_t type, int16_t oi, int n, std::vector<std::vector<Token>> args) {

@@ -27,9 +27,10 @@ int16_t addWindowControl(Application& a, int16_t type, const std::string& name);
 int16_t addStencilMask(Application& a, int16_t type, const std::string& name, int16_t width, int16_t height,
                        int32_t mode, const std::vector<int16_t>& images);
 
-// The extension's own action, condition or expression number n (from 0).
+// The extension's own action, condition or expression number n (from 0). A
+// polled condition is asked every loop; the others only when raised.
 Event extensionAction(int16_t type, int16_t oi, int n, std::vector<Param> params = {});
-Event extensionCondition(int16_t type, int16_t oi, int n, std::vector<Param> params = {});
+Event extensionCondition(int16_t type, int16_t oi, int n, std::vector<Param> params = {}, bool polled = true);
 std::vector<Token> extensionCall(int16_t type, int16_t oi, int n, std::vector<std::vector<Token>> args = {});
 
 }  // namespace dwzw
