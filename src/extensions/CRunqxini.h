@@ -4,6 +4,7 @@
 // last one, when the file is switched and when the object goes; the file is
 // shared with every other INI object naming it. A file name that would leave
 // the documents folder gives a file that is read as empty and never saved.
+#include <cstdint>
 #include <memory>
 #include <string>
 

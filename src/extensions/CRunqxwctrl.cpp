@@ -1,5 +1,7 @@
 #include "extensions/CRunqxwctrl.h"
 
+#include <string>
+
 #include "application/CRunApp.h"
 #include "extensions/CActExtension.h"
 #include "runtime/CRun.h"
