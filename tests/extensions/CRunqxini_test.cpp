@@ -69,9 +69,9 @@ struct Ini : LoadedProgram {
     // A new INI object whose definition names the file (flags 5).
     CRunqxini* make(const std::string& fileName) {
         auto oc = std::make_unique<CObjectCommon>();
-        oc->ocExtension = {5, 0};
-        oc->ocExtension.insert(oc->ocExtension.end(), fileName.begin(), fileName.end());
-        oc->ocExtension.push_back(0);
+        // Built whole: GCC 12 misreads an insertion after a literal at -O3.
+        std::string bytes = std::string("\x05\x00", 2) + fileName + std::string(1, '\0');
+        oc->ocExtension.assign(bytes.begin(), bytes.end());
         auto h = std::make_unique<CExtension>();
         h->ext = std::make_unique<CRunqxini>();
         h->hoAdRunHeader = &run;
