@@ -7,6 +7,9 @@
 #include "extensions/CRunLayer.h"
 #include "extensions/CRunMultipleTouch.h"
 #include "extensions/CRunQxArray.h"
+#include "extensions/CRunStencilMask.h"
+#include "extensions/CRunqxini.h"
+#include "extensions/CRunqxwctrl.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
 
@@ -17,14 +20,17 @@ std::unique_ptr<CRunExtension> make() {
 }
 }  // namespace
 
-// Extensions whose run object is not part of the player have no maker.
-const std::array<BuiltInExtension, 6> builtInExtensions = {{
+// Extensions whose run object is not part of the player have no maker. The
+// stencil mask, which no name of the original list selects, is found by its
+// class's name as the others are.
+const std::array<BuiltInExtension, 7> builtInExtensions = {{
     {u"QxArray", 3, make<CRunQxArray>},
     {u"qxedit", 7, nullptr},
-    {u"qxini", 0, nullptr},
-    {u"qxwctrl", 6, nullptr},
+    {u"qxini", 0, make<CRunqxini>},
+    {u"qxwctrl", 6, make<CRunqxwctrl>},
     {u"Layer", 12, make<CRunLayer>},
     {u"MultipleTouch", 11, make<CRunMultipleTouch>},
+    {u"StencilMask", 0, make<CRunStencilMask>},
 }};
 
 void CExtLoad::loadInfo(CFile& file) {

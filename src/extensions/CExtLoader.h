@@ -24,7 +24,7 @@ struct BuiltInExtension {
     std::unique_ptr<CRunExtension> (*make)();
 };
 // In the order the names are compared.
-extern const std::array<BuiltInExtension, 6> builtInExtensions;
+extern const std::array<BuiltInExtension, 7> builtInExtensions;
 
 class CExtLoad {
 public:

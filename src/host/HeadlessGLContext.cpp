@@ -90,6 +90,8 @@ std::unique_ptr<GLContext> createHeadlessGLContext(int width, int height, std::s
                                     8,
                                     EGL_ALPHA_SIZE,
                                     8,
+                                    EGL_STENCIL_SIZE,
+                                    8,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;

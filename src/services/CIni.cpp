@@ -13,8 +13,11 @@
 
 namespace {
 
-std::map<std::string, std::shared_ptr<CIni>>& registry() {
-    static std::map<std::string, std::shared_ptr<CIni>> files;
+// The open files by writable path. The users own a file together; it leaves
+// the registry when the last of them lets it go, so every user of a path
+// always works on the same object.
+std::map<std::string, std::weak_ptr<CIni>>& registry() {
+    static std::map<std::string, std::weak_ptr<CIni>> files;
     return files;
 }
 
@@ -114,7 +117,8 @@ std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName, const 
     if (path.empty()) return std::make_shared<CIni>(fileName, places);
     auto& files = registry();
     auto it = files.find(path);
-    if (it != files.end()) return it->second;
+    if (it != files.end())
+        if (std::shared_ptr<CIni> open = it->second.lock()) return open;
     auto ini = std::make_shared<CIni>(fileName, places);
     files[path] = ini;
     return ini;
@@ -123,14 +127,24 @@ std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName, const 
 void CIni::closeIni(const std::shared_ptr<CIni>& ini) {
     if (!ini) return;
     ini->saveIni();
+    // Another user may still hold the file: it stays registered until the
+    // last one lets it go, so that a later user never reads a stale copy and
+    // saves over the changes of the first.
     auto& files = registry();
     auto it = files.find(ini->writablePath);
-    // A file closed twice must not unregister a newer file of the same path.
-    if (it != files.end() && it->second == ini) files.erase(it);
+    if (it != files.end() && it->second.expired()) files.erase(it);
 }
 
 void CIni::saveAllOpenINIfiles() {
-    for (auto& [path, ini] : registry()) ini->saveIni();
+    auto& files = registry();
+    for (auto it = files.begin(); it != files.end();) {
+        if (std::shared_ptr<CIni> ini = it->second.lock()) {
+            ini->saveIni();
+            ++it;
+        } else {
+            it = files.erase(it);
+        }
+    }
 }
 
 void CIni::clearRegistryForTests() { registry().clear(); }

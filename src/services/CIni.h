@@ -1,7 +1,8 @@
 #pragma once
 // One INI file held in memory: groups of keys with string values. Group and
 // key names are case-insensitive (kept lower-cased); values keep their case.
-// A registry shares one CIni per writable path among all its users.
+// A registry shares one CIni per writable path among all its users, who own
+// it together: it stays open while any of them holds it.
 //
 // Where files are read from and written to is given by the caller (the
 // application's places: see application/IniPlaces.h). A missing or undecodable file reads as an empty INI;
@@ -33,15 +34,15 @@ public:
     CIni(const CIni&) = delete;
     CIni& operator=(const CIni&) = delete;
 
-    // The registered file for the name's writable path, made on first use.
-    // A name that has no writable path gives an unregistered file that never
-    // saves.
+    // The open file for the name's writable path, read when no user holds
+    // it. A name that has no writable path gives an unregistered file that
+    // never saves.
     static std::shared_ptr<CIni> getINIforFile(const std::u16string& fileName, const CIniPlaces& places);
-    // Saves the file and unregisters it (only when it is still the file
-    // registered under its path).
+    // Saves the file. It leaves the registry once its last user has let it
+    // go; the next user then reads it afresh.
     static void closeIni(const std::shared_ptr<CIni>& ini);
     static void saveAllOpenINIfiles();
-    // Test support: drops every registered file without saving.
+    // Test support: forgets every registered file without saving.
     static void clearRegistryForTests();
 
     // Writes the file when it has unsaved changes; on failure logs and keeps

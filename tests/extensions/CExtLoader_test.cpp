@@ -76,6 +76,7 @@ TEST(CExtLoader, NamesSelectTheBuiltInExtensions) {
         {"QxWCtrl.mfx.bak", 6},  {"Layer.mfx", 12}, {"MULTIPLETOUCH", 11},
         {"multipletouch.x", 11}, {"Layer2", -1},    {"1Layer", -1},
         {"Layers.mfx", -1},      {"", -1},          {"kcarray.mfx", -1},
+        {"stencilmask.mfx", 0},  {"Stencil", -1},
     };
     for (bool unicode : {false, true}) {
         for (const auto& c : cases) {

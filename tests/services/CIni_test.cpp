@@ -126,7 +126,7 @@ TEST_F(CIniTest, ChangesAndSaves) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(CIniTest, RegistrySharesOneFilePerPath) {
+TEST_F(CIniTest, RegistrySharesOneFilePerPathUntilItsLastUserLetsGoDeparture) {
     auto a = CIni::getINIforFile(u"C:\\Elsewhere\\cfg\\game.ini", places());
     auto b = CIni::getINIforFile(u"game.ini", places());
     EXPECT_EQ(a, b);
@@ -138,16 +138,30 @@ TEST_F(CIniTest, RegistrySharesOneFilePerPath) {
     EXPECT_FALSE(a->hasUnsavedChanges);
     EXPECT_NE(readText(docs / "other.ini").find("y = 2"), std::string::npos);
 
-    // Closing unregisters: the next user reads the file again.
+    // Closing saves; while another user holds the file, a new user gets
+    // the same object, not a copy read from the disk that would later save
+    // over the first's changes.
     a->writeValueToGroup(u"s", u"x", u"3");
     CIni::closeIni(a);
+    EXPECT_NE(readText(docs / "game.ini").find("x = 3"), std::string::npos);
+    a.reset();
+    auto shared = CIni::getINIforFile(u"game.ini", places());
+    EXPECT_EQ(shared, b) << "b still holds the file";
+    shared->writeValueToGroup(u"s", u"y", u"4");
+    b->writeValueToGroup(u"s", u"z", u"5");
+    EXPECT_EQ(get(*b, "s", "y"), u"4");
+    CIni::closeIni(b);
+    CIni::closeIni(b);  // a second close only saves again
+    EXPECT_EQ(CIni::getINIforFile(u"game.ini", places()), shared);
+
+    // Once the last user lets go, the next one reads the file afresh.
+    b.reset();
+    CIni::closeIni(shared);
+    shared.reset();
     auto again = CIni::getINIforFile(u"game.ini", places());
-    EXPECT_NE(again, a);
     EXPECT_EQ(get(*again, "s", "x"), u"3");
-    EXPECT_EQ(get(*a, "s", "x"), u"3");  // the closed object stays usable
-    // A second close of the old object leaves the new registration alone.
-    CIni::closeIni(a);
-    EXPECT_EQ(CIni::getINIforFile(u"game.ini", places()), again);
+    EXPECT_EQ(get(*again, "s", "y"), u"4");
+    EXPECT_EQ(get(*again, "s", "z"), u"5");
 }
 
 TEST_F(CIniTest, ReadsFromEveryResourcePlace) {

@@ -1,0 +1,184 @@
+// Window control and the stencil mask end to end, with their pictures. The
+// window control's sizes and border colour are copied into globals, and its
+// window size places an active in the window's corner. Stencil masks clip
+// the actives drawn after them, inside and outside a half-opaque image,
+// until an end-mode object; the pictures kept are the ones painted here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/Events.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Routines.h"
+#include "games/GameCase.h"
+
+namespace {
+
+using namespace dwzw;
+
+constexpr int16_t ACTIVE = 2;
+constexpr uint32_t kBackground = 0x402010;  // data-file layout: red 0x10, green 0x20, blue 0x40
+
+// --- Window control ---------------------------------------------------------
+
+constexpr int kWinW = 160, kWinH = 120;
+
+Application windowControlGame() {
+    Application a;
+    a.header.gaCxWin = kWinW;
+    a.header.gaCyWin = kWinH;
+    a.globalValues = std::vector<int32_t>(9, 0);
+    int16_t type = extensionType(a.addExtension({.name = "qxwctrl.mfx"}));
+    int16_t wc = addWindowControl(a, type, "Window");
+    int16_t corner = a.add(Active{.name = "Corner", .images = {a.addImage(solidImage(16, 16, 0xFF0000FF))}});
+    auto call = [&](int code) { return extensionCall(type, wc, code); };
+    auto minus16 = [&](int code) {
+        std::vector<Token> t = call(code);
+        t.push_back(op(2));
+        t.push_back(num(-16));
+        return t;
+    };
+
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups.push_back(
+        {.conditions = {always()},
+         .actions = {extensionAction(type, wc, 23, {intParam(24, 0x00336699)}),
+                     action(ACTIVE, 2, corner, {expression(minus16(2))}),
+                     action(ACTIVE, 3, corner, {expression(minus16(3))}), setGlobalValue(1, call(2)),
+                     setGlobalValue(2, call(3)), setGlobalValue(3, call(4)), setGlobalValue(4, call(5)),
+                     setGlobalValue(5, call(6)), setGlobalValue(6, call(10)), setGlobalValue(7, call(13))}});
+    p.groups.push_back({.conditions = {extensionCondition(type, wc, 1)}, .actions = {setGlobalValue(8, {num(1)})}});
+    p.groups.push_back({.conditions = {extensionCondition(type, wc, 0)}, .actions = {setGlobalValue(9, {num(1)})}});
+    Frame f{.width = kWinW, .height = kWinH, .background = kBackground};
+    f.objects = {{.oi = wc}, {.oi = corner}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
+// --- Stencil mask -----------------------------------------------------------
+
+constexpr int kMaskW = 128, kMaskH = 96;
+
+struct Box {
+    const char* name;
+    int x, y, w, h;
+    uint32_t rrggbbaa;
+};
+// Drawn in this order between the masks.
+const Box kGreen = {"Green", 0, 0, 64, 48, 0x00FF00FF};
+const Box kYellow = {"Yellow", 56, 40, 48, 32, 0xFFFF00FF};
+const Box kBlue = {"Blue", 100, 70, 16, 16, 0x0000FFFF};
+// The masks: a 16 x 16 image, its left half opaque, its right half at
+// alpha 0x40, drawn at 32 x 32.
+constexpr int kInsideX = 16, kInsideY = 16, kOutsideX = 64, kOutsideY = 40, kMaskSide = 32;
+
+Application stencilGame() {
+    Application a;
+    a.header.gaCxWin = kMaskW;
+    a.header.gaCyWin = kMaskH;
+    int16_t type = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
+    ImageRecord half = solidImage(16, 16, 0xFFFFFFFF);
+    for (int y = 0; y < 16; y++)
+        for (int x = 8; x < 16; x++) half.rgba[static_cast<size_t>((y * 16 + x) * 4 + 3)] = 0x40;
+    int16_t image = a.addImage(half);
+    int16_t inside = addStencilMask(a, type, "Inside", kMaskSide, kMaskSide, 0, {image});
+    int16_t outside = addStencilMask(a, type, "Outside", kMaskSide, kMaskSide, 1, {image});
+    int16_t end = addStencilMask(a, type, "End", 1, 1, 2, {});
+    auto active = [&](const Box& b) {
+        return a.add(Active{.name = b.name, .images = {a.addImage(solidImage(b.w, b.h, b.rrggbbaa))}});
+    };
+    int16_t green = active(kGreen), yellow = active(kYellow), blue = active(kBlue);
+    Frame f{.width = kMaskW, .height = kMaskH, .background = kBackground};
+    f.objects = {
+        {.oi = inside, .x = kInsideX, .y = kInsideY},    {.oi = green, .x = kGreen.x, .y = kGreen.y},    {.oi = end},
+        {.oi = outside, .x = kOutsideX, .y = kOutsideY}, {.oi = yellow, .x = kYellow.x, .y = kYellow.y}, {.oi = end},
+        {.oi = blue, .x = kBlue.x, .y = kBlue.y}};
+    a.frames.push_back(f);
+    return a;
+}
+
+// The stencil picture: each box where its mask lets it through.
+std::vector<uint8_t> paintedStencilPicture() {
+    std::vector<uint8_t> p(static_cast<size_t>(kMaskW * kMaskH * 4));
+    auto paint = [&](const Box& b, auto lets) {
+        for (int y = b.y; y < b.y + b.h; y++)
+            for (int x = b.x; x < b.x + b.w; x++) {
+                if (!lets(x, y)) continue;
+                uint8_t* d = &p[static_cast<size_t>((y * kMaskW + x) * 4)];
+                for (int k = 0; k < 4; k++) d[k] = static_cast<uint8_t>(b.rrggbbaa >> (24 - 8 * k));
+            }
+    };
+    for (size_t i = 0; i < p.size(); i += 4) {
+        p[i] = kBackground & 0xFF;
+        p[i + 1] = (kBackground >> 8) & 0xFF;
+        p[i + 2] = (kBackground >> 16) & 0xFF;
+        p[i + 3] = 255;
+    }
+    // The opaque half of a mask at (mx, my).
+    auto opaque = [](int x, int y, int mx, int my) {
+        return x >= mx && x < mx + kMaskSide / 2 && y >= my && y < my + kMaskSide;
+    };
+    paint(kGreen, [&](int x, int y) { return opaque(x, y, kInsideX, kInsideY); });
+    paint(kYellow, [&](int x, int y) { return !opaque(x, y, kOutsideX, kOutsideY); });
+    paint(kBlue, [](int, int) { return true; });
+    return p;
+}
+
+// The window control picture: the corner square at the window's corner.
+std::vector<uint8_t> paintedWindowPicture() {
+    std::vector<uint8_t> p(static_cast<size_t>(kWinW * kWinH * 4));
+    for (int y = 0; y < kWinH; y++)
+        for (int x = 0; x < kWinW; x++) {
+            uint8_t* d = &p[static_cast<size_t>((y * kWinW + x) * 4)];
+            bool corner = x >= kWinW - 16 && y >= kWinH - 16;
+            d[0] = corner ? 255 : kBackground & 0xFF;
+            d[1] = corner ? 0 : (kBackground >> 8) & 0xFF;
+            d[2] = corner ? 0 : (kBackground >> 16) & 0xFF;
+            d[3] = 255;
+        }
+    return p;
+}
+
+const GameCase kCases[] = {
+    // Without a display the runner's screen is its fixed 1280 x 720, seen
+    // upright (orientation 0): 720 across.
+    {.name = "WindowControlSizesAndBorderColour",
+     .game = windowControlGame,
+     .ticks = 2,
+     .expect = {{2, "globals[0]", kWinW},
+                {2, "globals[1]", kWinH},
+                {2, "globals[2]", 720},
+                {2, "globals[3]", 1280},
+                {2, "globals[4]", 32},
+                {2, "globals[5]", 0x00336699},
+                {2, "globals[6]", kWinW},
+                {2, "globals[7]", 1},
+                {2, "globals[8]", 0},
+                {2, "objects[1].x", kWinW - 16},
+                {2, "objects[1].y", kWinH - 16}},
+     .pictureTolerance = 2},
+    {.name = "StencilMasksClipActives",
+     .game = stencilGame,
+     .ticks = 2,
+     .expect = {{2, "objects.size", 7}},
+     .pictureTolerance = 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(ExtensionPictures, GameCases, testing::ValuesIn(kCases), caseName);
+
+TEST(ExtensionPictures, KeptPicturesAreThePaintedOnes) {
+    EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/StencilMasksClipActives.png", kMaskW,
+                                        kMaskH, paintedStencilPicture(), 2),
+              "");
+    EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/WindowControlSizesAndBorderColour.png",
+                                        kWinW, kWinH, paintedWindowPicture(), 2),
+              "");
+}
+
+}  // namespace
