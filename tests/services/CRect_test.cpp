@@ -44,7 +44,7 @@ TEST(CRect, SizesAtTheEndsOfTheIntRangeDoNotWrap) {
         {hi, lo, lo},          // -(2^32 - 1): held at INT_MIN
         {-1, hi, hi},          // exactly 2^31: one past INT_MAX
         {0, hi, hi},           // fits
-        {lo, 0, lo},           // 0 - INT_MIN = 2^31: held
+        {lo, 0, hi},           // 0 - INT_MIN = 2^31: held
         {lo + 1, 0, hi},       // fits exactly
         {lo, -1, hi},          // fits exactly
         {hi, hi, 0},           // empty
