@@ -13,6 +13,7 @@
 
 #include "FuzzDefaults.h"
 #include "application/CRunApp.h"
+#include "graphics/CRenderer.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
 #include "platform/CRunView.h"
@@ -23,6 +24,9 @@ constexpr int kTicks = 8;
 
 struct Process {
     std::unique_ptr<GLContext> gl;
+    // One renderer for the whole run, reset for each input: building one
+    // (its shaders above all) costs more than playing most inputs.
+    std::unique_ptr<CRenderer> renderer;
     std::string documents;
 
     Process() {
@@ -33,11 +37,13 @@ struct Process {
             std::fprintf(stderr, "fuzz_play: no headless GL context (%s)\n", error.c_str());
             std::abort();
         }
+        renderer = renderer_construct(gl.get(), 256, 256);
         // Games may save files: into a folder of this run only.
         char folder[] = "/tmp/dwz_fuzz_play_XXXXXX";
         if (mkdtemp(folder) != nullptr) documents = folder;
     }
     ~Process() {
+        renderer.reset();
         std::error_code ec;
         if (!documents.empty()) std::filesystem::remove_all(documents, ec);
     }
@@ -68,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (app->load() && process->gl->makeCurrent()) {
         ManualClock clock(1.0);
         app->setClock(&clock);
-        auto view = std::make_unique<CRunView>(app.get(), process->gl.get());
+        auto view = std::make_unique<CRunView>(app.get(), process->gl.get(), process->renderer.get());
         view->initApplication();
         bool running = true;
         for (int tick = 1; tick <= kTicks && running; tick++) {

@@ -4,6 +4,7 @@
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "application/ObjectKinds.h"
+#include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "extensions/CExtLoader.h"
@@ -14,6 +15,7 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
+#include "runtime/movements/CMoveExtension.h"
 #include "services/CFile.h"
 
 void CRunExtension::initialize(CExtension* host) {
@@ -140,6 +142,47 @@ void CExtension::loadImageList(const int16_t* handles, int count) {
     CRun* rh = hoAdRunHeader;
     if (rh != nullptr && rh->rhApp != nullptr && rh->rhApp->imageBank != nullptr)
         rh->rhApp->imageBank->loadImageList(handles, count);
+}
+
+CRunApp* CExtension::getApplication() const { return hoAdRunHeader != nullptr ? hoAdRunHeader->rhApp : nullptr; }
+
+int CExtension::getEventParam() const {
+    CRun* rh = hoAdRunHeader;
+    return rh != nullptr && rh->rhEvtProg != nullptr ? rh->rhEvtProg->rhCurParam : 0;
+}
+
+double CExtension::callMovement(CObject* object, int action, double param) {
+    constexpr int32_t MOVEMENT_EXTENSION = 14;
+    if (object == nullptr || (object->hoOEFlags & OEF_MOVEMENTS) == 0 || !object->roc || !object->rom ||
+        object->roc->rcMovementType != MOVEMENT_EXTENSION)
+        return 0.0;
+    auto* m = dynamic_cast<CMoveExtension*>(object->rom->rmMovement.get());
+    return m != nullptr && m->movement ? m->callMovement(action, param) : 0.0;
+}
+
+CValue* CExtension::callExpression(CObject* object, int expression, int param) {
+    auto* other = object != nullptr && object->hoType >= OBJ_EXTENSION ? dynamic_cast<CExtension*>(object) : nullptr;
+    if (other == nullptr || !other->ext) return nullptr;
+    other->privateData = param;
+    return other->expression(expression);
+}
+
+CObject* CExtension::getFirstObject() {
+    objectCount = 0;
+    objectNumber = 0;
+    return getNextObject();
+}
+
+CObject* CExtension::getNextObject() {
+    CRun* rh = hoAdRunHeader;
+    if (rh == nullptr) return nullptr;
+    while (objectCount < rh->rhNObjects && objectNumber < rh->rhMaxObjects) {
+        CObject* o = rh->objectAt(objectNumber++);
+        if (o == nullptr) continue;
+        objectCount++;
+        return o;
+    }
+    return nullptr;
 }
 
 void pauseExtensions(CRun* run, bool pause) {

@@ -9,6 +9,7 @@
 #include "runtime/CObject.h"
 
 class CRun;
+class CRunApp;
 class CValue;
 
 class CExtension : public CObject {
@@ -41,11 +42,37 @@ public:
     CValue* getExpParam();
     CImage* getImage(int16_t handle) const;
     void loadImageList(const int16_t* handles, int count);
+    // The frame runtime's application; null without one.
+    CRunApp* getApplication() const;
+    // handleRunObject is called again from the next loop on.
+    void reHandle() { noHandle = false; }
+    int getExtUserData() const { return privateData; }
+    void setExtUserData(int data) { privateData = data; }
+    // Pasting a backdrop is not offered to extensions: nothing happens.
+    void addBackdrop(int16_t image, int x, int y, int effect, int effectParam, int type, int layer) {}
+    // The parameter of the event being handled (rhCurParam); 0 without an
+    // event program.
+    int getEventParam() const;
+    // The answer of the object's extension movement to the action with the
+    // parameter; 0.0 for an object without one.
+    double callMovement(CObject* object, int action, double param);
+    // The expression of another extension object, the parameter handed over
+    // in its private word (read back with getExpressionParam); null when the
+    // object is not an extension object with a run object.
+    CValue* callExpression(CObject* object, int expression, int param);
+    int getExpressionParam() const { return privateData; }
+    // A walk over the frame's objects in table order, empty slots passed
+    // over: the first object, then one more each call; null once as many
+    // objects as the frame counts were given.
+    CObject* getFirstObject();
+    CObject* getNextObject();
 
     // The run object, released with the host and only then.
     std::unique_ptr<CRunExtension> ext;
     bool noHandle = false;
     int privateData = 0;
+    int objectCount = 0;
+    int objectNumber = 0;
 };
 
 // Tells the run object of every extension object of the frame that the

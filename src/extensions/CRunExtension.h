@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "graphics/CFontInfo.h"
+
 class CActExtension;
 class CCndExtension;
 class CExtension;
@@ -16,6 +18,7 @@ class CRenderer;
 class CRun;
 class CValue;
 struct CCreateObjectInfo;
+struct CRect;
 
 // Result bits of handleRunObject.
 constexpr int REFLAG_DISPLAY = 0x1;  // the look changed: redraw
@@ -43,6 +46,9 @@ public:
     virtual CValue* expression(int num) { return nullptr; }
     virtual CMask* getRunObjectCollisionMask(int flags) { return nullptr; }
     virtual CImage* getRunObjectSurface() { return nullptr; }
+    // Null: the object has no font of its own.
+    virtual std::unique_ptr<CFontInfo> getRunObjectFont() { return nullptr; }
+    virtual void setRunObjectFont(const CFontInfo& info, const CRect& rect) {}
     virtual int getRunObjectTextColor() { return 0; }
     virtual void setRunObjectTextColor(int color) {}
     std::string description() const;

@@ -147,6 +147,50 @@ std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicat
     return r;
 }
 
+bool renderer_reset_for_application(CRenderer* r, float applicationWidth, float applicationHeight) {
+    if (!ready(r) || !r->context->makeCurrent()) return false;
+    // What the last application left pending or tracked goes; its textures
+    // are gone with it.
+    r->batchQuads = 0;
+    r->batchVertices.clear();
+    r->batchTexture = -1;
+    for (CTexture* t : r->usedTextures) t->trackingRenderer = nullptr;
+    for (CTexture* t : r->pruneList) t->trackingRenderer = nullptr;
+    r->usedTextures.clear();
+    r->pruneList.clear();
+    while (r->stateStack.size() > 0) r->stateStack.pop();
+    r->currentLayer = nullptr;
+    r->originX = r->originY = 0;
+    r->viewportOrigin = vec2f_make(0, 0);
+    r->stats = RendererStats{};
+
+    const int oldW = static_cast<int>(r->applicationSize.x), oldH = static_cast<int>(r->applicationSize.y);
+    r->applicationSize = vec2f_make(applicationWidth, applicationHeight);
+    const int appW = static_cast<int>(applicationWidth), appH = static_cast<int>(applicationHeight);
+    if (r->depthStencilRenderbuffer != 0 && (appW != oldW || appH != oldH)) {
+        glBindRenderbuffer(GL_RENDERBUFFER, r->depthStencilRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, appW, appH);
+        glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r->screenFramebuffer);
+    r->currentState = RenderingState{};
+    r->currentState.framebuffer = r->screenFramebuffer;
+    r->currentState.viewport.size = vec2i_make(appW, appH);
+    r->currentState.targetSize = vec2i_make(r->backingWidth, r->backingHeight);
+    r->currentState.targetSizeF = vec2f_make(static_cast<float>(r->backingWidth), static_cast<float>(r->backingHeight));
+
+    glEnable(GL_BLEND);
+    r->blendingEnabled = true;
+    glDisable(GL_SCISSOR_TEST);
+    r->scissorEnabled = false;
+    currentRenderer() = r;
+    renderer_reset_state_cache(r);
+    markShaders(r, true, true);
+    r->currentShader = nullptr;
+    r->defaultShader->bind();
+    return glGetError() == GL_NO_ERROR;
+}
+
 CRenderer* renderer_get_current() { return currentRenderer(); }
 
 bool renderer_resize_from_layer(CRenderer* r, GLContext* layer) {

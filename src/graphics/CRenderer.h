@@ -126,6 +126,12 @@ public:
 // Context, framebuffer and state.
 // Builds the renderer for the context's drawable with the application's size.
 std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicationWidth, float applicationHeight);
+// Makes a renderer built for one application ready for the next one of the
+// given size: nothing pending or tracked, the state of a new renderer, the
+// screen's depth and stencil storage at the new size (the colour storage is
+// sized by renderer_resize_from_layer). Spares the shader builds when many
+// applications are played in turn on one context; false when not ready.
+bool renderer_reset_for_application(CRenderer* renderer, float applicationWidth, float applicationHeight);
 CRenderer* renderer_get_current();
 // (Re)allocates the screen colour storage at the drawable's size; false (and
 // the log line) when the framebuffer is incomplete.

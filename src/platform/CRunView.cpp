@@ -16,8 +16,17 @@ CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
     layoutSubviews();
 }
 
+CRunView::CRunView(CRunApp* a, GLContext* s, CRenderer* lent) : app(a), surface(s) {
+    if (lent != nullptr && surface != nullptr && surface->makeCurrent() &&
+        renderer_reset_for_application(lent, static_cast<float>(app->gaCxWin), static_cast<float>(app->gaCyWin)))
+        lentRenderer = lent;
+    else if (surface != nullptr && surface->makeCurrent())
+        renderer = renderer_construct(surface, static_cast<float>(app->gaCxWin), static_cast<float>(app->gaCyWin));
+    layoutSubviews();
+}
+
 void CRunView::layoutSubviews() {
-    if (renderer && surface != nullptr) renderer_resize_from_layer(renderer.get(), surface);
+    if (drawing() != nullptr && surface != nullptr) renderer_resize_from_layer(drawing(), surface);
     // The drawable may differ from the window the application asked for.
     if (surface != nullptr && app->gaCxWin > 0 && app->gaCyWin > 0) {
         double sx = static_cast<double>(surface->drawableWidth()) / app->gaCxWin;
@@ -43,7 +52,7 @@ CRunView::~CRunView() {
 
 void CRunView::initApplication() {
     app->setView(this);
-    app->renderer = renderer.get();
+    app->renderer = drawing();
     app->startApplication();
     resumeTimer();
 }
@@ -77,13 +86,13 @@ void CRunView::pauseTimer() {
 }
 
 void CRunView::cleanEntry() {
-    CRenderer* r = renderer.get();
+    CRenderer* r = drawing();
     renderer_collect_unused_textures(r);
     size_t n = r != nullptr ? r->pruneList.size() : 0;
     schedule(pruneTimer, kCleanInterval / static_cast<double>(n + 1), now());
 }
 
-void CRunView::pruneTexture() { renderer_prune_one_texture(renderer.get()); }
+void CRunView::pruneTexture() { renderer_prune_one_texture(drawing()); }
 
 void CRunView::runTimers() {
     double t = now();
@@ -93,7 +102,7 @@ void CRunView::runTimers() {
 
 bool CRunView::timerEntry() {
     if (ended) return false;
-    CRenderer* r = renderer.get();
+    CRenderer* r = drawing();
     if (r != nullptr) {
         renderer_bind_main_framebuffer(r);
         renderer_reset_viewport(r);

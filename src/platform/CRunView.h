@@ -21,6 +21,10 @@ public:
     // The surface may be null (no drawing, as in benchmarks); with one, the
     // view makes the renderer that draws into it.
     CRunView(CRunApp* app, GLContext* surface);
+    // The same with a renderer the caller keeps and lends for the view's
+    // life, reset for this application (many applications played in turn on
+    // one context build their renderer once).
+    CRunView(CRunApp* app, GLContext* surface, CRenderer* lent);
     ~CRunView();
     CRunView(const CRunView&) = delete;
     CRunView& operator=(const CRunView&) = delete;
@@ -85,6 +89,9 @@ public:
     CRunApp* app;
     GLContext* surface;
     std::unique_ptr<CRenderer> renderer;
+    // The renderer that draws: renderer, or the lent one.
+    CRenderer* drawing() const { return lentRenderer != nullptr ? lentRenderer : renderer.get(); }
+    CRenderer* lentRenderer = nullptr;
     bool ended = false;
     bool frameRateChanged = false;
     bool multiTouch = false;

@@ -6,6 +6,7 @@
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/EventRecords.h"
+#include "extensions/CExtension.h"
 #include "graphics/CFontInfo.h"
 #include "runtime/CNumberDisplay.h"
 #include "runtime/CRun.h"
@@ -24,6 +25,14 @@ CNumberDisplay* asNumber(CObject* o) {
     return t == OBJ_SCORE || t == OBJ_LIVES || t == OBJ_COUNTER ? static_cast<CNumberDisplay*>(o) : nullptr;
 }
 
+// The run object of an extension object, which answers for its font and
+// colour.
+CRunExtension* asExtension(CObject* o) {
+    if (o == nullptr || o->hoType < OBJ_EXTENSION) return nullptr;
+    auto* e = dynamic_cast<CExtension*>(o);
+    return e != nullptr ? e->ext.get() : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<CFontInfo> CRun::getObjectFont(CObject* object) {
@@ -33,6 +42,8 @@ std::unique_ptr<CFontInfo> CRun::getObjectFont(CObject* object) {
         own = t->getFont();
     else if (CNumberDisplay* n = asNumber(object))
         own = n->getFont();
+    else if (CRunExtension* e = asExtension(object))
+        own = e->getRunObjectFont();
     if (own) info->copy(*own);
     return info;
 }
@@ -42,11 +53,14 @@ void CRun::setObjectFont(CObject* object, const CFontInfo& info, const CRect& re
         t->setFont(info, rect);
     else if (CNumberDisplay* n = asNumber(object))
         n->setFont(info, rect);
+    else if (CRunExtension* e = asExtension(object))
+        e->setRunObjectFont(info, rect);
 }
 
 int CRun::getObjectTextColor(CObject* object) {
     if (CText* t = asText(object)) return t->getFontColor();
     if (CNumberDisplay* n = asNumber(object)) return n->getFontColor();
+    if (CRunExtension* e = asExtension(object)) return e->getRunObjectTextColor();
     return 0;
 }
 
@@ -55,6 +69,8 @@ void CRun::setObjectTextColor(CObject* object, int color) {
         t->setFontColor(color);
     else if (CNumberDisplay* n = asNumber(object))
         n->setFontColor(color);
+    else if (CRunExtension* e = asExtension(object))
+        e->setRunObjectTextColor(color);
 }
 
 void CRun::actPla_FinishLives(int player, int lives) {

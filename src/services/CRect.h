@@ -13,6 +13,7 @@ struct CRect {
 };
 
 CRect crect_make(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Edges, width and height beyond the int range are held at its ends.
 CRect crect_from_xywh(int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t crect_width(const CRect& r);
 int32_t crect_height(const CRect& r);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "services/CFile.h"
 
 namespace {
@@ -30,6 +32,41 @@ TEST(CRect, MakeSizeAndNil) {
     EXPECT_EQ(crect_height(r), 20);
     EXPECT_TRUE(crect_is_nil(CRect{}));
     EXPECT_FALSE(crect_is_nil(crect_make(0, 0, 0, 1)));
+}
+
+TEST(CRect, SizesAtTheEndsOfTheIntRangeDoNotWrap) {
+    constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+    struct Case {
+        int32_t a, b;  // the low and high edge
+        int32_t size;
+    } cases[] = {
+        {lo, hi, hi},          // 2^32 - 1 wide: held at INT_MAX
+        {hi, lo, lo},          // -(2^32 - 1): held at INT_MIN
+        {-1, hi, hi},          // exactly 2^31: one past INT_MAX
+        {0, hi, hi},           // fits
+        {lo, 0, hi},           // 0 - INT_MIN = 2^31: held
+        {lo + 1, 0, hi},       // fits exactly
+        {lo, -1, hi},          // fits exactly
+        {hi, hi, 0},           // empty
+        {lo, lo, 0},           // empty
+        {-5, 7, 12},           // ordinary
+        {7, -5, -12},          // reversed edges keep their sign
+        {hi - 1, lo + 1, lo},  // -(2^32 - 2): held
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crect_width(crect_make(c.a, 0, c.b, 0)), c.size)
+            << "crect_width of left " << c.a << ", right " << c.b;
+        EXPECT_EQ(crect_height(crect_make(0, c.a, 0, c.b)), c.size)
+            << "crect_height of top " << c.a << ", bottom " << c.b;
+    }
+    struct Xywh {
+        int32_t x, w, edge;
+    } edges[] = {{hi, 1, hi}, {hi, hi, hi}, {lo, -1, lo}, {lo, lo, lo}, {lo, hi, -1}, {-10, 30, 20}};
+    for (const Xywh& e : edges) {
+        CRect r = crect_from_xywh(e.x, e.x, e.w, e.w);
+        EXPECT_EQ(r.right, e.edge) << "crect_from_xywh x " << e.x << ", width " << e.w;
+        EXPECT_EQ(r.bottom, e.edge) << "crect_from_xywh y " << e.x << ", height " << e.w;
+    }
 }
 
 TEST(CRect, ReadsFourIntsAndStopsAtTheEnd) {
