@@ -31,7 +31,8 @@ struct InputKind {
 // frames). "scroll X Y" asks the running frame to centre the display on the
 // frame point (X, Y), as the display-centring actions do (test support too).
 // "answer N" answers the question or alert shown in front with its N-th
-// button (1 the first; 0 cancels an alert that has no buttons). "stall MS"
+// button other than cancel (1 the first); 0 presses its cancel button, or
+// dismisses an alert that has no buttons. "stall MS"
 // moves the clock MS more milliseconds in that tick, as a slow machine would.
 // 'text "STRING"' types the string into the focused text field of the alert
 // in front; inside the quotes \" is a quote, \\ a backslash, \t moves to the
