@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
                                                           : P::Cancelled;
         view.fingerTouch(phase, 0, e.x, e.y, e.clicks);
     });
+    // Typed text goes to the alert in front while it has text fields.
+    CAlertView::connectTextInput(window.get());
     play(view, *window, clock);
+    CAlertView::connectTextInput(nullptr);
     window->setPointerHandler(nullptr);
     if (!view.ended) app->endApplication();
     viewOwner.reset();

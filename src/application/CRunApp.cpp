@@ -83,6 +83,19 @@ int CRunApp::screenHeight() const {
 int CRunApp::windowWidth() const { return static_cast<int>(screenWidth() / gScreenScale); }
 int CRunApp::windowHeight() const { return static_cast<int>(screenHeight() / gScreenScale); }
 
+CGSize CRunApp::windowSize() const {
+    double w = gScreenWidth / gScreenScale, h = gScreenHeight / gScreenScale;
+    double longer = std::max(w, h), shorter = std::min(w, h);
+    return landscape(actualOrientation) ? CGSize{longer, shorter} : CGSize{shorter, longer};
+}
+
+CGSize CRunApp::screenSize() const {
+    CGSize points = windowSize();
+    // The platform hands the scale over in single precision.
+    double scale = static_cast<float>(gScreenScale);
+    return {points.width * scale, points.height * scale};
+}
+
 void CRunApp::clear() {
     ownedFile.reset();
     file = nullptr;

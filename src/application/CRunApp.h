@@ -17,6 +17,7 @@
 #include "events/CValue.h"
 #include "platform/CTouch.h"
 #include "services/CFile.h"
+#include "services/CGGeometry.h"
 
 class CEmbeddedFile;
 class CExtLoader;
@@ -40,6 +41,9 @@ class CJoystick;
 class CJoystickAcc;
 class CJoystickGamepad;
 class CRenderToTexture;
+class CObject;
+class CIAdViewController;
+struct CControlView;
 class Clock;
 
 struct CScreenRect {
@@ -67,6 +71,19 @@ public:
     // The screen's size in points.
     int windowWidth() const;
     int windowHeight() const;
+    // The screen's size in points and in pixels, turned to the interface's
+    // orientation: the longer side first in the landscape codes 1, 2 and 4.
+    CGSize windowSize() const;
+    CGSize screenSize() const;
+    // True when a rectangle of the run view's points that is not empty lies
+    // wholly outside the run view.
+    bool frameIsOutsideVisibleArea(const CGRect& rect) const;
+    // Places a control over the object's scaled rectangle, shifted by the
+    // sub-application offsets and the frame's scroll. A hidden control, or
+    // one off screen before and after, is left alone.
+    void positionUIElement(CControlView* view, CObject* object) const;
+    // The point plus the scroll of this application and of its ancestors.
+    CGPoint adjustPoint(CGPoint point) const;
 
     // Opens the data file, mapped into memory. The file is read by load().
     void initWithPath(const std::string& path);
@@ -173,6 +190,8 @@ public:
     std::unique_ptr<CTransitionManager> transitionManager;
 
     CRunView* runView = nullptr;
+    // The ad banner's controller, when the file asks for a banner; not owned.
+    CIAdViewController* iAdViewController = nullptr;
     CRenderer* renderer = nullptr;
 
     // Run state that loading sets to its initial value.

@@ -46,6 +46,11 @@ public:
     virtual int controllerBits() const { return 0; }
     // Where pollEvents delivers the pointer. Headless: nothing is delivered.
     virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
+    // While text input is on, pollEvents delivers typed text (UTF-8) and the
+    // editing keys as characters ("\b" backspace, "\t" tab, "\n" return,
+    // "\x1b" escape), and the keys drive no controller. Headless: nothing.
+    virtual void setTextInputHandler(std::function<void(const std::string&)> handler) { (void)handler; }
+    virtual void setTextInputActive(bool active) { (void)active; }
 
 protected:
     GLContext() = default;

@@ -36,14 +36,27 @@ public:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
             pointer(event);
+            text(event);
         }
         return open;
     }
     void setPointerHandler(std::function<void(const PointerEvent&)> handler) override {
         pointerHandler_ = std::move(handler);
     }
+    void setTextInputHandler(std::function<void(const std::string&)> handler) override {
+        textHandler_ = std::move(handler);
+    }
+    void setTextInputActive(bool active) override {
+        if (active == textInput_) return;
+        textInput_ = active;
+        if (active)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
     int controllerBits() const override {
+        if (textInput_) return 0;  // the keys are typing
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         if (keys == nullptr) return 0;
         int bits = 0;
@@ -103,12 +116,39 @@ private:
         pointerHandler_(p);
     }
 
+    void text(const SDL_Event& event) {
+        if (!textInput_ || !textHandler_) return;
+        if (event.type == SDL_TEXTINPUT) {
+            textHandler_(event.text.text);
+        } else if (event.type == SDL_KEYDOWN) {
+            switch (event.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    textHandler_("\b");
+                    break;
+                case SDLK_TAB:
+                    textHandler_("\t");
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    textHandler_("\n");
+                    break;
+                case SDLK_ESCAPE:
+                    textHandler_("\x1b");
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_;
     int width_;
     int height_;
     bool held_ = false;
     std::function<void(const PointerEvent&)> pointerHandler_;
+    std::function<void(const std::string&)> textHandler_;
+    bool textInput_ = false;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "host/Clock.h"
+#include "platform/CIAdViewController.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "platform/CSoundPlayer.h"
@@ -540,6 +541,8 @@ void CRun::f_InitLoop_part2() {
             rhApp->createJoystickAcc(rhFrame->joystick == 2);
         }
     }
+    if (rhApp->iAdViewController != nullptr)
+        rhApp->iAdViewController->setAdAuthorised((rhFrame->iPhoneOptions & 0x20) != 0);
     rhTimerOld = getAbsoluteTime();
     rhTimer = 0;
 }

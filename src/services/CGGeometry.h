@@ -12,3 +12,8 @@ struct CGSize {
     double width = 0;
     double height = 0;
 };
+
+struct CGPoint {
+    double x = 0;
+    double y = 0;
+};

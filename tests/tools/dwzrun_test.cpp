@@ -123,6 +123,10 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     p.write("joy.txt", "1 joystick 0x100\n");
     p.write("tick0.txt", "0 quit 1 0\n");
     p.write("halfanswer.txt", "1 answer 1.5\n");
+    p.write("bare.txt", "1 text abc\n");
+    p.write("unclosed.txt", "1 text \"abc\n");
+    p.write("escape.txt", "1 text \"a\\qb\"\n");
+    p.write("style.txt", "1 modal-input 3 0\n");
 
     Ran r = p.run(c.program, c.args);
     const std::string& text = c.status == 0 ? r.out : r.err;
@@ -168,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"tick zero", "dwzrun", "game.dwz --ticks 1 --input tick0.txt", 2, "the tick is a number from 1"},
         Refusal{"answer not whole", "dwzrun", "game.dwz --ticks 1 --input halfanswer.txt", 2,
                 "an answer is a whole number from 0"},
+        Refusal{"text not quoted", "dwzrun", "game.dwz --ticks 1 --input bare.txt", 2,
+                "the text is one double-quoted string"},
+        Refusal{"text not closed", "dwzrun", "game.dwz --ticks 1 --input unclosed.txt", 2,
+                "the quoted text is not closed"},
+        Refusal{"unknown escape", "dwzrun", "game.dwz --ticks 1 --input escape.txt", 2, "unknown escape \\q"},
+        Refusal{"input style out of range", "dwzrun", "game.dwz --ticks 1 --input style.txt", 2,
+                "an input style is 0 (text), 1 (number) or 2 (name and password)"},
         Refusal{"picture in a missing folder", "dwzrun", "game.dwz --ticks 1 --png nowhere/out.png", 3,
                 "cannot write picture nowhere/out.png: no folder nowhere"},
         Refusal{"picture is a folder", "dwzrun", "game.dwz --ticks 1 --png folder", 3, "it is a folder"},
@@ -205,6 +216,24 @@ TEST(RunnerInput, LinesApplyInTickOrderWhateverTheirOrderInTheScript) {
     std::vector<int> frames;
     for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2})) << "current frame after ticks 1 to 5";
+}
+
+// Typed text may be a password: neither a refused line nor a text that no
+// field takes is echoed.
+TEST(RunnerInput, TypedTextIsNeverEchoed) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    p.write("bad.txt", "1 text \"hunter2\" more\n");
+    p.write("nobody.txt", "1 text \"hunter2\"\n");
+    Ran bad = p.run("dwzrun", "game.dwz --ticks 1 --input bad.txt");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("nothing may follow the quoted text"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("hunter2"), std::string::npos) << bad.err;
+    Ran nobody = p.run("dwzrun", "game.dwz --ticks 1 --input nobody.txt");
+    EXPECT_EQ(nobody.status, 0);
+    EXPECT_NE(nobody.err.find("tick 1: no text field takes the text"), std::string::npos) << nobody.err;
+    EXPECT_EQ(nobody.err.find("hunter2"), std::string::npos) << nobody.err;
 }
 
 TEST(RunnerInput, WindowAtTheSizeCapPlays) {

@@ -14,6 +14,7 @@ const std::vector<InputKind>& inputKinds() {
         // Game controllers, by a number the script gives each.
         {"controller-added", 2, true},  {"controller-removed", 1, true},
         {"controller-button", 3, true}, {"controller-axis", 3, true},
+        {"text", 0, true, true},      {"modal-input", 2, true},
     };
     // clang-format on
     return kinds;
@@ -45,7 +46,60 @@ std::string argumentProblem(const InputEvent& e) {
         return "an axis is 0 to 5 and its value -1 to 1";
     if (e.kind == "accelerometer" && (std::fabs(a[0]) > 16 || std::fabs(a[1]) > 16 || std::fabs(a[2]) > 16))
         return "an acceleration is -16 to 16 g";
+    if (e.kind == "modal-input" && (a[0] != 0 && a[0] != 1 && a[0] != 2))
+        return "an input style is 0 (text), 1 (number) or 2 (name and password)";
+    if (e.kind == "modal-input" && (a[1] < 0 || a[1] > 65535 || a[1] != static_cast<int>(a[1])))
+        return "a global string is a whole number from 0 to 65535";
     return std::string();
+}
+
+// The double-quoted string that is the rest of the line, its escapes
+// resolved; false with *why set when it is not one.
+bool quotedText(const std::string& rest, std::string* text, std::string* why) {
+    size_t i = rest.find_first_not_of(" \t");
+    if (i == std::string::npos || rest[i] != '"') {
+        *why = "the text is one double-quoted string";
+        return false;
+    }
+    text->clear();
+    for (i++; i < rest.size(); i++) {
+        char c = rest[i];
+        if (c == '"') {
+            if (rest.find_first_not_of(" \t", i + 1) != std::string::npos) {
+                *why = "nothing may follow the quoted text";
+                return false;
+            }
+            return true;
+        }
+        if (c != '\\') {
+            *text += c;
+            continue;
+        }
+        if (++i == rest.size()) break;
+        switch (rest[i]) {
+            case '"':
+            case '\\':
+                *text += rest[i];
+                break;
+            case 't':
+                *text += '\t';
+                break;
+            case 'b':
+                *text += '\b';
+                break;
+            case 'n':
+                *text += '\n';
+                break;
+            case 'e':
+                *text += '\x1b';
+                break;
+            default:
+                *why = std::string("unknown escape \\") + rest[i];
+                return false;
+        }
+    }
+    *why = "the quoted text is not closed";
+    return false;
 }
 }  // namespace
 
@@ -74,6 +128,18 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>* events, 
         const InputKind* kind = findKind(e.kind);
         if (kind == nullptr) return refuse(e.kind.empty() ? "no input kind" : "unknown input kind '" + e.kind + "'");
         if (!kind->played) return refuse("the player does not act on '" + e.kind + "' yet");
+        if (kind->takesText) {
+            std::string rest, why;
+            std::getline(words, rest);
+            // The line is not echoed: the text may be a password.
+            if (!quotedText(rest, &e.text, &why)) {
+                *error = "bad input line " + std::to_string(lineNo) + " (" + why + "): " + tick + " " + e.kind + " ...";
+                return false;
+            }
+            e.tick = static_cast<int>(t);
+            read.push_back(std::move(e));
+            continue;
+        }
         std::string word;
         while (words >> word) {
             char* wend = nullptr;

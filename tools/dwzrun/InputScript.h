@@ -10,6 +10,8 @@ struct InputEvent {
     int tick = 0;
     std::string kind;
     std::vector<double> args;
+    // The string of a text kind (UTF-8).
+    std::string text;
 };
 
 // One kind of input line.
@@ -19,6 +21,8 @@ struct InputKind {
     // False for a kind the player does not act on yet: a script that uses it
     // is refused rather than played as if the input had happened.
     bool played;
+    // The kind takes one double-quoted string instead of numbers.
+    bool takesText = false;
 };
 
 // Every kind the script knows. "quit CODE PARAM" asks the running frame to
@@ -27,7 +31,8 @@ struct InputKind {
 // frames). "scroll X Y" asks the running frame to centre the display on the
 // frame point (X, Y), as the display-centring actions do (test support too).
 // "answer N" answers the question or alert shown in front with its N-th
-// button (1 the first; 0 cancels an alert that has no buttons). "stall MS"
+// button other than cancel (1 the first); 0 presses its cancel button, or
+// dismisses an alert that has no buttons. "stall MS"
 // moves the clock MS more milliseconds in that tick, as a slow machine would.
 // "accelerometer X Y Z" is the device's next reading in g. Game controllers
 // are numbered by the script: "controller-added ID LAYOUT" (0 neither layout,
@@ -36,6 +41,12 @@ struct InputKind {
 // numbering: button 0 A, 1 B, 9 and 10 the left and right shoulders, 11 to 14
 // the pad up, down, left, right; axis 0 and 1 the left stick's x and y, 2 and
 // 3 the right stick's, y growing downward; a value from -1 to 1).
+// 'text "STRING"' types the string into the focused text field of the alert
+// in front; inside the quotes \" is a quote, \\ a backslash, \t moves to the
+// next field, \b deletes a character, \n presses return, \e escape.
+// "modal-input STYLE N" asks for input in an alert (test support: nothing in
+// the player asks yet): STYLE 0 a line of text, 1 a number, 2 a name and a
+// password; its OK button copies the text to global string N.
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

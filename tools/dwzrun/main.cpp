@@ -36,7 +36,9 @@
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
+#include "platform/ModalInput.h"
 #include "runtime/CRun.h"
+#include "services/Strings.h"
 
 namespace {
 constexpr int EXIT_NOT_LOADED = 1;
@@ -58,15 +60,51 @@ constexpr const char* HELP =
     "                     quit CODE PARAM, scroll X Y: centre the\n"
     "                     display on the frame point X Y, answer N: the N-th button\n"
     "                     of the question shown, 0 cancels, stall MS: the clock\n"
-    "                     moves MS more milliseconds in that tick); '#' starts a comment\n"
+    "                     moves MS more milliseconds in that tick, text \"STRING\":\n"
+    "                     typed into the alert's text field (\\t next field, \\b\n"
+    "                     delete, \\n return, \\e escape, \\\" and \\\\), modal-input\n"
+    "                     STYLE N: ask for a text (0), a number (1) or a name and\n"
+    "                     password (2); OK copies the text to global string N);\n"
+    "                     '#' starts a comment\n"
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
-    "                     window (its place in the frame)\n"
+    "                     window (its place in the frame), modalInput (the input\n"
+    "                     alert's answer: button, text, password masked)\n"
     "  --png OUT.png      the last picture drawn\n"
     "  --wav OUT.wav      everything the run played: 16-bit stereo at 44100 Hz,\n"
     "                     one frame period rendered after each tick\n"
     "  --documents DIR    the game's documents folder\n"
     "Exit status: 0 it ran, 1 the file cannot be played, 2 bad command line or\n"
     "input script, 3 an output cannot be written.\n";
+
+// The input alert the script asked for (test support: nothing in the
+// player asks yet) and what it answered. Its OK button copies the text to a
+// global string; the trace shows the answer with the password masked.
+struct ScriptedInput : CAlertViewDelegate {
+    CRunApp* app = nullptr;
+    std::unique_ptr<ModalInput> alert;
+    int globalString = 0;
+    nlohmann::json answer;  // null until answered
+
+    void ask(int style, int global) {
+        globalString = global;
+        const std::u16string cancel = u"Cancel", ok = u"OK";
+        alert = style == 1   ? ModalInput::initNumberWithTitle(u"Enter a number", u"", this, cancel, ok)
+                : style == 2 ? ModalInput::initNamePasswordWithTitle(u"Log in", u"", this, cancel, ok)
+                             : ModalInput::initStringWithTitle(u"Enter a text", u"", this, cancel, ok);
+        if (alert) alert->show();
+    }
+    void alertViewClickedButtonAtIndex(CAlertView* a, int index) override {
+        if (a != alert.get()) return;
+        bool accepted = index != alert->cancelButtonIndex;
+        if (accepted && app != nullptr) app->setGlobalStringAt(globalString, alert->text());
+        answer = {{"button", index},
+                  {"text", toUtf8(alert->text())},
+                  {"password", alert->password().empty() ? "" : "********"}};
+    }
+    ~ScriptedInput() override {
+        if (alert) alert->delegate = nullptr;
+    }
+};
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "dwzrun: %s\n%s", problem.c_str(), USAGE);
@@ -127,7 +165,8 @@ void applyController(const InputEvent& e, ScriptedDevices& devices) {
                      k == "controller-button" ? "button" : "axis", static_cast<int>(e.args[1]));
 }
 
-void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock, ScriptedDevices& devices) {
+void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock, ScriptedDevices& devices,
+           ScriptedInput& scripted) {
     const std::string& k = e.kind;
     if (k.rfind("controller-", 0) == 0) {
         applyController(e, devices);
@@ -156,6 +195,13 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
         if (!CAlertView::answerFrontmost(static_cast<int>(e.args[0])))
             std::fprintf(stderr, "dwzrun: tick %d: no question or alert takes answer %d\n", e.tick,
                          static_cast<int>(e.args[0]));
+    } else if (k == "text") {
+        // Not echoed: it may be a password.
+        if (!CAlertView::typeIntoFrontmost(fromUtf8(e.text)))
+            std::fprintf(stderr, "dwzrun: tick %d: no text field takes the text\n", e.tick);
+    } else if (k == "modal-input") {
+        scripted.app = &app;
+        scripted.ask(static_cast<int>(e.args[0]), static_cast<int>(e.args[1]));
     }
     // The script refuses the kinds the player does not act on.
 }
@@ -364,16 +410,22 @@ int main(int argc, char** argv) {
     view.initApplication();
 
     SoundRecording recording(app->ALPlayer ? app->ALPlayer->mDevice : nullptr);
+    ScriptedInput scripted;
     int status = 0;
     size_t nextInput = 0;
     bool running = true;
     for (int tick = 1; tick <= ticks; tick++) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
-            if (running) apply(input[nextInput], *app, view, clock, devices);
+            if (running) apply(input[nextInput], *app, view, clock, devices, scripted);
         if (running) running = view.timerEntry();
         if (!wavPath.empty()) recording.renderTick(view.frameRate());
-        if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
+        nlohmann::json line;
+        if (trace.isOpen()) {
+            line = traceLine(tick, *app);
+            if (!scripted.answer.is_null()) line["modalInput"] = scripted.answer;
+        }
+        if (trace.isOpen() && !trace.write(line.dump())) {
             std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),
                          trace.error().c_str());
             status = EXIT_OUTPUT;
