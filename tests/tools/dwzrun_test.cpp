@@ -195,6 +195,37 @@ TEST(RunnerInput, LinesApplyInTickOrderWhateverTheirOrderInTheScript) {
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2})) << "current frame after ticks 1 to 5";
 }
 
+// While the application is inactive its clock is stopped: a frame change
+// asked for then happens at the first tick after it is active again. The
+// resign itself runs one more frame loop, which is not the change's.
+TEST(RunnerInput, ActivityKindsPauseAndResumeThePlay) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    p.write("input.txt", "2 resign-active\n3 quit 1 0\n6 become-active\n");
+    Ran r = p.run("dwzrun", "game.dwz --ticks 7 --input input.txt --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ProgramRun::read(p.dir / "trace.jsonl"));
+    std::vector<int> frames;
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 0, 1, 1})) << "current frame after ticks 1 to 7";
+}
+
+// Termination ends the application and the run: no tick is traced after it.
+TEST(RunnerInput, TerminateEndsTheRun) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    p.write("input.txt", "4 terminate\n");
+    Ran r = p.run("dwzrun", "game.dwz --ticks 9 --input input.txt --trace trace.jsonl --png out.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ProgramRun::read(p.dir / "trace.jsonl"));
+    std::vector<int> ticks;
+    for (std::string line; std::getline(lines, line);) ticks.push_back(nlohmann::json::parse(line)["tick"]);
+    EXPECT_EQ(ticks, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(fs::exists(p.dir / "out.png")) << "the last picture drawn";
+}
+
 TEST(RunnerInput, WindowAtTheSizeCapPlays) {
     ProgramRun p;
     ASSERT_FALSE(p.dir.empty());
@@ -225,6 +256,18 @@ TEST(PlayerRefusal, IsAllThePlayerPrints) {
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_EQ(r.err, loader + c.says) << c.file;
     }
+}
+
+// The player plays the bundle's default game in a window of SDL's offscreen
+// driver until the window is closed (SDL turns SIGTERM into a close), then
+// ends cleanly.
+TEST(PlayerWindow, PlaysTheDefaultGameUntilClosed) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    Ran r = p.run("dwzplayer", "", "SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 2");
+    if (r.status == 3) GTEST_SKIP() << "no offscreen window here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("CRASH"), std::string::npos) << r.err;
 }
 
 TEST(RunnerInput, PictureOfAGoodRunIsWritten) {

@@ -29,6 +29,9 @@ struct InputKind {
 // "answer N" answers the question or alert shown in front with its N-th
 // button (1 the first; 0 cancels an alert that has no buttons). "stall MS"
 // moves the clock MS more milliseconds in that tick, as a slow machine would.
+// "resign-active" and "become-active" change the application's activity as
+// the window's focus does; "terminate" ends the application as closing the
+// window does, and the run stops there.
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

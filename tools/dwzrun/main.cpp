@@ -33,6 +33,7 @@
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
+#include "platform/RuntimeIPhoneAppDelegate.h"
 #include "runtime/CRun.h"
 
 namespace {
@@ -51,7 +52,10 @@ constexpr const char* HELP =
     "                     joystick BITS, quit CODE PARAM, scroll X Y: centre the\n"
     "                     display on the frame point X Y, answer N: the N-th button\n"
     "                     of the question shown, 0 cancels, stall MS: the clock\n"
-    "                     moves MS more milliseconds in that tick); '#' starts a comment\n"
+    "                     moves MS more milliseconds in that tick; resign-active,\n"
+    "                     become-active: the application's activity (inactive, the\n"
+    "                     clock stops and ticks play nothing), terminate: the\n"
+    "                     application ends and the run stops); '#' starts a comment\n"
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
     "                     window (its place in the frame)\n"
     "  --png OUT.png      the last picture drawn\n"
@@ -93,6 +97,22 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
                          static_cast<int>(e.args[0]));
     }
     // The script refuses the kinds the player does not act on.
+}
+
+// The activity kinds of a tick, in their lines' order, through the same
+// delegate calls the window makes; true once the application terminated (the
+// run stops there: there is no application left to play or trace).
+bool applyActivity(const std::vector<InputEvent>& input, int tick, RuntimeIPhoneAppDelegate& delegate) {
+    for (const InputEvent& e : input) {
+        if (e.tick != tick) continue;
+        if (e.kind == "resign-active") delegate.applicationWillResignActive();
+        if (e.kind == "become-active") delegate.applicationDidBecomeActive();
+        if (e.kind == "terminate") {
+            delegate.applicationWillTerminate();
+            return true;
+        }
+    }
+    return false;
 }
 
 // Why a file cannot be written at that path, found before playing; empty
@@ -266,9 +286,10 @@ int main(int argc, char** argv) {
 
     // The sound is rendered by hand only when it is asked for.
     setAudioOutput(wavPath.empty() ? AudioOutput::Silent : AudioOutput::Loopback);
-    auto app = std::make_unique<CRunApp>();
+    auto loaded = std::make_unique<CRunApp>();
+    CRunApp* app = loaded.get();
     app->initWithPath(file);
-    CRunApp::setRunApp(app.get());
+    CRunApp::setRunApp(app);
     if (!documents.empty()) app->setDocumentsFolder(documents);
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
@@ -284,7 +305,7 @@ int main(int argc, char** argv) {
             // Without a context there is no picture to write: say so now.
             std::fprintf(stderr, "dwzrun: cannot write picture %s: no headless GL context (%s)\n", pngPath.c_str(),
                          glError.c_str());
-            app.reset();
+            loaded.reset();
             CRunApp::setRunApp(nullptr);
             return EXIT_OUTPUT;
         }
@@ -292,9 +313,11 @@ int main(int argc, char** argv) {
     }
     ManualClock clock(1.0);
     app->setClock(&clock);
-    auto viewOwner = std::make_unique<CRunView>(app.get(), gl.get());
-    CRunView& view = *viewOwner;
-    view.initApplication();
+    // Launched as the player is, then active: the clock runs.
+    RuntimeIPhoneAppDelegate delegate;
+    delegate.didFinishLaunching(std::move(loaded), gl.get(), app->gaCxWin, app->gaCyWin);
+    CRunView& view = *delegate.runView();
+    delegate.applicationDidBecomeActive();
 
     SoundRecording recording(app->ALPlayer ? app->ALPlayer->mDevice : nullptr);
     int status = 0;
@@ -304,7 +327,9 @@ int main(int argc, char** argv) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
             if (running) apply(input[nextInput], *app, view, clock);
-        if (running) running = view.timerEntry();
+        if (running && applyActivity(input, tick, delegate)) break;
+        // While inactive the clock is stopped: the tick plays nothing.
+        if (running && view.bTimer) running = view.timerEntry();
         if (!wavPath.empty()) recording.renderTick(view.frameRate());
         if (trace.isOpen() && !trace.write(traceLine(tick, *app).dump())) {
             std::fprintf(stderr, "dwzrun: stopped at tick %d: cannot write trace %s: %s\n", tick, tracePath.c_str(),
@@ -334,13 +359,9 @@ int main(int argc, char** argv) {
             status = EXIT_OUTPUT;
         }
     }
-    if (running) app->endApplication();
     if (!trace.close() && status == 0) {
         std::fprintf(stderr, "dwzrun: cannot write trace %s: %s\n", tracePath.c_str(), trace.error().c_str());
         status = EXIT_OUTPUT;
     }
-    viewOwner.reset();
-    app.reset();
-    CRunApp::setRunApp(nullptr);
     return status;
 }
