@@ -66,7 +66,7 @@ public:
     bool setVSync(bool on) override { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
     void waitEvents(double seconds) override {
         int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
-        if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;
+        SDL_WaitEventTimeout(nullptr, ms);
     }
     void postWindowEvent(WindowEvent e) override {
         SDL_Event event{};
@@ -266,6 +266,14 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Once a window is made, the video subsystem and the GL library stay up
+    // for the process: unloading Mesa's driver leaves its compiler's memory
+    // behind.
+    static const bool pinned = [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)pinned;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {

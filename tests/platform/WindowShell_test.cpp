@@ -63,7 +63,9 @@ struct WindowedApp {
     void tick() {
         ASSERT_TRUE(shell->pollEvents());
         clock.advance(1.0 / 60.0);
-        if (view().bTimer) ASSERT_TRUE(view().timerEntry());
+        if (view().bTimer) {
+            ASSERT_TRUE(view().timerEntry());
+        }
     }
     // The window's pixel at (x, y) of its points (y downward), as shown.
     std::array<int, 4> pixel(int x, int y) {
