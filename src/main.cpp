@@ -12,28 +12,46 @@
 
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
+#include "host/Accelerometer.h"
 #include "host/AudioDevice.h"
 #include "host/Clipboard.h"
 #include "host/Clock.h"
 #include "host/Display.h"
 #include "host/GLContext.h"
+#include "host/GameControllers.h"
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
+#include "platform/RuntimeIPhoneAppDelegate.h"
+#include "platform/WindowShell.h"
 #include "services/ProgramFolder.h"
 #include "services/Strings.h"
 
 namespace {
 
 // Ticks of the frame clock until the application ends or the window closes.
-void play(CRunView& view, GLContext& window, const Clock& clock) {
+// The clock runs only while the application is active; the ticks keep the
+// application's pace whatever the display's refresh, sleeping between them.
+void play(RuntimeIPhoneAppDelegate& delegate, WindowShell& shell, GLContext& window, const Clock& clock) {
     double next = clock.now();
-    while (window.pollEvents()) {
+    bool vsync = false;
+    while (shell.pollEvents()) {
+        CRunApp* app = delegate.application();
+        CRunView* view = delegate.runView();
+        if (app == nullptr || view == nullptr) return;
+        if (!view->bTimer) {
+            // Inactive: wait for the window without spinning.
+            window.waitEvents(0.1);
+            next = clock.now();
+            continue;
+        }
+        // Swaps wait for the display only when ticks follow its refresh.
+        if (vsync != view->usesDisplayLink) vsync = window.setVSync(view->usesDisplayLink) && view->usesDisplayLink;
+        view->displayDuration = window.refreshPeriod();
         // The keyboard is the game controller.
-        if (view.app->joystickGamepad) view.app->joystickGamepad->bits = window.controllerBits();
-        if (!view.timerEntry()) return;
-        // The clock follows the frame rate, which the game may change.
-        next += 1.0 / view.frameRate();
+        if (app->joystickGamepad) app->joystickGamepad->bits = window.controllerBits();
+        if (!view->timerEntry()) return;
+        next += view->tickPeriod();
         double now = clock.now();
         if (next > now) {
             std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
@@ -95,36 +113,26 @@ int main(int argc, char** argv) {
     // With a window, the clipboard is the desktop's.
     SDLClipboard clipboard;
     setSystemClipboard(&clipboard);
-    auto viewOwner = std::make_unique<CRunView>(app.get(), window.get());
-    CRunView& view = *viewOwner;
-    view.initApplication();
-    // The mouse is a finger (number 0) on the view, unless a question or
-    // alert is shown: that takes the pointer, and a release answers it.
-    window->setPointerHandler([&view](const PointerEvent& e) {
-        using P = CRunView::TouchPhase;
-        if (view.renderer && CAlertView::frontmost() != nullptr) {
-            if (e.phase != PointerEvent::Phase::Ended) return;
-            CAlertView::tapFrontmost(static_cast<int>(e.drawableX), static_cast<int>(e.drawableY),
-                                     view.renderer->backingWidth, view.renderer->backingHeight);
-            // A finger held since before the question goes away with it.
-            view.fingerTouch(P::Cancelled, 0, e.x, e.y, e.clicks);
-            return;
-        }
-        P phase = e.phase == PointerEvent::Phase::Began   ? P::Began
-                  : e.phase == PointerEvent::Phase::Moved ? P::Moved
-                  : e.phase == PointerEvent::Phase::Ended ? P::Ended
-                                                          : P::Cancelled;
-        view.fingerTouch(phase, 0, e.x, e.y, e.clicks);
-    });
-    // Typed text goes to the alert in front while it has text fields.
-    CAlertView::connectTextInput(window.get());
-    play(view, *window, clock);
-    CAlertView::connectTextInput(nullptr);
-    window->setPointerHandler(nullptr);
-    if (!view.ended) app->endApplication();
-    viewOwner.reset();
-    app.reset();
-    CRunApp::setRunApp(nullptr);
+    // Controllers plugged in while the game runs and the accelerometer, when
+    // the machine has them; the keyboard stays the default controller.
+    SDLGameControllers controllers;
+    setSystemGameControllers(&controllers);
+    SDLAccelerometer accelerometer;
+    setSystemAccelerometer(&accelerometer);
+    {
+        RuntimeIPhoneAppDelegate delegate;
+        delegate.didFinishLaunching(std::move(app), window.get(), window->windowWidth(), window->windowHeight());
+        WindowShell shell(delegate, *window);
+        // The window is shown: the application becomes active and its clock
+        // starts.
+        delegate.applicationDidBecomeActive();
+        // Typed text goes to the alert in front while it has text fields.
+        CAlertView::connectTextInput(window.get());
+        play(delegate, shell, *window, clock);
+        CAlertView::connectTextInput(nullptr);
+    }
+    setSystemGameControllers(nullptr);
+    setSystemAccelerometer(nullptr);
     setSystemClipboard(nullptr);
     return 0;
 }

@@ -45,6 +45,9 @@ class CObject;
 class CIAdViewController;
 struct CControlView;
 class Clock;
+class MainView;
+class MainViewController;
+class RuntimeIPhoneAppDelegate;
 
 struct CScreenRect {
     double x = 0, y = 0, width = 0, height = 0;
@@ -113,6 +116,19 @@ public:
     int HCellToNCell(int handle) const;
 
     void setView(CRunView* view);
+    // setMainViewController: keeps the controller and its main view.
+    void setMainViewController(MainViewController* controller);
+    MainViewController* mainViewController = nullptr;  // not owned
+    MainView* mainView = nullptr;                      // not owned
+    // The delegate that launched the application; not owned.
+    RuntimeIPhoneAppDelegate* appDelegate = nullptr;
+
+    // The interface orientations (1 portrait, 2 upside down, 3 landscape
+    // right, 4 landscape left) the header's orientation code allows; a code
+    // outside 1 to 5 allows portrait alone.
+    bool supportsOrientation(int interfaceOrientation) const;
+    // Their mask: 1 << orientation for each.
+    int supportedOrientations() const;
     void setParentView(CRunView* view, int frame, int options, int width, int height);
 
     // Paths of the authoring machine made relative; see the files service.

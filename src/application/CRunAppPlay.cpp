@@ -324,6 +324,8 @@ void CRunApp::endApplication() {
     joystick.reset();
     joystickAcc.reset();
     oldFrameImage.reset();
+    // An ended application is no one's current application.
+    if (getRunApp() == this) setRunApp(nullptr);
 }
 
 void CRunApp::setFrameRate(int rate) {

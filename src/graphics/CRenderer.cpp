@@ -63,6 +63,9 @@ CRenderer::~CRenderer() {
         if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
         if (quadIndexBuffer) glDeleteBuffers(1, &quadIndexBuffer);
         if (screenFramebuffer) glDeleteFramebuffers(1, &screenFramebuffer);
+        if (screenTexture) glDeleteTextures(1, &screenTexture);
+        if (presentBuffer) glDeleteBuffers(1, &presentBuffer);
+        if (presentProgram) glDeleteProgram(presentProgram);
         if (colorRenderbuffer) glDeleteRenderbuffers(1, &colorRenderbuffer);
         if (depthStencilRenderbuffer) glDeleteRenderbuffers(1, &depthStencilRenderbuffer);
     }
@@ -93,7 +96,24 @@ std::unique_ptr<CRenderer> renderer_construct(GLContext* context, float applicat
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r->depthStencilRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // A window: the game is drawn at its own size into a texture that
+        // the present scales into the window.
+        glGenFramebuffers(1, &r->screenFramebuffer);
+        glGenTextures(1, &r->screenTexture);
+        glBindTexture(GL_TEXTURE_2D, r->screenTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, std::max(appW, 1), std::max(appH, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, r->screenFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r->screenTexture, 0);
+        glGenRenderbuffers(1, &r->depthStencilRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, r->depthStencilRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, std::max(appW, 1), std::max(appH, 1));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, r->depthStencilRenderbuffer);
     }
 
     glEnable(GL_BLEND);
@@ -203,8 +223,9 @@ bool renderer_resize_from_layer(CRenderer* r, GLContext* layer) {
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &r->backingWidth);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &r->backingHeight);
     } else {
-        r->backingWidth = layer->drawableWidth();
-        r->backingHeight = layer->drawableHeight();
+        // The window's screen texture keeps the application's size.
+        r->backingWidth = std::max(static_cast<int>(r->applicationSize.x), 1);
+        r->backingHeight = std::max(static_cast<int>(r->applicationSize.y), 1);
     }
     r->currentState.targetSize = vec2i_make(r->backingWidth, r->backingHeight);
     r->currentState.targetSizeF = vec2f_make(static_cast<float>(r->backingWidth), static_cast<float>(r->backingHeight));
@@ -420,6 +441,7 @@ void renderer_clear_background(CRenderer* r, int32_t color) { renderer_clear_col
 void renderer_present(CRenderer* r) {
     if (!ready(r)) return;
     renderer_flush_batch(r);
+    if (r->screenTexture) renderer_compose_window(r);
     if (r->colorRenderbuffer) glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
     r->context->present();
 }

@@ -93,6 +93,17 @@ public:
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
     Vec2f applicationSize;
+    // With a window: the screen is this texture, at the application's size,
+    // drawn into the window at present.
+    uint32_t screenTexture = 0;
+    // Where the screen is shown in the window's drawable (pixels, y
+    // downward); unset fills the drawable.
+    bool presentRectSet = false;
+    double presentX = 0, presentY = 0, presentWidth = 0, presentHeight = 0;
+    // Linear filtering when the screen is shown scaled; nearest otherwise.
+    bool presentLinear = false;
+    uint32_t presentProgram = 0;
+    uint32_t presentBuffer = 0;
     std::vector<CTexture*> pruneList;  // chosen at the last collection; not owned
     int cachedBoundTexture = -1;
     int cachedBlendEquationRGB = -1;
@@ -160,7 +171,15 @@ void renderer_reset_clip(CRenderer* renderer);
 void renderer_clear_background(CRenderer* renderer, int32_t color);
 // Clears the colour buffer to a data-file colour (red in bits 0-7), opaque.
 void renderer_clear_color(CRenderer* renderer, int32_t color);
+// Shows the frame: with a window, the screen texture is first drawn into
+// the window (black around it) at the present rectangle.
 void renderer_present(CRenderer* renderer);
+void renderer_set_present_rect(CRenderer* renderer, double x, double y, double w, double h);
+void renderer_set_present_filter(CRenderer* renderer, bool linear);
+// Draws the screen texture into the window's framebuffer: the window's
+// drawing without its swap (tests read the window's framebuffer after it).
+// The renderer's own framebuffer is bound again afterwards.
+void renderer_compose_window(CRenderer* renderer);
 // Draws the pending quads now.
 void renderer_flush_batch(CRenderer* renderer);
 // Adds one quad, the unit square through the object matrix, with the current

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
-// The mouse's left button as one finger: pressed, moved while held,
-// released, or lost (the window lost the mouse while it was held). x and y
-// are in the size the window was asked for, whatever size it has now.
+// A finger on the window: the mouse's left button is finger 0 (pressed,
+// moved while held, released, or lost when the window loses the mouse while
+// it is held); the fingers of a touch screen are numbered from 1 while they
+// are down. x and y are the window's points.
 struct PointerEvent {
     enum class Phase { Began, Moved, Ended, Cancelled };
     Phase phase = Phase::Began;
+    int finger = 0;
     double x = 0;
     double y = 0;
     int clicks = 1;  // presses in a row: 2 a double click
@@ -19,6 +21,10 @@ struct PointerEvent {
     double drawableX = 0;
     double drawableY = 0;
 };
+
+// What happens to the window: it loses or gains the keyboard focus, is
+// minimised or restored, takes a new size (its points), or is closed.
+enum class WindowEvent { FocusLost, FocusGained, Minimized, Restored, Resized, Closed };
 
 class GLContext {
 public:
@@ -51,6 +57,35 @@ public:
     // "\x1b" escape), and the keys drive no controller. Headless: nothing.
     virtual void setTextInputHandler(std::function<void(const std::string&)> handler) { (void)handler; }
     virtual void setTextInputActive(bool active) { (void)active; }
+    // Where pollEvents delivers the window's events. Headless: none.
+    virtual void setWindowEventHandler(std::function<void(WindowEvent)> handler) { (void)handler; }
+    // The window's size in points (the drawable's pixels may be more).
+    virtual int windowWidth() const { return drawableWidth(); }
+    virtual int windowHeight() const { return drawableHeight(); }
+    // Seconds of one refresh of the display the window is on (1/60 when
+    // the display does not say).
+    virtual double refreshPeriod() const { return 1.0 / 60.0; }
+    // Swaps wait for the display's refresh (true) or not; false when the
+    // driver cannot.
+    virtual bool setVSync(bool on) {
+        (void)on;
+        return false;
+    }
+    // Waits at most that many seconds for a window event (nothing headless).
+    virtual void waitEvents(double seconds) { (void)seconds; }
+    // Test support: queues a window event or a pointer event as the desktop
+    // would send it, and asks for a new window size; delivered by the next
+    // pollEvents. Nothing headless.
+    virtual void postWindowEvent(WindowEvent event) { (void)event; }
+    virtual void postMouse(PointerEvent::Phase phase, int x, int y) {
+        (void)phase;
+        (void)x;
+        (void)y;
+    }
+    virtual void requestWindowSize(int width, int height) {
+        (void)width;
+        (void)height;
+    }
 
 protected:
     GLContext() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "host/GLContext.h"
 
@@ -9,8 +10,7 @@ namespace {
 
 class WindowGLContext : public GLContext {
 public:
-    WindowGLContext(SDL_Window* window, SDL_GLContext context, int width, int height)
-        : window_(window), context_(context), width_(width), height_(height) {}
+    WindowGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     ~WindowGLContext() override {
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -35,6 +35,7 @@ public:
         bool open = true;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) open = false;
+            if (event.type == SDL_WINDOWEVENT) window(event, &open);
             pointer(event);
             text(event);
         }
@@ -54,6 +55,71 @@ public:
         else
             SDL_StopTextInput();
     }
+    void setWindowEventHandler(std::function<void(WindowEvent)> handler) override {
+        windowHandler_ = std::move(handler);
+    }
+    int windowWidth() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return w;
+    }
+    int windowHeight() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return h;
+    }
+    double refreshPeriod() const override {
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            return 1.0 / mode.refresh_rate;
+        return 1.0 / 60.0;
+    }
+    bool setVSync(bool on) override { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+    void waitEvents(double seconds) override {
+        int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
+        SDL_WaitEventTimeout(nullptr, ms);
+    }
+    void postWindowEvent(WindowEvent e) override {
+        SDL_Event event{};
+        if (e == WindowEvent::Closed) {
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+            return;
+        }
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window_);
+        event.window.event = e == WindowEvent::FocusLost     ? SDL_WINDOWEVENT_FOCUS_LOST
+                             : e == WindowEvent::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                             : e == WindowEvent::Minimized   ? SDL_WINDOWEVENT_MINIMIZED
+                             : e == WindowEvent::Restored    ? SDL_WINDOWEVENT_RESTORED
+                                                             : SDL_WINDOWEVENT_SIZE_CHANGED;
+        if (e == WindowEvent::Resized) {
+            event.window.data1 = windowWidth();
+            event.window.data2 = windowHeight();
+        }
+        SDL_PushEvent(&event);
+    }
+    void postMouse(PointerEvent::Phase phase, int x, int y) override {
+        SDL_Event event{};
+        if (phase == PointerEvent::Phase::Moved) {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = SDL_GetWindowID(window_);
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.type = phase == PointerEvent::Phase::Began ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = SDL_GetWindowID(window_);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = phase == PointerEvent::Phase::Began ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+    void requestWindowSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
     // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
     int controllerBits() const override {
         if (textInput_) return 0;  // the keys are typing
@@ -70,14 +136,59 @@ public:
     }
 
 private:
-    // Touches reach SDL as the mouse too: one finger either way.
+    void window(const SDL_Event& event, bool* open) {
+        WindowEvent e;
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                e = WindowEvent::FocusLost;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                e = WindowEvent::FocusGained;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                e = WindowEvent::Minimized;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                e = WindowEvent::Restored;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                e = WindowEvent::Resized;
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                *open = false;
+                return;
+            default:
+                return;
+        }
+        if (windowHandler_) windowHandler_(e);
+    }
+
+    // The stable number of an SDL finger while it is down: the lowest free
+    // from 1 (0 is the mouse).
+    int fingerNumber(SDL_FingerID id, bool begin) {
+        for (const auto& f : fingers_)
+            if (f.first == id) return f.second;
+        if (!begin) return -1;
+        int n = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; })) n++;
+        fingers_.emplace_back(id, n);
+        return n;
+    }
+    void dropFinger(SDL_FingerID id) {
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.first == id; }),
+                       fingers_.end());
+    }
+
+    // The mouse is finger 0; a touch screen's fingers come on their own (SDL
+    // also sends them as the mouse: those copies are dropped).
     void pointer(const SDL_Event& event) {
         if (!pointerHandler_) return;
         PointerEvent p;
-        int x = 0, y = 0;
+        double x = 0, y = 0;
+        const int w = windowWidth(), h = windowHeight();
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button != SDL_BUTTON_LEFT) return;
+                if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
                 p.phase = PointerEvent::Phase::Began;
                 p.clicks = event.button.clicks;
                 x = event.button.x;
@@ -85,34 +196,49 @@ private:
                 held_ = true;
                 break;
             case SDL_MOUSEMOTION:
-                if (!held_) return;
+                if (!held_ || event.motion.which == SDL_TOUCH_MOUSEID) return;
                 p.phase = PointerEvent::Phase::Moved;
                 x = event.motion.x;
                 y = event.motion.y;
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button != SDL_BUTTON_LEFT || !held_) return;
+                if (event.button.button != SDL_BUTTON_LEFT || !held_ || event.button.which == SDL_TOUCH_MOUSEID) return;
                 p.phase = PointerEvent::Phase::Ended;
                 x = event.button.x;
                 y = event.button.y;
                 held_ = false;
                 break;
-            case SDL_WINDOWEVENT:
+            case SDL_WINDOWEVENT: {
                 if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !held_) return;
                 p.phase = PointerEvent::Phase::Cancelled;
-                SDL_GetMouseState(&x, &y);
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                x = mx;
+                y = my;
                 held_ = false;
                 break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                p.finger = fingerNumber(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+                if (p.finger < 0) return;
+                p.phase = event.type == SDL_FINGERDOWN     ? PointerEvent::Phase::Began
+                          : event.type == SDL_FINGERMOTION ? PointerEvent::Phase::Moved
+                                                           : PointerEvent::Phase::Ended;
+                if (event.type == SDL_FINGERUP) dropFinger(event.tfinger.fingerId);
+                // SDL gives a finger's place as a fraction of the window.
+                x = static_cast<double>(event.tfinger.x) * w;
+                y = static_cast<double>(event.tfinger.y) * h;
+                break;
+            }
             default:
                 return;
         }
-        // The window may have been resized or scaled by the desktop.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        p.x = w > 0 ? static_cast<double>(x) * width_ / w : x;
-        p.y = h > 0 ? static_cast<double>(y) * height_ / h : y;
-        p.drawableX = w > 0 ? static_cast<double>(x) * drawableWidth() / w : x;
-        p.drawableY = h > 0 ? static_cast<double>(y) * drawableHeight() / h : y;
+        p.x = x;
+        p.y = y;
+        p.drawableX = w > 0 ? x * drawableWidth() / w : x;
+        p.drawableY = h > 0 ? y * drawableHeight() / h : y;
         pointerHandler_(p);
     }
 
@@ -143,12 +269,12 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext context_;
-    int width_;
-    int height_;
     bool held_ = false;
+    std::vector<std::pair<SDL_FingerID, int>> fingers_;
     std::function<void(const PointerEvent&)> pointerHandler_;
     std::function<void(const std::string&)> textHandler_;
     bool textInput_ = false;
+    std::function<void(WindowEvent)> windowHandler_;
 };
 
 }  // namespace
@@ -180,8 +306,16 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Once a window is made, the video subsystem and the GL library stay up
+    // for the process: unloading Mesa's driver leaves its compiler's memory
+    // behind.
+    static const bool pinned = [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)pinned;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         auto r = fail("Cannot open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -194,7 +328,7 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    auto result = std::make_unique<WindowGLContext>(window, context, width, height);
+    auto result = std::make_unique<WindowGLContext>(window, context);
     if (!result->makeCurrent()) return fail("Cannot make the GLES 2 context current");
     int most = maxDrawableSide();
     if (result->drawableWidth() > most || result->drawableHeight() > most) {

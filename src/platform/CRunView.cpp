@@ -9,8 +9,25 @@
 #include "host/GameControllers.h"
 #include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
+#include "platform/MainView.h"
+#include "runtime/CRun.h"
+
+bool FrameSkip::skipTick(double period) {
+    carriedWorkTime -= period;
+    if (carriedWorkTime > 0) return true;
+    carriedWorkTime = 0;
+    return false;
+}
+
+void FrameSkip::workDone(double workTime, double period) {
+    // A slow tick leaves between one and two periods: the next tick alone
+    // is skipped.
+    if (period > 0 && workTime > period) workTime = std::fmod(workTime, period) + period;
+    carriedWorkTime = workTime;
+}
 
 CRunView::CRunView(CRunApp* a, GLContext* s) : app(a), surface(s) {
+    appRect = CScreenRect{0, 0, static_cast<double>(app->gaCxWin), static_cast<double>(app->gaCyWin)};
     if (surface != nullptr && surface->makeCurrent())
         renderer = renderer_construct(surface, static_cast<float>(app->gaCxWin), static_cast<float>(app->gaCyWin));
     layoutSubviews();
@@ -26,38 +43,31 @@ CRunView::CRunView(CRunApp* a, GLContext* s, CRenderer* lent) : app(a), surface(
 }
 
 void CRunView::layoutSubviews() {
+    // The screen is the application's size; the main view scales it.
     if (drawing() != nullptr && surface != nullptr) renderer_resize_from_layer(drawing(), surface);
-    // The drawable may differ from the window the application asked for.
-    if (surface != nullptr && app->gaCxWin > 0 && app->gaCyWin > 0) {
-        double sx = static_cast<double>(surface->drawableWidth()) / app->gaCxWin;
-        double sy = static_cast<double>(surface->drawableHeight()) / app->gaCyWin;
-        if (sx > 0 && sy > 0) {
-            // View mode 5 stretches; every other mode fits, keeping proportions.
-            if (app->viewMode == 5) {
-                viewScaleX = static_cast<float>(sx);
-                viewScaleY = static_cast<float>(sy);
-            } else {
-                viewScaleX = viewScaleY = static_cast<float>(std::min(sx, sy));
-            }
-        }
-    }
 }
 
 CRunView::~CRunView() {
-    if (app != nullptr && app->runView == this) {
-        app->runView = nullptr;
-        app->renderer = nullptr;
+    CRunApp* bound = app != nullptr ? app : boundApp;
+    if (bound != nullptr && bound->runView == this) {
+        bound->runView = nullptr;
+        bound->renderer = nullptr;
     }
 }
 
 void CRunView::initApplication() {
+    boundApp = app;
     app->setView(this);
     app->renderer = drawing();
     app->startApplication();
-    resumeTimer();
+    if (superview != nullptr) superview->layoutSubviews();
 }
 
-double CRunView::now() const { return app->getClock()->now(); }
+double CRunView::now() const {
+    // Once the application is gone the view keeps the clock it last used.
+    if (app != nullptr) clock = app->getClock();
+    return clock != nullptr ? clock->now() : 0.0;
+}
 
 void CRunView::schedule(Timer& t, double interval, double from) {
     t.valid = true;
@@ -74,8 +84,10 @@ bool CRunView::due(Timer& t, double time) {
 }
 
 void CRunView::resumeTimer() {
-    if (bTimer) return;
+    if (bTimer || app == nullptr) return;
     bTimer = true;
+    usesDisplayLink = (app->gaNewFlags & 0x1000) != 0;
+    frameInterval = usesDisplayLink ? displayLinkInterval() : 1;
     schedule(cleanTimer, kCleanInterval, now());
 }
 
@@ -100,45 +112,74 @@ void CRunView::runTimers() {
     if (due(pruneTimer, t)) pruneTexture();
 }
 
-bool CRunView::timerEntry() {
-    if (ended) return false;
+void CRunView::prepareRenderer() {
     CRenderer* r = drawing();
-    if (r != nullptr) {
-        renderer_bind_main_framebuffer(r);
-        renderer_reset_viewport(r);
-        renderer_set_blending(r, true);
-    }
+    if (r == nullptr) return;
+    renderer_bind_main_framebuffer(r);
+    renderer_reset_viewport(r);
+    renderer_set_blending(r, true);
+}
+
+bool CRunView::timerEntry() {
+    if (ended || app == nullptr) return false;
+    const double period = usesDisplayLink ? tickPeriod() : 0.0;
+    // A tick skipped keeps its touches for the next.
+    if (usesDisplayLink && frameSkip.skipTick(period)) return true;
+    const double start = now();
+    replayTouches();
+    prepareRenderer();
     // The texture timers share the main loop with the ticks; the context is
     // current for their deletions.
     runTimers();
-    replayTouches();
+    CRenderer* r = drawing();
     if (!app->playApplication(false)) {
-        app->endApplication();
-        ended = true;
+        // The application ends here; its owner releases it.
+        CRunApp* gone = app;
+        gone->endApplication();
+        endApplication();
+        boundApp = gone;
+        app = nullptr;
+        if (r != nullptr) renderer_present(r);
+        if (applicationEnded) applicationEnded(gone);
         return false;
     }
     if (app->joystick && app->appRunningState == CRunApp::SL_FRAMELOOP) app->joystick->draw(r);
     if (r != nullptr) {
         // A question or alert shown stays in front of the frame.
         CAlertView::drawFrontmost(r, r->backingWidth, r->backingHeight);
-        renderer_present(r);
     }
+    if (usesDisplayLink) frameSkip.workDone(now() - start, period);
+    if (r != nullptr) renderer_present(r);
     return true;
 }
 
 bool CRunView::hasAnyGameControllerConnected() const { return systemGameControllers().anyConnected(); }
 
-int CRunView::frameRate() const { return app->gaFrameRate > 0 ? app->gaFrameRate : 60; }
+void CRunView::drawNoUpdate() {
+    CRenderer* r = drawing();
+    if (r == nullptr || app == nullptr) return;
+    prepareRenderer();
+    if (app->run) app->run->screen_Update();
+    CAlertView::drawFrontmost(r, r->backingWidth, r->backingHeight);
+    renderer_present(r);
+    renderer_flush(r);
+}
 
-bool CRunView::usesDisplayLink() const { return (app->gaNewFlags & 0x1000) != 0; }
+int CRunView::frameRate() const { return app != nullptr && app->gaFrameRate > 0 ? app->gaFrameRate : 60; }
 
-int CRunView::frameInterval() const {
-    int rate = frameRate();
+int CRunView::displayLinkInterval() const {
+    int rate = app != nullptr ? app->gaFrameRate : 0;
     return rate < 16 ? 3 : rate < 31 ? 2 : 1;
 }
 
+double CRunView::tickPeriod() const {
+    if (usesDisplayLink) return displayDuration * frameInterval;
+    // A header without a frame rate would tick at 1 / 0 s.
+    return 1.0 / frameRate();
+}
+
 void CRunView::postpone(std::vector<CTouchSet>& phase, const CTouchSet& set) {
-    if (ended || app->runView != this || set.empty()) return;
+    if (ended || app == nullptr || app->runView != this || set.empty()) return;
     phase.push_back(set);
 }
 

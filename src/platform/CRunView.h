@@ -6,15 +6,37 @@
 // renderer collects them, and a prune timer deletes one per firing, spread
 // over the next 15 s. The timers read the application's clock and fire when
 // the view is ticked.
+//
+// The clock itself is the host's: it calls timerEntry every tickPeriod()
+// seconds while bTimer is set. The view never owns its application: when the
+// application ends inside a tick, the view ends it, forgets it and tells
+// applicationEnded; the owner releases it.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "application/CRunApp.h"
 #include "graphics/CRenderer.h"
 #include "platform/CTouch.h"
 
 class CRunApp;
 class GLContext;
+class MainView;
+class Clock;
+
+// The display-link clock's frame skip. A tick whose work took longer than
+// one period makes exactly the next tick do nothing (unless the work was a
+// whole number of periods); a tick never makes two skip.
+struct FrameSkip {
+    // The work time of the last tick that ran, less the periods waited
+    // since (seconds).
+    double carriedWorkTime = 0;
+    // At a tick's start: true when the tick is to do nothing.
+    bool skipTick(double period);
+    // At a tick's end, with the time its work took.
+    void workDone(double workTime, double period);
+};
 
 class CRunView {
 public:
@@ -29,22 +51,28 @@ public:
     CRunView(const CRunView&) = delete;
     CRunView& operator=(const CRunView&) = delete;
 
-    // Sizes the renderer's screen to the surface.
+    // Sizes the renderer's screen to the application.
     void layoutSubviews();
     // Gives the view to the application and starts it; nothing plays before
-    // the first tick.
+    // the first tick, and the clock waits for resumeTimer.
     void initApplication();
     // One tick of the frame clock; false once the application has ended (it
-    // is then ended and may be released).
+    // is then ended and forgotten). A tick the frame skip passes over plays
+    // nothing and answers true.
     bool timerEntry();
+    // Draws and shows the current frame without a frame loop.
+    void drawNoUpdate();
     // Ticks per second: the application's frame rate (60 when it gives none).
     int frameRate() const;
-    // With a display link the frame interval in display ticks: 1, or 2 below
+    // The display ticks per clock tick in display-link mode: 1, or 2 below
     // 31 frames per second, 3 below 16.
-    int frameInterval() const;
-    bool usesDisplayLink() const;
+    int displayLinkInterval() const;
+    // Seconds between ticks of the running clock: the display's period times
+    // the frame interval with a display link, else 1 / frameRate().
+    double tickPeriod() const;
 
-    // Starts the clock and the clean timer; nothing when it runs.
+    // Starts the clock and the clean timer; nothing when it runs. The mode
+    // (display link or timer) is chosen from the application at that moment.
     void resumeTimer();
     // Stops the clock and the clean timer; the prune timer goes on deleting
     // what was collected. Nothing when stopped.
@@ -80,23 +108,35 @@ public:
         ended = true;
         pauseTimer();
     }
+    // The application is being released by its owner: the view lets go of
+    // it altogether.
+    void forgetApplication() {
+        app = nullptr;
+        boundApp = nullptr;
+    }
     void setMultiTouch(bool enable) { multiTouch = enable; }
     bool hasActiveGameControllerConnected() const { return false; }
     // True while a game controller is connected (the on-screen joystick
     // then hides).
     bool hasAnyGameControllerConnected() const;
 
+    // The application played; null before initApplication and after it ended.
     CRunApp* app;
     GLContext* surface;
     std::unique_ptr<CRenderer> renderer;
     // The renderer that draws: renderer, or the lent one.
     CRenderer* drawing() const { return lentRenderer != nullptr ? lentRenderer : renderer.get(); }
     CRenderer* lentRenderer = nullptr;
+    // (0, 0, application width, application height) at creation, in points.
+    CScreenRect appRect;
+    // The main view that scales this view into the window; null without one.
+    MainView* superview = nullptr;
+    // Told once, inside the tick, that the application has ended.
+    std::function<void(CRunApp*)> applicationEnded;
     bool ended = false;
     bool frameRateChanged = false;
     bool multiTouch = false;
-    // The scale last applied to the view: its drawable over the
-    // application's window, both axes alike unless the view mode stretches.
+    // The scale the main view last applied to this view.
     float viewScaleX = 1.0f;
     float viewScaleY = 1.0f;
 
@@ -109,6 +149,13 @@ public:
     };
     // The frame clock runs.
     bool bTimer = false;
+    // The running clock is a display link (chosen at resumeTimer).
+    bool usesDisplayLink = false;
+    // Display refreshes per tick with a display link (chosen at resumeTimer).
+    int frameInterval = 1;
+    // One display refresh in seconds, as the host's display reports it.
+    double displayDuration = 1.0 / 60.0;
+    FrameSkip frameSkip;
     Timer cleanTimer;
     Timer pruneTimer;
 
@@ -117,6 +164,7 @@ public:
 private:
     void postpone(std::vector<CTouchSet>& phase, const CTouchSet& set);
     void replayTouches();
+    void prepareRenderer();
 
     std::vector<CTouchSet> postponedBegan;
     std::vector<CTouchSet> postponedMoved;
@@ -124,6 +172,11 @@ private:
     std::vector<CTouchSet> postponedCancelled;
     // The host's fingers that are down, by number.
     std::vector<std::pair<int, CTouchRef>> fingers;
+    // The application bound at initApplication, kept after its end so that
+    // the view can unbind itself when it goes first.
+    CRunApp* boundApp = nullptr;
+    // The clock last read through the application, kept for after its end.
+    mutable Clock* clock = nullptr;
 
     double now() const;
     static void schedule(Timer& t, double interval, double from);

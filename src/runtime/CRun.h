@@ -188,6 +188,10 @@ public:
     // subsystem needs of it.
     void pause();
     void resume();
+    // The pause of an application that resigns active: the same count, its
+    // sounds paused in their own mode.
+    void pause2();
+    void resume2();
     void screen_Update();
     void transitionDrawFrame();
     void redrawLevel(int flags);
@@ -420,6 +424,9 @@ public:
     std::vector<std::pair<const COC*, std::unique_ptr<IDrawable>>> bkdDrawables;
 
 private:
+    // One pause level; the sounds are paused or resumed in that mode.
+    void pauseInMode(int mode);
+    void resumeInMode(int mode);
     // The start of a frame's run, shared by its first start and a restart in
     // place.
     int startRunLoop(bool fade, int redrawFlags);

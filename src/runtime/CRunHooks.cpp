@@ -17,17 +17,22 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
 
-void CRun::pause() {
+void CRun::pause() { pauseInMode(1); }
+void CRun::resume() { resumeInMode(1); }
+void CRun::pause2() { pauseInMode(2); }
+void CRun::resume2() { resumeInMode(2); }
+
+void CRun::pauseInMode(int mode) {
     if (rh2PauseCompteur++ != 0) return;
-    if (rhApp->soundPlayer) rhApp->soundPlayer->pause(1);
+    if (rhApp->soundPlayer) rhApp->soundPlayer->pause(mode);
     pauseExtensions(this, true);
     rh2PauseTimer = getAbsoluteTime();
     rh2PauseVbl = rhApp->newGetCptVBL();
 }
 
-void CRun::resume() {
+void CRun::resumeInMode(int mode) {
     if (rh2PauseCompteur == 0 || --rh2PauseCompteur != 0) return;
-    if (rhApp->soundPlayer) rhApp->soundPlayer->resume(1);
+    if (rhApp->soundPlayer) rhApp->soundPlayer->resume(mode);
     pauseExtensions(this, false);
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
     rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;

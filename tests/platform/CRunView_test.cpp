@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "application/CRunApp.h"
@@ -150,41 +151,128 @@ TEST(CRunView, TicksRunTheTimersOnTheApplicationsClock) {
     EXPECT_FALSE(view.cleanTimer.valid);
 }
 
-// A drawable of a given size with no context behind it.
-class SizedSurface : public GLContext {
-public:
-    SizedSurface(int w, int h) : w(w), h(h) {}
-    bool makeCurrent() override { return false; }
-    bool hasDefaultFramebuffer() const override { return true; }
-    int drawableWidth() const override { return w; }
-    int drawableHeight() const override { return h; }
-    void setDrawableSize(int, int) override {}
-    void present() override {}
-    bool pollEvents() override { return true; }
-    int w, h;
-};
-
-// The view's scale: its drawable over the application's window, the smaller
-// factor on both axes, or each its own when the view mode stretches.
-TEST(CRunView, ScaleOfTheDrawableOverTheApplicationsWindow) {
+// The display-link frame skip with a period of 1: a tick whose work took
+// `work` periods, then ticks that take none. Each later tick is skipped ('s')
+// or runs ('r').
+TEST(CRunView, FrameSkipAfterASlowTick) {
     struct Case {
-        int viewMode;
-        int w, h;
-        float sx, sy;
+        double work;
+        const char* next;  // the next three ticks
     } cases[] = {
-        {0, 320, 240, 1.0f, 1.0f}, {0, 640, 360, 1.5f, 1.5f}, {1, 480, 960, 1.5f, 1.5f},
-        {5, 640, 360, 2.0f, 1.5f}, {0, 0, 0, 1.0f, 1.0f},  // no drawable yet: unscaled
+        {0.0, "rrr"},  {0.9, "rrr"}, {1.0, "rrr"},  // fits in one period
+        {1.5, "srr"},  {2.5, "srr"},                // one slow tick skips one
+        {7.25, "srr"},                              // never more than one
+        {2.0, "rrr"},                               // a remainder of 0 skips none
+    };
+    for (const auto& c : cases) {
+        FrameSkip skip;
+        ASSERT_FALSE(skip.skipTick(1.0)) << "the first tick runs";
+        skip.workDone(c.work, 1.0);
+        std::string seen;
+        for (int i = 0; i < 3; i++) {
+            bool skipped = skip.skipTick(1.0);
+            seen += skipped ? 's' : 'r';
+            if (!skipped) skip.workDone(0.0, 1.0);
+        }
+        EXPECT_EQ(seen, c.next) << "after a tick of " << c.work << " periods";
+    }
+}
+
+// Ticks per display refresh with a display link, and the host's tick period
+// in both modes; a frame rate of 0 ticks at 60 a second.
+TEST(CRunView, ClockModeIntervalAndPeriod) {
+    struct Case {
+        int newFlags;
+        int rate;
+        bool displayLink;
+        int interval;
+        double period;  // display refresh of 1/60 s
+    } cases[] = {
+        {0x1000, 60, true, 1, 1 / 60.0}, {0x1000, 31, true, 1, 1 / 60.0}, {0x1000, 30, true, 2, 2 / 60.0},
+        {0x1000, 16, true, 2, 2 / 60.0}, {0x1000, 15, true, 3, 3 / 60.0}, {0x1000, 0, true, 3, 3 / 60.0},
+        {0, 50, false, 1, 0.02},         {0, 0, false, 1, 1 / 60.0},      {0, -5, false, 1, 1 / 60.0},
     };
     for (const auto& c : cases) {
         CRunApp app;
-        app.gaCxWin = 320;
-        app.gaCyWin = 240;
-        app.viewMode = c.viewMode;
-        SizedSurface surface(c.w, c.h);
-        CRunView view(&app, &surface);
-        EXPECT_FLOAT_EQ(view.viewScaleX, c.sx) << "mode " << c.viewMode << ", " << c.w << " x " << c.h;
-        EXPECT_FLOAT_EQ(view.viewScaleY, c.sy) << "mode " << c.viewMode << ", " << c.w << " x " << c.h;
+        ManualClock clock;
+        app.setClock(&clock);
+        app.gaNewFlags = static_cast<int16_t>(c.newFlags);
+        app.gaFrameRate = c.rate;
+        CRunView view(&app, nullptr);
+        view.resumeTimer();
+        SCOPED_TRACE(testing::Message() << "flags " << c.newFlags << ", rate " << c.rate);
+        EXPECT_EQ(view.usesDisplayLink, c.displayLink);
+        EXPECT_EQ(view.frameInterval, c.interval);
+        EXPECT_DOUBLE_EQ(view.tickPeriod(), c.period);
     }
+}
+
+// An application that starts and plays on a hand-driven clock.
+struct TickedApp {
+    PlayedApp p{plainFrames(1)};
+    std::unique_ptr<CRunView> view;
+    explicit TickedApp(int newFlags) {
+        p.app.gaNewFlags = static_cast<int16_t>(newFlags);
+        view = std::make_unique<CRunView>(&p.app, nullptr);
+        p.app.setView(view.get());
+        view->resumeTimer();
+    }
+    bool tick() {
+        p.clock.advance(1.0 / 60.0);
+        return view->timerEntry();
+    }
+};
+
+TEST(CRunView, ASkippedTickPlaysNothingAndKeepsItsTouches) {
+    TickedApp t(0x1000);
+    ASSERT_TRUE(t.p.loaded);
+    ASSERT_TRUE(t.tick());
+    const int vbl = t.p.app.VBLCount;
+    t.view->fingerTouch(CRunView::TouchPhase::Began, 0, 12, 34);
+    t.view->frameSkip.carriedWorkTime = 1.5 * t.view->tickPeriod();
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.VBLCount, vbl) << "the skipped tick played";
+    EXPECT_FALSE(t.p.app.bMouseDown) << "the skipped tick replayed the touch";
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.VBLCount, vbl + 1);
+    EXPECT_TRUE(t.p.app.bMouseDown) << "the touch waited for the next tick";
+    EXPECT_EQ(t.p.app.mouseX, 12);
+}
+
+TEST(CRunView, TimerModeNeverSkips) {
+    TickedApp t(0);
+    ASSERT_TRUE(t.p.loaded);
+    ASSERT_TRUE(t.tick());
+    const int vbl = t.p.app.VBLCount;
+    t.view->frameSkip.carriedWorkTime = 10.0;
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.VBLCount, vbl + 1);
+}
+
+// The view does not own the application: an end inside a tick ends it,
+// forgets it, says so once and drops later touches; the owner releases it.
+TEST(CRunView, AnApplicationThatEndsIsForgottenNotReleased) {
+    TickedApp t(0);
+    ASSERT_TRUE(t.p.loaded);
+    CRunApp::setRunApp(&t.p.app);
+    int told = 0;
+    t.view->applicationEnded = [&](CRunApp* gone) {
+        EXPECT_EQ(gone, &t.p.app);
+        told++;
+    };
+    ASSERT_TRUE(t.tick());
+    t.p.requestQuit(-2);  // end of the application
+    EXPECT_FALSE(t.tick());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(t.view->app, nullptr);
+    EXPECT_FALSE(t.view->bTimer) << "the clock goes on after the end";
+    EXPECT_EQ(CRunApp::getRunApp(), nullptr) << "an ended application stays the current one";
+    t.view->fingerTouch(CRunView::TouchPhase::Began, 0, 1, 1);
+    EXPECT_FALSE(t.tick());
+    EXPECT_EQ(told, 1);
+    // Still alive: its owner reads it.
+    EXPECT_EQ(t.p.app.appRunningState, CRunApp::SL_QUIT);
+    t.view.reset();
 }
 
 }  // namespace

@@ -112,7 +112,6 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     p.write("short.dwz", "VOKE");
     fs::create_directory(p.dir / "folder");
     p.write("later.txt", "3 quit 1 0\n1 quit 1 0\n");
-    p.write("resign.txt", "# away\n1 resign-active\n");
     p.write("tilt.txt", "1 accelerometer 0 17 0\n");
     p.write("layout.txt", "1 controller-added 0 3\n");
     p.write("button.txt", "1 controller-added 0 1\n2 controller-button 0 15 1\n");
@@ -152,8 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another version", "dwzrun", "old.dwz --ticks 1", 1, "another version (0x0301"},
         Refusal{"script is a folder", "dwzrun", "game.dwz --ticks 1 --input folder", 2, "it is a folder"},
         Refusal{"missing script", "dwzrun", "game.dwz --ticks 1 --input none.txt", 2, "No such file"},
-        Refusal{"kind not played", "dwzrun", "game.dwz --ticks 1 --input resign.txt", 2,
-                "line 2 (the player does not act on 'resign-active' yet)"},
         Refusal{"tilt out of range", "dwzrun", "game.dwz --ticks 1 --input tilt.txt", 2,
                 "an acceleration is -16 to 16 g"},
         Refusal{"controller layout out of range", "dwzrun", "game.dwz --ticks 1 --input layout.txt", 2,
@@ -236,6 +233,37 @@ TEST(RunnerInput, TypedTextIsNeverEchoed) {
     EXPECT_EQ(nobody.err.find("hunter2"), std::string::npos) << nobody.err;
 }
 
+// While the application is inactive its clock is stopped: a frame change
+// asked for then happens at the first tick after it is active again. The
+// resign itself runs one more frame loop, which is not the change's.
+TEST(RunnerInput, ActivityKindsPauseAndResumeThePlay) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    p.write("input.txt", "2 resign-active\n3 quit 1 0\n6 become-active\n");
+    Ran r = p.run("dwzrun", "game.dwz --ticks 7 --input input.txt --trace trace.jsonl");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ProgramRun::read(p.dir / "trace.jsonl"));
+    std::vector<int> frames;
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line)["frame"]);
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 0, 0, 0, 1, 1})) << "current frame after ticks 1 to 7";
+}
+
+// Termination ends the application and the run: no tick is traced after it.
+TEST(RunnerInput, TerminateEndsTheRun) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    p.write("input.txt", "4 terminate\n");
+    Ran r = p.run("dwzrun", "game.dwz --ticks 9 --input input.txt --trace trace.jsonl --png out.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ProgramRun::read(p.dir / "trace.jsonl"));
+    std::vector<int> ticks;
+    for (std::string line; std::getline(lines, line);) ticks.push_back(nlohmann::json::parse(line)["tick"]);
+    EXPECT_EQ(ticks, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(fs::exists(p.dir / "out.png")) << "the last picture drawn";
+}
+
 TEST(RunnerInput, WindowAtTheSizeCapPlays) {
     ProgramRun p;
     ASSERT_FALSE(p.dir.empty());
@@ -266,6 +294,18 @@ TEST(PlayerRefusal, IsAllThePlayerPrints) {
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_EQ(r.err, loader + c.says) << c.file;
     }
+}
+
+// The player plays the bundle's default game in a window of SDL's offscreen
+// driver until the window is closed (SDL turns SIGTERM into a close), then
+// ends cleanly.
+TEST(PlayerWindow, PlaysTheDefaultGameUntilClosed) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    Ran r = p.run("dwzplayer", "", "SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 2");
+    if (r.status == 3) GTEST_SKIP() << "no offscreen window here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("CRASH"), std::string::npos) << r.err;
 }
 
 TEST(RunnerInput, PictureOfAGoodRunIsWritten) {

@@ -9,8 +9,9 @@ const std::vector<InputKind>& inputKinds() {
     static const std::vector<InputKind> kinds = {
         {"touch-began", 3, true},     {"touch-moved", 3, true},    {"touch-ended", 3, true},
         {"touch-cancelled", 3, true}, {"joystick", 1, true},       {"accelerometer", 3, true},
-        {"resign-active", 0, false},  {"become-active", 0, false}, {"quit", 2, true},
-        {"scroll", 2, true},          {"answer", 1, true},         {"stall", 1, true},
+        {"resign-active", 0, true},   {"become-active", 0, true},  {"terminate", 0, true},
+        {"quit", 2, true},            {"scroll", 2, true},         {"answer", 1, true},
+        {"stall", 1, true},
         // Game controllers, by a number the script gives each.
         {"controller-added", 2, true},  {"controller-removed", 1, true},
         {"controller-button", 3, true}, {"controller-axis", 3, true},

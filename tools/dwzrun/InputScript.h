@@ -47,6 +47,9 @@ struct InputKind {
 // "modal-input STYLE N" asks for input in an alert (test support: nothing in
 // the player asks yet): STYLE 0 a line of text, 1 a number, 2 a name and a
 // password; its OK button copies the text to global string N.
+// "resign-active" and "become-active" change the application's activity as
+// the window's focus does; "terminate" ends the application as closing the
+// window does, and the run stops there.
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

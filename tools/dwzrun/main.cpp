@@ -37,6 +37,7 @@
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "platform/ModalInput.h"
+#include "platform/RuntimeIPhoneAppDelegate.h"
 #include "runtime/CRun.h"
 #include "services/Strings.h"
 
@@ -64,7 +65,10 @@ constexpr const char* HELP =
     "                     typed into the alert's text field (\\t next field, \\b\n"
     "                     delete, \\n return, \\e escape, \\\" and \\\\), modal-input\n"
     "                     STYLE N: ask for a text (0), a number (1) or a name and\n"
-    "                     password (2); OK copies the text to global string N);\n"
+    "                     password (2); OK copies the text to global string N;\n"
+    "                     resign-active, become-active: the application's activity\n"
+    "                     (inactive, the clock stops and ticks play nothing),\n"
+    "                     terminate: the application ends and the run stops);\n"
     "                     '#' starts a comment\n"
     "  --trace OUT.jsonl  one JSON object per tick: state, frame, quit code, globals, objects,\n"
     "                     window (its place in the frame), modalInput (the input\n"
@@ -204,6 +208,22 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
         scripted.ask(static_cast<int>(e.args[0]), static_cast<int>(e.args[1]));
     }
     // The script refuses the kinds the player does not act on.
+}
+
+// The activity kinds of a tick, in their lines' order, through the same
+// delegate calls the window makes; true once the application terminated (the
+// run stops there: there is no application left to play or trace).
+bool applyActivity(const std::vector<InputEvent>& input, int tick, RuntimeIPhoneAppDelegate& delegate) {
+    for (const InputEvent& e : input) {
+        if (e.tick != tick) continue;
+        if (e.kind == "resign-active") delegate.applicationWillResignActive();
+        if (e.kind == "become-active") delegate.applicationDidBecomeActive();
+        if (e.kind == "terminate") {
+            delegate.applicationWillTerminate();
+            return true;
+        }
+    }
+    return false;
 }
 
 // Why a file cannot be written at that path, found before playing; empty
@@ -379,9 +399,10 @@ int main(int argc, char** argv) {
     ScriptedDevices devices;
     // The sound is rendered by hand only when it is asked for.
     setAudioOutput(wavPath.empty() ? AudioOutput::Silent : AudioOutput::Loopback);
-    auto app = std::make_unique<CRunApp>();
+    auto loaded = std::make_unique<CRunApp>();
+    CRunApp* app = loaded.get();
     app->initWithPath(file);
-    CRunApp::setRunApp(app.get());
+    CRunApp::setRunApp(app);
     if (!documents.empty()) app->setDocumentsFolder(documents);
     if (!app->load()) {
         CRunApp::setRunApp(nullptr);
@@ -397,7 +418,7 @@ int main(int argc, char** argv) {
             // Without a context there is no picture to write: say so now.
             std::fprintf(stderr, "dwzrun: cannot write picture %s: no headless GL context (%s)\n", pngPath.c_str(),
                          glError.c_str());
-            app.reset();
+            loaded.reset();
             CRunApp::setRunApp(nullptr);
             return EXIT_OUTPUT;
         }
@@ -405,9 +426,11 @@ int main(int argc, char** argv) {
     }
     ManualClock clock(1.0);
     app->setClock(&clock);
-    auto viewOwner = std::make_unique<CRunView>(app.get(), gl.get());
-    CRunView& view = *viewOwner;
-    view.initApplication();
+    // Launched as the player is, then active: the clock runs.
+    RuntimeIPhoneAppDelegate delegate;
+    delegate.didFinishLaunching(std::move(loaded), gl.get(), app->gaCxWin, app->gaCyWin);
+    CRunView& view = *delegate.runView();
+    delegate.applicationDidBecomeActive();
 
     SoundRecording recording(app->ALPlayer ? app->ALPlayer->mDevice : nullptr);
     ScriptedInput scripted;
@@ -418,7 +441,9 @@ int main(int argc, char** argv) {
         clock.advance(1.0 / view.frameRate());
         for (; nextInput < input.size() && input[nextInput].tick == tick; nextInput++)
             if (running) apply(input[nextInput], *app, view, clock, devices, scripted);
-        if (running) running = view.timerEntry();
+        if (running && applyActivity(input, tick, delegate)) break;
+        // While inactive the clock is stopped: the tick plays nothing.
+        if (running && view.bTimer) running = view.timerEntry();
         if (!wavPath.empty()) recording.renderTick(view.frameRate());
         nlohmann::json line;
         if (trace.isOpen()) {
@@ -453,13 +478,9 @@ int main(int argc, char** argv) {
             status = EXIT_OUTPUT;
         }
     }
-    if (running) app->endApplication();
     if (!trace.close() && status == 0) {
         std::fprintf(stderr, "dwzrun: cannot write trace %s: %s\n", tracePath.c_str(), trace.error().c_str());
         status = EXIT_OUTPUT;
     }
-    viewOwner.reset();
-    app.reset();
-    CRunApp::setRunApp(nullptr);
     return status;
 }

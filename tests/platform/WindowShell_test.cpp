@@ -1,0 +1,187 @@
+// The player's window, driven headless through SDL's offscreen video driver:
+// a resized window keeps the game letterboxed, the mouse lands where it
+// points, and minimising pauses the game until it is restored.
+#include "platform/WindowShell.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dwzwriter/DefaultGame.h"
+#include "dwzwriter/DwzWriter.h"
+#include "host/Clock.h"
+#include "platform/CRunView.h"
+#include "platform/MainView.h"
+#include "runtime/CRun.h"
+
+namespace {
+
+// A window of the offscreen driver with the application launched in it. The
+// driver's GL surface keeps the size the window was made with, so the window
+// is made large and then made smaller.
+struct WindowedApp {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<CFile> reader;
+    ManualClock clock{10.0};
+    std::unique_ptr<GLContext> window;
+    std::string error;
+    std::unique_ptr<RuntimeIPhoneAppDelegate> delegate;
+    std::unique_ptr<WindowShell> shell;
+    CRunApp* app = nullptr;
+
+    WindowedApp(const dwzw::Application& a, int width, int height) : bytes(a.write()) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = createWindowGLContext("test", width, height, &error);
+        if (!window) return;
+        reader = CFile::initWithBytes(bytes.data(), bytes.size());
+        auto loaded = std::make_unique<CRunApp>();
+        loaded->initWithFile(reader.get());
+        if (!loaded->load()) {
+            error = "the game does not load";
+            window.reset();
+            return;
+        }
+        loaded->setClock(&clock);
+        app = loaded.get();
+        delegate = std::make_unique<RuntimeIPhoneAppDelegate>();
+        delegate->didFinishLaunching(std::move(loaded), window.get(), window->windowWidth(), window->windowHeight());
+        shell = std::make_unique<WindowShell>(*delegate, *window);
+        delegate->applicationDidBecomeActive();
+    }
+    ~WindowedApp() {
+        shell.reset();
+        delegate.reset();
+        window.reset();
+    }
+    CRunView& view() { return *delegate->runView(); }
+    // Events, then one tick when the clock runs.
+    void tick() {
+        ASSERT_TRUE(shell->pollEvents());
+        clock.advance(1.0 / 60.0);
+        if (view().bTimer) {
+            ASSERT_TRUE(view().timerEntry());
+        }
+    }
+    // The window's pixel at (x, y) of its points (y downward), as shown.
+    std::array<int, 4> pixel(int x, int y) {
+        renderer_compose_window(view().renderer.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        uint8_t p[4] = {1, 2, 3, 4};
+        glReadPixels(x, window->drawableHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glBindFramebuffer(GL_FRAMEBUFFER, view().renderer->currentState.framebuffer);
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+dwzw::Application redGame() {
+    dwzw::Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    dwzw::Frame f;
+    f.width = 320;
+    f.height = 240;
+    f.background = 0x0000FF;  // red in the low byte
+    a.frames.push_back(f);
+    return a;
+}
+
+#define SKIP_WITHOUT_WINDOW(w) \
+    if (!(w).window) GTEST_SKIP() << "no offscreen SDL window with a GLES 2 context: " << (w).error
+
+TEST(WindowShell, AResizedWindowShowsTheGameLetterboxed) {
+    WindowedApp w(redGame(), 400, 300);
+    SKIP_WITHOUT_WINDOW(w);
+    w.window->requestWindowSize(400, 180);
+    for (int i = 0; i < 3; i++) w.tick();
+    ASSERT_EQ(w.window->windowWidth(), 400);
+    ASSERT_EQ(w.window->windowHeight(), 180);
+    MainView& main = *w.delegate->mainView();
+    // 320 x 240 in 400 x 180: scale 0.75, 240 points wide from x = 80.
+    EXPECT_FLOAT_EQ(main.viewScaleX, 0.75f);
+    EXPECT_FLOAT_EQ(main.viewScaleY, 0.75f);
+    EXPECT_DOUBLE_EQ(main.placement.x, 80.0);
+    using P = std::array<int, 4>;
+    struct Probe {
+        int x, y;
+        P expected;
+    } probes[] = {
+        {5, 90, {0, 0, 0, 255}},      {78, 10, {0, 0, 0, 255}},    {322, 170, {0, 0, 0, 255}},
+        {395, 5, {0, 0, 0, 255}},     {82, 90, {255, 0, 0, 255}},  {200, 0, {255, 0, 0, 255}},
+        {200, 179, {255, 0, 0, 255}}, {318, 90, {255, 0, 0, 255}},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(w.pixel(p.x, p.y), p.expected) << "at " << p.x << ", " << p.y;
+}
+
+TEST(WindowShell, TheMouseLandsWhereItPoints) {
+    WindowedApp w(redGame(), 400, 300);
+    SKIP_WITHOUT_WINDOW(w);
+    w.window->requestWindowSize(400, 180);
+    w.tick();
+    // Scale 0.75 from x = 80: the window's centre is the game's.
+    w.window->postMouse(PointerEvent::Phase::Began, 200, 90);
+    w.tick();
+    EXPECT_EQ(w.app->mouseX, 160);
+    EXPECT_EQ(w.app->mouseY, 120);
+    EXPECT_TRUE(w.app->bMouseDown);
+    w.window->postMouse(PointerEvent::Phase::Moved, 110, 30);
+    w.window->postMouse(PointerEvent::Phase::Ended, 110, 30);
+    w.tick();
+    EXPECT_EQ(w.app->mouseX, 40);
+    EXPECT_EQ(w.app->mouseY, 40);
+    EXPECT_FALSE(w.app->bMouseDown);
+}
+
+// Minimising pauses the game and stops its clock; restoring resumes both.
+// Losing and regaining the focus does the same.
+TEST(WindowShell, MinimisingPausesAndRestoringResumes) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    for (int i = 0; i < 3; i++) w.tick();
+    struct Case {
+        WindowEvent away, back;
+    } cases[] = {{WindowEvent::Minimized, WindowEvent::Restored}, {WindowEvent::FocusLost, WindowEvent::FocusGained}};
+    for (const auto& c : cases) {
+        w.window->postWindowEvent(c.away);
+        w.tick();
+        EXPECT_FALSE(w.view().bTimer);
+        EXPECT_EQ(w.app->run->rh2PauseCompteur, 1);
+        EXPECT_FALSE(w.app->run->appActive);
+        const int vbl = w.app->VBLCount;
+        for (int i = 0; i < 5; i++) w.tick();
+        EXPECT_EQ(w.app->VBLCount, vbl) << "the game played while away";
+        w.window->postWindowEvent(c.back);
+        w.tick();
+        EXPECT_TRUE(w.view().bTimer);
+        EXPECT_EQ(w.app->run->rh2PauseCompteur, 0);
+        EXPECT_TRUE(w.app->run->appActive);
+        EXPECT_EQ(w.app->VBLCount, vbl + 1);
+    }
+}
+
+TEST(WindowShell, ClosingTerminates) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    w.window->postWindowEvent(WindowEvent::Closed);
+    EXPECT_FALSE(w.shell->pollEvents());
+    EXPECT_EQ(w.delegate->runApp, nullptr);
+}
+
+// The default game plays in a window made smaller than it, stretched or not.
+TEST(WindowShell, TheDefaultGamePlaysInAResizedWindow) {
+    WindowedApp w(dwzw::defaultGame(), 700, 500);
+    SKIP_WITHOUT_WINDOW(w);
+    w.window->requestWindowSize(500, 300);
+    for (int i = 0; i < 60; i++) w.tick();
+    EXPECT_EQ(w.app->appRunningState, CRunApp::SL_FRAMELOOP);
+    EXPECT_EQ(w.pixel(2, 150), (std::array<int, 4>{0, 0, 0, 255})) << "no bar left of the game";
+    std::array<int, 4> centre = w.pixel(250, 150);
+    EXPECT_EQ(centre[3], 255);
+}
+
+}  // namespace
