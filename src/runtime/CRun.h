@@ -184,10 +184,22 @@ public:
     void ensureTempValueSpace();
     void cleanTempValues();
 
-    // Services of the run header that the frame calls; each does what its
-    // subsystem needs of it.
+    // Pauses nest: the first pause and the last resume do the work (the
+    // sub-applications, extensions and sounds are told; the clock skips the
+    // pause; the last resume raises the end-of-pause event). pause/resume
+    // pause the sounds in the frame's mode, pause2/resume2 in the
+    // interruption mode, pausePlay/resumePlay leave them playing. A resume
+    // without a pause does nothing.
     void pause();
     void resume();
+    void pause2();
+    void resume2();
+    void pausePlay();
+    void resumePlay();
+    bool isPaused() const;
+
+    // Services of the run header that the frame calls; each does what its
+    // subsystem needs of it.
     void screen_Update();
     void transitionDrawFrame();
     void redrawLevel(int flags);
@@ -420,6 +432,8 @@ public:
     std::vector<std::pair<const COC*, std::unique_ptr<IDrawable>>> bkdDrawables;
 
 private:
+    void pauseWithSounds(int soundMode);
+    void resumeWithSounds(int soundMode);
     // The start of a frame's run, shared by its first start and a restart in
     // place.
     int startRunLoop(bool fade, int redrawFlags);
