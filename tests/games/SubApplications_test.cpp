@@ -75,7 +75,9 @@ Application embedded(int32_t options) {
     a.frames.push_back(second);
     return a;
 }
-Application embeddedFrame() { return embedded(pxeopt::play); }
+// The child's window takes the object's size.
+constexpr int32_t kBoxed = pxeopt::play | pxeopt::parentSize;
+Application embeddedFrame() { return embedded(kBoxed); }
 
 // The parent's picture: its background, the child's frame in the
 // sub-application's box, the child's square inside it.
@@ -104,7 +106,7 @@ std::vector<uint8_t> embeddedPicture() {
 // which is the parent's own frame: the child then plays it, with a child of
 // its own that plays frame 1.
 Application remoteControl() {
-    Application a = embedded(pxeopt::play);
+    Application a = embedded(kBoxed);
     a.globalStrings = {""};
     const int16_t sub = 0;
     EventProgram outer;
@@ -171,7 +173,7 @@ const GameCase kCases[] = {
      .expect = {{1, "objects[0].subApp.frame", 1},
                 {1, "objects[0].subApp.globals[0]", 1},
                 {3, "objects[0].subApp.globals[0]", 3},
-                {3, "objects[0].subApp.state", "running"},
+                {3, "objects[0].subApp.state", 3},  // running
                 {3, "objects[0].visible", true},
                 {3, "frame", 0},
                 {3, "globals[0]", 0},
@@ -223,7 +225,7 @@ const GameCase kCases[] = {
     // the child ends at its loop 5; the object goes at the end of the next
     // loop.
     {.name = "ModalSubAppHoldsItsParent",
-     .game = [] { return embedded(pxeopt::play | pxeopt::modal); },
+     .game = [] { return embedded(kBoxed | pxeopt::modal); },
      .ticks = 7,
      .expect = {{1, "pause", 1},
                 {1, "objects[0].subApp.globals[0]", 1},

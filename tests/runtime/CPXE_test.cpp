@@ -13,6 +13,7 @@
 #include "dwzwriter/SubApplications.h"
 #include "events/CValue.h"
 #include "graphics/CSprite.h"
+#include "runtime/CObjInfo.h"
 #include "runtime/PlayFixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(CPXE, StartRules) {
         {"a negative frame", -1, play, false},
     };
     for (const Case& c : cases) {
-        Parent f({{.startFrame = c.startFrame, .options = c.options}});
+        Parent f({SubAt{.startFrame = c.startFrame, .options = c.options}});
         CPXE* s = f.sub(0);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(s->appFinished(), !c.child) << c.name;
@@ -90,7 +91,7 @@ TEST(CPXE, StartRules) {
 }
 
 TEST(CPXE, ChildPlaysOneLoopPerParentLoop) {
-    Parent f({{}});
+    Parent f({SubAt{}});
     CPXE* s = f.sub(0);
     ASSERT_TRUE(s->subApp && s->subApp->run);
     EXPECT_EQ(s->subApp->run->rhLoopCount, 1);
@@ -99,14 +100,22 @@ TEST(CPXE, ChildPlaysOneLoopPerParentLoop) {
     ASSERT_TRUE(f.p.tick());
     EXPECT_EQ(s->subApp->run->rhLoopCount, 2);
     EXPECT_FALSE(s->frameChanged());
-    // The child's window takes the object's size.
-    EXPECT_EQ(s->subApp->gaCxWin, 50);
-    EXPECT_EQ(s->subApp->gaCyWin, 40);
+    // Without the parent-size option the child's window is its parent's.
+    EXPECT_EQ(s->subApp->gaCxWin, 640);
+    EXPECT_EQ(s->subApp->gaCyWin, 480);
     // Asked for its next frame, it changes at the end of its next loop.
     s->nextFrame();
     ASSERT_TRUE(f.p.tick());
     EXPECT_EQ(s->getFrameNumber(), 3);
     EXPECT_TRUE(s->frameChanged());
+}
+
+TEST(CPXE, ParentSizeOptionGivesTheChildTheObjectsSize) {
+    Parent f({SubAt{.options = play | dwzw::pxeopt::parentSize}});
+    CPXE* s = f.sub(0);
+    ASSERT_TRUE(s->subApp);
+    EXPECT_EQ(s->subApp->gaCxWin, 50);
+    EXPECT_EQ(s->subApp->gaCyWin, 40);
 }
 
 TEST(CPXE, JumpFrameBounds) {
@@ -116,7 +125,7 @@ TEST(CPXE, JumpFrameBounds) {
         int param;
     } cases[] = {{-1, 0, 0}, {4096, 0, 0}, {0, 3, 0x8000}, {4095, 3, 0x8000 | 4095}, {2, 3, 0x8002}};
     for (const Case& c : cases) {
-        Parent f({{}});
+        Parent f({SubAt{}});
         CPXE* s = f.sub(0);
         s->jumpFrame(c.n);
         EXPECT_EQ(s->subApp->run->rhQuit, c.quit) << "jumpFrame " << c.n;
@@ -125,7 +134,7 @@ TEST(CPXE, JumpFrameBounds) {
 }
 
 TEST(CPXE, GlobalsOfTheChild) {
-    Parent f({{}, {.options = 0}});
+    Parent f({SubAt{}, SubAt{.options = 0}});
     CPXE* s = f.sub(0);
     s->setGlobalValue(0, CValue(2.5));
     CValue* v = s->getGlobalValue(0);
@@ -144,7 +153,7 @@ TEST(CPXE, GlobalsOfTheChild) {
 }
 
 TEST(CPXE, ChildIsPausedWithItsParent) {
-    Parent f({{}});
+    Parent f({SubAt{}});
     CPXE* s = f.sub(0);
     f.run().pause();
     EXPECT_TRUE(s->isPaused());
@@ -165,7 +174,7 @@ TEST(CPXE, ChildIsPausedWithItsParent) {
 }
 
 TEST(CPXE, ModalChildHoldsItsParentUntilEndApp) {
-    Parent f({{.options = play | modal}});
+    Parent f({SubAt{.options = play | modal}});
     CPXE* s = f.sub(0);
     EXPECT_EQ(f.p.app.modalSubapp, s);
     EXPECT_EQ(f.run().rh2PauseCompteur, 1);
@@ -187,7 +196,7 @@ TEST(CPXE, ModalChildHoldsItsParentUntilEndApp) {
 // object gives back the one pause it took, so a pause taken meanwhile by
 // something else stays.
 TEST(CPXE, KillingAModalObjectResumesItsParentOnce_DepartsFromTheDoubleResume) {
-    Parent f({{.options = play | modal}});
+    Parent f({SubAt{.options = play | modal}});
     f.run().pause();  // say a question is shown meanwhile
     EXPECT_EQ(f.run().rh2PauseCompteur, 2);
     f.run().f_KillObject(0, false);
@@ -196,7 +205,7 @@ TEST(CPXE, KillingAModalObjectResumesItsParentOnce_DepartsFromTheDoubleResume) {
 }
 
 TEST(CPXE, ChildThatCannotBeReadLeavesTheObjectEmpty) {
-    Parent f({{.options = play | modal, .atStart = false}});
+    Parent f({SubAt{.options = play | modal, .atStart = false}});
     // The parent's reader now holds no data file.
     std::vector<uint8_t> junk(64, 0x5A);
     std::unique_ptr<CFile> damaged = CFile::initWithBytes(junk.data(), junk.size());
@@ -243,7 +252,7 @@ TEST(CPXE, GameThatEmbedsItselfStopsAtAFixedDepth) {
 }
 
 TEST(CPXE, HideShowAndSize) {
-    Parent f({{.visible = false}});
+    Parent f({SubAt{.visible = false}});
     CPXE* s = f.sub(0);
     ASSERT_NE(s->sprite, nullptr);
     EXPECT_FALSE(s->isVisible());
@@ -275,7 +284,7 @@ TEST(CPXE, TouchOnAVisibleSubAppClicksOnlyInTheChild_HiddenSlotPassedOver) {
         {"on the right edge (exclusive)", 150, 20, true},
     };
     for (const Case& c : cases) {
-        Parent f({{.visible = false, .x = 10, .y = 10}, {.visible = true, .x = 100, .y = 10}});
+        Parent f({SubAt{.visible = false, .x = 10, .y = 10}, SubAt{.visible = true, .x = 100, .y = 10}});
         auto touch = std::make_shared<CTouch>();
         touch->x = c.x;
         touch->y = c.y;
