@@ -465,6 +465,8 @@ void CRunApp::setParentView(CRunView* view, int frame, int options, int width, i
     startFrame = frame;
     setView(view);
     if (parentApp != nullptr) {
+        // The child draws with its parent's renderer.
+        renderer = parentApp->renderer;
         gaCxWin = std::min(width, parentApp->gaCxWin);
         gaCyWin = std::min(height, parentApp->gaCyWin);
         if (options & 0x10000) {

@@ -8,6 +8,7 @@
 // it answers false and the application must not be started.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -376,8 +377,13 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     bool bMouseDown = false;
+    // The modal sub-application object playing in this application's frame.
     CPXE* modalSubapp = nullptr;
+    // The sub-application object that plays this application (a child).
     CPXE* subApp = nullptr;
+    // Scroll requests counted since the sub-applications last placed their
+    // windows.
+    int nWindowUpdate = 0;
     std::unique_ptr<CJoystick> joystick;
     std::unique_ptr<CJoystickAcc> joystickAcc;
     std::unique_ptr<CJoystickGamepad> joystickGamepad;
@@ -393,8 +399,9 @@ private:
     void fitWindowToScreen();
     void resolveOrientation();
     std::u16string readAuthoringPath();
-    // Sub-applications that share the touches; none is played yet.
+    // ---- Sub-applications (CRunAppSubApps.cpp) ----
+    // True when the point lies in a visible sub-application of the frame.
     bool subAppContains(double x, double y) const;
-    template <typename Call>
-    void passToSubApps(Call&& call);
+    // Calls the child application of every sub-application of the frame.
+    void passToSubApps(const std::function<void(CRunApp*)>& call);
 };

@@ -313,6 +313,8 @@ bool CRunApp::startFrameFadeOut() {
 void CRunApp::killGlobalData() { adGO.reset(); }
 
 void CRunApp::endApplication() {
+    // A child tells the object that plays it, whatever ended it.
+    if (parentApp != nullptr && subApp != nullptr) subApp->endApp();
     if (parentApp == nullptr && runView != nullptr) runView->endApplication();
     if (frame != nullptr && frame->rhOK && run) run->killRunLoop(0, false);
     if (soundPlayer) soundPlayer->stopAllSounds();

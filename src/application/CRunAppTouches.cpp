@@ -11,11 +11,6 @@ namespace {
 int truncated(double v) { return static_cast<int>(std::trunc(v)); }
 }  // namespace
 
-bool CRunApp::subAppContains(double, double) const { return false; }
-
-template <typename Call>
-void CRunApp::passToSubApps(Call&&) {}
-
 void CRunApp::touchesBegan(const CTouchSet& set) {
     if (set.empty()) return;
     if (modalSubapp == nullptr && run) run->resume();

@@ -22,6 +22,7 @@
 #include "events/ObjectComparisons.h"
 #include "events/PlayerRoutines.h"
 #include "events/SoundRoutines.h"
+#include "events/SubAppRoutines.h"
 #include "events/SystemRoutines.h"
 #include "events/VectorExpressions.h"
 #include "runtime/CRun.h"
@@ -350,7 +351,7 @@ RoutineTables makeRoutineTables() {
     setCnd(t.activeCwo, {-81}, cwoFalse, NUM_OWN);
     setCnd(t.activeCnd, {-81}, cndFalse, NUM_OWN);
     setNum(t.activeAct, {89}, actNothing, NUM_OWN);
-    setNum(t.subAppAct, {85}, actNothing, NUM_OWN);
+    setSubAppRoutines(t);
     setMovementRoutines(t);
     // A question's answer raises them; they never hold when polled.
     setCnd(t.questionCwo, {-81, -82}, cwoTrue, NUM_OWN);

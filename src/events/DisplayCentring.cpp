@@ -41,4 +41,6 @@ void evt_CenterDisplayAt(CRun* rhPtr, int x, int y, int layer, int axes) {
         rhPtr->rh3DisplayY = static_cast<int>(ny);
         rhPtr->rh3Scrolling |= 0x01;
     }
+    // Sub-applications place their window again after a scroll request.
+    if ((rhPtr->rh3Scrolling & 0x01) != 0 && rhPtr->rhApp != nullptr) rhPtr->rhApp->nWindowUpdate++;
 }

@@ -184,14 +184,22 @@ public:
     void ensureTempValueSpace();
     void cleanTempValues();
 
-    // Services of the run header that the frame calls; each does what its
-    // subsystem needs of it.
+    // Pauses nest: the first pause and the last resume do the work (the
+    // sub-applications, extensions and sounds are told; the clock skips the
+    // pause; the last resume raises the end-of-pause event). pause/resume
+    // pause the sounds in the frame's mode, pause2/resume2 in the
+    // interruption mode, pausePlay/resumePlay leave them playing. A resume
+    // without a pause does nothing.
     void pause();
     void resume();
-    // The pause of an application that resigns active: the same count, its
-    // sounds paused in their own mode.
     void pause2();
     void resume2();
+    void pausePlay();
+    void resumePlay();
+    bool isPaused() const;
+
+    // Services of the run header that the frame calls; each does what its
+    // subsystem needs of it.
     void screen_Update();
     void transitionDrawFrame();
     void redrawLevel(int flags);
@@ -424,9 +432,8 @@ public:
     std::vector<std::pair<const COC*, std::unique_ptr<IDrawable>>> bkdDrawables;
 
 private:
-    // One pause level; the sounds are paused or resumed in that mode.
-    void pauseInMode(int mode);
-    void resumeInMode(int mode);
+    void pauseWithSounds(int soundMode);
+    void resumeWithSounds(int soundMode);
     // The start of a frame's run, shared by its first start and a restart in
     // place.
     int startRunLoop(bool fade, int redrawFlags);

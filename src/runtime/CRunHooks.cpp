@@ -6,6 +6,7 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "events/CEventProgram.h"
 #include "extensions/CExtension.h"
 #include "extensions/PhysicsHooks.h"
 #include "graphics/CRenderToTexture.h"
@@ -14,29 +15,49 @@
 #include "platform/CSoundPlayer.h"
 #include "runtime/CLayer.h"
 #include "runtime/CObject.h"
+#include "runtime/CPXE.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
 
-void CRun::pause() { pauseInMode(1); }
-void CRun::resume() { resumeInMode(1); }
-void CRun::pause2() { pauseInMode(2); }
-void CRun::resume2() { resumeInMode(2); }
+namespace {
+constexpr int32_t CODE_ENDOFPAUSE = static_cast<int32_t>(0xFFF8FFFD);
+}  // namespace
 
-void CRun::pauseInMode(int mode) {
+// Only the first pause and the last resume do the work; each pair differs
+// in what it does with the sounds (0: leaves them playing).
+void CRun::pause() { pauseWithSounds(1); }
+void CRun::pause2() { pauseWithSounds(2); }
+void CRun::pausePlay() { pauseWithSounds(0); }
+void CRun::resume() { resumeWithSounds(1); }
+void CRun::resume2() { resumeWithSounds(2); }
+void CRun::resumePlay() { resumeWithSounds(0); }
+
+void CRun::pauseWithSounds(int soundMode) {
     if (rh2PauseCompteur++ != 0) return;
-    if (rhApp->soundPlayer) rhApp->soundPlayer->pause(mode);
-    pauseExtensions(this, true);
+    for (CPXE* sub : subApps)
+        if (sub != nullptr) sub->pause();
     rh2PauseTimer = getAbsoluteTime();
-    rh2PauseVbl = rhApp->newGetCptVBL();
+    rh2PauseVbl = rhApp->newGetCptVBL() - rhVBLOld;
+    pauseExtensions(this, true);
+    if (soundMode != 0 && rhApp->soundPlayer) rhApp->soundPlayer->pause(soundMode);
 }
 
-void CRun::resumeInMode(int mode) {
-    if (rh2PauseCompteur == 0 || --rh2PauseCompteur != 0) return;
-    if (rhApp->soundPlayer) rhApp->soundPlayer->resume(mode);
+void CRun::resumeWithSounds(int soundMode) {
+    if (rh2PauseCompteur <= 0) return;
+    if (--rh2PauseCompteur != 0) return;
+    for (CPXE* sub : subApps)
+        if (sub != nullptr) sub->resume();
+    if (soundMode != 0 && rhApp->soundPlayer) rhApp->soundPlayer->resume(soundMode);
     pauseExtensions(this, false);
+    rhVBLOld = rhApp->newGetCptVBL() - rh2PauseVbl;
+    rh4PauseKey = 0;
+    // The frame's time goes on from where the pause stopped it.
     rhTimerOld += getAbsoluteTime() - rh2PauseTimer;
-    rhVBLOld += rhApp->newGetCptVBL() - rh2PauseVbl;
+    rh4EndOfPause = rhLoopCount;
+    if (rhEvtProg != nullptr) rhEvtProg->handle_GlobalEvents(CODE_ENDOFPAUSE);
 }
+
+bool CRun::isPaused() const { return rh2PauseCompteur > 0; }
 
 namespace {
 

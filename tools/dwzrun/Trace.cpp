@@ -8,6 +8,7 @@
 #include "runtime/CCounter.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
+#include "runtime/CPXE.h"
 #include "runtime/CPlayerDisplay.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
@@ -89,10 +90,18 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
             if (o->hoType == OBJ_COUNTER) j["value"] = valueJson(static_cast<CCounter*>(o)->rsValue);
             if (o->hoType == OBJ_SCORE || o->hoType == OBJ_LIVES)
                 j["value"] = valueJson(static_cast<CPlayerDisplay*>(o)->rsValue);
+            // A sub-application: whether it shows, and its child's own line.
+            if (o->hoType == OBJ_SUBAPP) {
+                auto* sub = static_cast<CPXE*>(o);
+                j["visible"] = sub->bVisible;
+                if (sub->subApp) j["subApp"] = traceLine(tick, *sub->subApp);
+            }
             objects.push_back(j);
         });
     }
     line["objects"] = objects;
+    // The frame's pause count: 0 while it runs.
+    if (rh != nullptr && app.frame != nullptr && app.frame->rhOK) line["pause"] = rh->rh2PauseCompteur;
     // Where the window shows the frame.
     if (rh != nullptr && app.frame != nullptr && app.frame->rhOK)
         line["window"] = {{"x", rh->rhWindowX}, {"y", rh->rhWindowY}};
