@@ -1,7 +1,8 @@
 // Collision handling of the frame runtime on loaded frames: one step's
 // handling (play area, background and other objects) among 10,000 actives
-// on a frame of obstacle backdrops, nanoseconds per call; and 1,000 actives
-// each tested against the 1,000 actives of another object, per tick.
+// on a frame of obstacle backdrops, nanoseconds per call; and n actives
+// each tested against the n actives of another object, per tick, with the
+// object grid and without.
 // Allocations are counted through the program's counting allocator (in
 // FrameLoop_bench.cpp): there should be none once the frame runs.
 #include <benchmark/benchmark.h>
@@ -130,26 +131,43 @@ void BM_HandleCollisions10000Actives(benchmark::State& state) {
 }
 BENCHMARK(BM_HandleCollisions10000Actives)->Unit(benchmark::kMicrosecond);
 
-void BM_Collisions1000Against1000PerTick(benchmark::State& state) {
-    Played p(collisionFrame({1000, 1000}));
+// n actives each tested against the n actives of another object info, per
+// tick, each stepping before its test; through the object grid (argument 1) or the walk over every object of
+// the tested info (argument 0), side by side in one run.
+void BM_CollisionsNAgainstNPerTick(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Played p(collisionFrame({n, n}));
     int movers, targets;
     std::vector<CObject*> moving = p.run != nullptr ? p.objectsOf(0, movers) : std::vector<CObject*>{};
     std::vector<CObject*> others = p.run != nullptr ? p.objectsOf(1, targets) : std::vector<CObject*>{};
-    if (moving.size() != 1000 || others.size() != 1000) {
+    if (moving.size() != static_cast<size_t>(n) || others.size() != static_cast<size_t>(n)) {
         state.SkipWithError("the frame does not hold its objects");
         return;
     }
+    p.run->rhUseObjectGrid = state.range(1) != 0;
     askForCollisions(p, moving, targets, 0x80);
     long met = 0;
     for (CObject* o : moving) met += p.run->newHandle_Collisions(o);
     long before = allocationCount();
+    int step = 3;
     for (auto _ : state) {
-        for (CObject* o : moving) met += p.run->newHandle_Collisions(o);
+        // Each mover steps and is tested, as a movement does.
+        step = -step;
+        for (CObject* o : moving) {
+            o->hoX += step;
+            met += p.run->newHandle_Collisions(o);
+        }
     }
     benchmark::DoNotOptimize(met);
     state.counters["per_tick"] = perIteration(state);
     state.counters["allocations"] = static_cast<double>(allocationCount() - before);
 }
-BENCHMARK(BM_Collisions1000Against1000PerTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollisionsNAgainstNPerTick)
+    ->ArgNames({"n", "grid"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Loading a frame that needs many images: the frame's sub-chunks, its object
 // info and the image headers, then the first need of every image's pixels.
 // The load with pixels also times zlib inflating the same compressed bytes in
-// the same run and prints the ratio (vs_zlib; the aim is at most 0.6).
+// the same run and prints the ratio (vs_zlib), on one thread and on every
+// core (threads:0); the aim is at most 0.25 on 8 cores.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -92,6 +93,7 @@ void BM_LoadFrameHeaders(benchmark::State& state) {
 
 void BM_LoadFrameAndPixels(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    CImageBank::decodeThreadCount = static_cast<unsigned>(state.range(0));
     const Fixture& fx = fixture();
     std::vector<uint8_t> out(kSide * kSide * 4 + 1);
     double load = 0, zlib = 0;
@@ -109,6 +111,7 @@ void BM_LoadFrameAndPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kImages);
     state.counters["zlib_ms"] = benchmark::Counter(zlib * 1000 / static_cast<double>(state.iterations()));
     state.counters["vs_zlib"] = benchmark::Counter(zlib > 0 ? load / zlib : 0);
+    CImageBank::decodeThreadCount = 0;
 }
 
 void BM_InflateSameBytes(benchmark::State& state) {
@@ -120,5 +123,5 @@ void BM_InflateSameBytes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadFrameHeaders)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFrameAndPixels)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFrameAndPixels)->ArgName("threads")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateSameBytes)->Unit(benchmark::kMillisecond);

@@ -3,16 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "application/CRunApp.h"
 #include "graphics/CImage.h"
 #include "graphics/CRenderer.h"
 #include "services/CFile.h"
+#include "services/ParallelFor.h"
 
 namespace {
 constexpr int IMAGE_HEADER = 2 + 16 + 4;  // handle, header, data size
 constexpr int MAX_HANDLES = 0x7FFF;       // handles are 16-bit, -1 is none
+
+unsigned decodeThreads() {
+    if (CImageBank::decodeThreadCount != 0) return CImageBank::decodeThreadCount;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 }  // namespace
+
+unsigned CImageBank::decodeThreadCount = 0;
 
 CImageBank::CImageBank(CRunApp* app) : runApp(app) {}
 
@@ -81,6 +90,7 @@ void CImageBank::load() {
     std::vector<std::unique_ptr<CImage>> loaded;
     loaded.reserve(count);
     std::vector<int16_t> table(static_cast<size_t>(nHandlesReel), -1);
+    std::vector<CImage*> fresh;
     CFile& f = *runApp->file;
     for (int h = 0; h < nHandlesReel; h++) {
         int old = slotOf(h);
@@ -96,10 +106,14 @@ void CImageBank::load() {
             auto image = CImage::initWithApp(runApp);
             f.seek(offsetsToImages[static_cast<size_t>(h)]);
             image->preload(f);
+            fresh.push_back(image.get());
             loaded.push_back(std::move(image));
         }
         loaded.back()->useCount = marks;
     }
+    // The new images' pixels are inflated now, on every core, rather than
+    // one by one when first drawn; textures are still made on this thread.
+    parallelFor(fresh.size(), decodeThreads(), [&](size_t i) { fresh[i]->reload(); });
     // Run-time additions (handles from nHandlesReel on) go too.
     for (auto& image : images) release(image);
     images = std::move(loaded);

@@ -54,6 +54,10 @@ public:
     void delImage(int handle);
     ImageInfo getImageInfoEx(int handle, float angle, float scaleX, float scaleY) const;
 
+    // Threads that inflate the pixels of a frame's new images at its load;
+    // 0 (the default): one per core.
+    static unsigned decodeThreadCount;
+
     CRunApp* runApp;
     int nHandlesReel = 0;
     std::vector<uint64_t> offsetsToImages;

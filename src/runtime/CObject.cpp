@@ -15,6 +15,10 @@
 
 CObject::CObject() = default;
 
+void CObject::gridMoved() {
+    if (hoAdRunHeader != nullptr) hoAdRunHeader->rhObjectGrid.moved(this);
+}
+
 // The parts go in the order the runtime expects.
 CObject::~CObject() {
     replacedColors.clear();

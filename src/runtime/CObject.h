@@ -15,6 +15,7 @@
 #include "services/CVector.h"
 #include "services/PoolAllocated.h"
 
+class CObject;
 class CRun;
 class CObjInfo;
 class CObjectCommon;
@@ -37,6 +38,57 @@ enum : int16_t {
     HOF_FADEOUT = 0x10,
     HOF_OWNERDRAW = 0x20,
     HOF_HIDDEN = 0x2000,
+};
+
+// A field of an object's box or layer. A change tells the object grid, so
+// that collision tests find the object where it now is; reads are plain.
+class BoxField {
+public:
+    BoxField(CObject* owner, int32_t v = 0)
+        : value(v),
+          ownerOffset(
+              static_cast<int32_t>(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(owner))) {}
+    BoxField(const BoxField&) = delete;
+    operator int32_t() const { return value; }
+    BoxField& operator=(const BoxField& other) { return *this = other.value; }
+    BoxField& operator=(int32_t v) {
+        if (v != value) {
+            value = v;
+            changed();
+        }
+        return *this;
+    }
+    BoxField& operator+=(int32_t d) { return *this = value + d; }
+    BoxField& operator-=(int32_t d) { return *this = value - d; }
+    BoxField& operator++() { return *this = value + 1; }
+    BoxField& operator--() { return *this = value - 1; }
+    int32_t operator++(int) {
+        int32_t old = value;
+        *this = value + 1;
+        return old;
+    }
+    int32_t operator--(int) {
+        int32_t old = value;
+        *this = value - 1;
+        return old;
+    }
+
+private:
+    inline void changed();
+    int32_t value;
+    // From the owning object to this field.
+    int32_t ownerOffset;
+};
+
+// The object grid's record of one object (runtime/ObjectGrid.h).
+struct GridEntry {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the cells it is filed in
+    int32_t layer = 0;                       // the layer it is filed under
+    uint64_t serial = 0;                     // chain order: newer is greater
+    uint32_t stamp = 0;                      // the last test that met it
+    int16_t oil = -1;                        // -1: not filed
+    bool large = false;                      // kept apart, not in cells
+    bool dirty = false;                      // changed since it was filed
 };
 
 class CObject : public IDrawable, public PoolAllocated<CObject> {
@@ -90,6 +142,10 @@ public:
     CMask* spriteGetMask() override { return nullptr; }
     virtual std::string description() const;
 
+private:
+    void gridMoved();
+
+public:
     // Fields are grouped by size so that no padding lies between them: the
     // loop reads every object, and the smaller the object the less it reads.
     CRun* hoAdRunHeader = nullptr;
@@ -114,20 +170,20 @@ public:
     const std::u16string* hoMT_NodeName = nullptr;
     CObjectCommon* hoCommon = nullptr;
     int32_t hoCalculX = 0;
-    int32_t hoX = 0;
+    BoxField hoX{this};
     int32_t hoCalculY = 0;
-    int32_t hoY = 0;
-    int32_t hoImgXSpot = 0;
-    int32_t hoImgYSpot = 0;
-    int32_t hoImgWidth = 0;
-    int32_t hoImgHeight = 0;
+    BoxField hoY{this};
+    BoxField hoImgXSpot{this};
+    BoxField hoImgYSpot{this};
+    BoxField hoImgWidth{this};
+    BoxField hoImgHeight{this};
     CRect hoRect;
     int32_t hoOEFlags = 0;
     int16_t hoFlags = 0;
     uint8_t hoSelectedInOR = 0;
     bool hoCallRoutine = false;
     int32_t hoOffsetValue = 0;
-    int32_t hoLayer = 0;
+    BoxField hoLayer{this};
     int16_t hoLimitFlags = 0;
     int16_t hoNextQuickDisplay = static_cast<int16_t>(0x8000);  // none
     int16_t hoPreviousQuickDisplay = static_cast<int16_t>(0x8000);
@@ -137,12 +193,23 @@ public:
     float controlScaleX = 1.0f;
     float controlScaleY = 1.0f;
 
+    GridEntry hoGrid;
+
+    // Tells the grid once that the box changed since the object was filed.
+    void boxChanged() {
+        if (hoGrid.oil >= 0 && !hoGrid.dirty) gridMoved();
+    }
+
     std::unique_ptr<CRCom> roc;
     std::unique_ptr<CRMvt> rom;
     std::unique_ptr<CRAni> roa;
     std::unique_ptr<CRVal> rov;
     std::unique_ptr<CRSpr> ros;
 };
+
+inline void BoxField::changed() {
+    reinterpret_cast<CObject*>(reinterpret_cast<char*>(this) - ownerOffset)->boxChanged();
+}
 
 // The animated object: drawn by the sprite manager from its image.
 class CActive : public CObject {

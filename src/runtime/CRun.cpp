@@ -66,7 +66,7 @@ CObjectCommon* definitionOf(const COI* oi) { return oi ? dynamic_cast<CObjectCom
 
 CRun::CRun(CRunApp* app) : rhApp(app), rh4Results(NRESULTS) {}
 
-CRun::~CRun() = default;
+CRun::~CRun() { rhObjectGrid.clear(); }
 
 // ---- Lookups ----
 
@@ -105,6 +105,7 @@ bool CRun::objectEventsHeld() const {
 int CRun::allocRunHeader() {
     rhFrame = rhApp->frame.get();
     rhMaxObjects = std::max<int>(0, rhFrame->maxObjects);
+    rhObjectGrid.clear();
     rhObjectList.clear();
     rhObjectList.resize(static_cast<size_t>(rhMaxObjects));
 
@@ -164,6 +165,7 @@ int CRun::allocRunHeader() {
 
 void CRun::freeRunHeader() {
     if (rhFrame != nullptr) rhFrame->rhOK = false;
+    rhObjectGrid.clear();
     rhObjectList.clear();
     rhObjectList.shrink_to_fit();
     rhMaxObjects = 0;
@@ -817,6 +819,7 @@ void CRun::f_KillObject(int number, bool fast) {
         if (o->hoOEFlags & OEF_QUICKDISPLAY) remove_QuickDisplay(o);
     }
     if (o->hoOEFlags & OEF_BACKGROUND) dropBackgroundSprites(o);
+    rhObjectGrid.remove(o);
     rhObjectList[static_cast<size_t>(number)].reset();
     rhNObjects--;
 }
@@ -901,6 +904,7 @@ void CRun::oi_Insert(CObject* o) {
         o->hoNumNext = f->hoNumber;
         oil->oilObject = o->hoNumber;
     }
+    rhObjectGrid.insert(o, i);
     o->hoEvents =
         rhEvtProg && !rhEvtProg->listPointers.empty() ? rhEvtProg->listPointers.data() + oil->oilEvents : nullptr;
     o->hoOiList = oil;
@@ -915,6 +919,7 @@ void CRun::oi_Insert(CObject* o) {
 void CRun::oi_Delete(CObject* o) {
     CObjInfo* oil = o->hoOiList;
     if (oil == nullptr) return;
+    rhObjectGrid.remove(o);
     oil->oilNObjects--;
     if (o->hoNumPrev < 0) {
         if (o->hoNumNext < 0) {

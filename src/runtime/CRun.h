@@ -19,6 +19,7 @@
 #include "events/TimerEvents.h"
 #include "graphics/IDrawable.h"
 #include "runtime/CLayer.h"
+#include "runtime/ObjectGrid.h"
 #include "services/CRect.h"
 
 class CRunApp;
@@ -374,6 +375,12 @@ public:
     // Set by the movements that repeat moves while it stays 1.
     int rhVBLObjet = 0;
     std::deque<std::vector<CObject*>> rhColLists;
+    // Where the objects are, for the object collision tests; off, the tests
+    // walk every object of the tested object infos (the reference walk).
+    ObjectGrid rhObjectGrid{this};
+    bool rhUseObjectGrid = true;
+    // The candidates the grid gives one test.
+    std::vector<CObject*> rhGridCandidates;
     // An object's no-repeat lists as of this loop: the base list (made when
     // missing) holds this loop's contacts, the previous one (maybe null) the
     // last loop's. Lists are moved on here, when asked, rather than by a pass

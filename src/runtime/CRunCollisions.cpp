@@ -140,6 +140,10 @@ bool CRun::objectAllCol_IXY(CObject* o, int16_t image, float angle, float scaleX
             int index = (*colList)[i + 1];
             if (index < 0 || static_cast<size_t>(index) >= rhOiList.size() || !rhOiList[static_cast<size_t>(index)])
                 continue;
+            if (rhUseObjectGrid && rhObjectGrid.candidates(index, x1, y1, x2, y2, rhGridCandidates)) {
+                for (CObject* p : rhGridCandidates) consider(p);
+                continue;
+            }
             for (int n = rhOiList[static_cast<size_t>(index)]->oilObject; n >= 0;) {
                 CObject* p = objectAt(n);
                 if (p == nullptr) break;

@@ -3,6 +3,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "application/LoadedApp.h"
 #include "dwzwriter/Banks.h"
 #include "dwzwriter/Images.h"
@@ -47,7 +49,7 @@ TEST_F(CImageBankGL, LoadsMarkedImagesKeepsSharedOnesAndDeletesTextures) {
     EXPECT_EQ(bank.getImageFromIndex(0), two);
     EXPECT_EQ(seven->useCount, 2);
     EXPECT_EQ(seven->width, 8);
-    EXPECT_EQ(seven->data, nullptr);  // only the header is read
+    EXPECT_NE(seven->data, nullptr);  // inflated at the load
     EXPECT_EQ(bank.getImageFromHandle(4), nullptr);
 
     two->uploadTexture();
@@ -147,4 +149,39 @@ TEST(CImageBank, RecordsBeyondTheChunkRefuseTheFile) {
     auto& data = a.trailingChunks[0].data;
     data[4 + 2 + 16 + 3] = 0x10;  // the record's data size
     EXPECT_FALSE(LoadedApp(a).ok);
+}
+
+// The pixels inflated at a frame's load on many threads are those one thread
+// gives, image by image.
+TEST(CImageBank, ImagesInflatedOnManyThreadsMatchOneThread) {
+    std::vector<dwzw::ImageRecord> recs;
+    for (int16_t h = 0; h < 40; h++) {
+        dwzw::ImageRecord r = record(h, static_cast<int16_t>(3 + h % 17), static_cast<int16_t>(2 + h % 11));
+        for (size_t i = 0; i < r.rgba.size(); i++) r.rgba[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(h));
+        recs.push_back(r);
+    }
+    dwzw::Application a = withImages(recs, 40);
+    auto load = [&](unsigned threads) {
+        CImageBank::decodeThreadCount = threads;
+        auto l = std::make_unique<LoadedApp>(a);
+        for (int h = 0; h < 40; h++) l->app.imageBank->setToLoad(h);
+        l->app.imageBank->load();
+        CImageBank::decodeThreadCount = 0;
+        return l;
+    };
+    auto one = load(1);
+    auto many = load(8);
+    ASSERT_TRUE(one->ok && many->ok);
+    ASSERT_EQ(one->app.imageBank->nImages, 40);
+    ASSERT_EQ(many->app.imageBank->nImages, 40);
+    for (int i = 0; i < 40; i++) {
+        CImage* x = one->app.imageBank->getImageFromIndex(i);
+        CImage* y = many->app.imageBank->getImageFromIndex(i);
+        ASSERT_NE(x->data, nullptr) << i;
+        ASSERT_EQ(x->dataLength, y->dataLength) << i;
+        ASSERT_NE(y->data, nullptr) << i;
+        EXPECT_EQ(0, std::memcmp(x->data.get(), y->data.get(), x->dataLength)) << i;
+        EXPECT_EQ(x->width, y->width);
+        EXPECT_EQ(x->height, y->height);
+    }
 }

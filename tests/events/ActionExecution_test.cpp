@@ -179,10 +179,10 @@ std::string movedObjects(HandBuiltFrame& f, const std::vector<std::pair<int, int
     std::string s;
     for (size_t n = 0; n < placed.size(); n++) {
         CObject* o = f.obj(static_cast<int>(n));
-        if (std::make_pair(o->hoX, o->hoY) == placed[n]) continue;
+        if (std::pair<int, int>(o->hoX, o->hoY) == placed[n]) continue;
         int from = -1;
         for (size_t k = 0; k < placed.size(); k++)
-            if (std::make_pair(o->hoX, o->hoY) == placed[k]) from = static_cast<int>(k);
+            if (std::pair<int, int>(o->hoX, o->hoY) == placed[k]) from = static_cast<int>(k);
         s += std::to_string(n) + "<-" + std::to_string(from) + " ";
     }
     return s;
@@ -245,7 +245,7 @@ TEST(ActionExecution, ShuffleSwapsOnePairOfTheServedObjects) {
         int a = -1, b = -1;
         for (int n : expected) {
             CObject* o = f.obj(n);
-            if (std::make_pair(o->hoX, o->hoY) == placed[static_cast<size_t>(n)]) continue;
+            if (std::pair<int, int>(o->hoX, o->hoY) == placed[static_cast<size_t>(n)]) continue;
             (a < 0 ? a : b) = n;
         }
         ASSERT_GE(b, 0) << c.name << ": two objects moved (" << moved << ")";

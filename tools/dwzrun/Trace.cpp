@@ -56,9 +56,9 @@ nlohmann::json traceLine(int tick, CRunApp& app) {
             j["oi"] = o->hoOi;
             j["name"] = o->hoOiList && o->hoOiList->oilName ? toUtf8(*o->hoOiList->oilName) : std::string();
             j["type"] = o->hoType;
-            j["x"] = o->hoX;
-            j["y"] = o->hoY;
-            j["layer"] = o->hoLayer;
+            j["x"] = int32_t{o->hoX};
+            j["y"] = int32_t{o->hoY};
+            j["layer"] = int32_t{o->hoLayer};
             if (o->roa) {
                 j["anim"] = o->roa->raAnimOn;
                 j["frame"] = o->roa->raAnimFrame;

@@ -42,8 +42,8 @@ constexpr int CODE_OUT = -12;
 
 // Adds delta (16.16 units) to a position held as integer pixels plus a
 // 16-bit fraction.
-void addFixed(int32_t& pixels, int32_t& fraction, int64_t delta) {
-    int64_t v = (static_cast<int64_t>(pixels) << 16) | (fraction & 0xFFFF);
+void addFixed(BoxField& pixels, int32_t& fraction, int64_t delta) {
+    int64_t v = (static_cast<int64_t>(int32_t{pixels}) << 16) | (fraction & 0xFFFF);
     v += delta;
     fraction = static_cast<int32_t>(v & 0xFFFF);
     pixels = static_cast<int32_t>(v >> 16);

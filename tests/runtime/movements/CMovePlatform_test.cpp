@@ -379,7 +379,7 @@ TEST(CMovePlatform, PushingIntoAWallNeverEntersIt) {
     int most = 0;
     for (int n = 0; n < 60; n++) {
         g.loop(kRight);
-        most = std::max(most, g.hero->hoX);
+        most = std::max<int>(most, g.hero->hoX);
     }
     EXPECT_EQ(most, 160 - 16) << "the hero's right edge stays at the wall";
     EXPECT_EQ(g.hero->hoY, kFloorY - kHeroH);
