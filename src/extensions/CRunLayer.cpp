@@ -18,7 +18,7 @@
 #include "services/Strings.h"
 
 bool CRunLayer::createRunObject(CFile*, CCreateObjectInfo*, int) {
-    wCurrentLayer = ho != nullptr ? ho->hoLayer : 0;
+    wCurrentLayer = ho != nullptr ? int32_t{ho->hoLayer} : 0;
     holdFValue = 0;
     return false;
 }

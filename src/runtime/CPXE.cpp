@@ -186,8 +186,8 @@ void CPXE::spriteDraw(CRenderer* renderer, CSprite*, CImageBank*, int x, int y) 
     int tw = std::min(subApp->frame->leWidth, parent->gaCxWin);
     int th = std::min(subApp->frame->leHeight, parent->gaCyWin);
     if ((odOptions & OPT_PARENTSIZE) != 0 && !stretch) {
-        tw = std::min(tw, hoImgWidth);
-        th = std::min(th, hoImgHeight);
+        tw = std::min<int>(tw, hoImgWidth);
+        th = std::min<int>(th, hoImgHeight);
     }
     if (tw <= 0 || th <= 0) return;
     if (!rtt || rtt->width != tw || rtt->height != th) {
