@@ -1,5 +1,7 @@
 #include "dwzwriter/LayerObject.h"
 
+#include "dwzwriter/ExtensionObjects.h"
+
 namespace dwzw {
 
 int16_t addLayerExtension(Application& a) {
@@ -18,21 +20,15 @@ int16_t addLayerObject(Application& a, int16_t type, const std::string& name) {
 }
 
 Event layerAction(int16_t type, int16_t oi, int n, std::vector<Param> params) {
-    return action(type, static_cast<int16_t>(80 + n), oi, std::move(params));
+    return extensionAction(type, oi, n, std::move(params));
 }
 
 Event layerCondition(int16_t type, int16_t oi, int n, std::vector<Param> params) {
-    return condition(type, static_cast<int16_t>(-81 - n), oi, std::move(params));
+    return extensionCondition(type, oi, n, std::move(params), false);
 }
 
 std::vector<Token> layerExpression(int16_t type, int16_t oi, int n, const std::vector<std::vector<Token>>& args) {
-    std::vector<Token> t = {object(type, static_cast<int16_t>(80 + n), oi)};
-    for (size_t i = 0; i < args.size(); i++) {
-        if (i > 0) t.push_back(comma());
-        t.insert(t.end(), args[i].begin(), args[i].end());
-    }
-    if (!args.empty()) t.push_back(close());
-    return t;
+    return extensionCall(type, oi, n, args);
 }
 
 }  // namespace dwzw
