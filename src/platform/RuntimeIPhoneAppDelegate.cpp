@@ -49,6 +49,8 @@ void installUncaughtExceptionHandler() { std::set_terminate(handleUncaughtExcept
 RuntimeIPhoneAppDelegate::~RuntimeIPhoneAppDelegate() {
     // The views go before the application they show.
     if (runApp && !appEnded) runApp->endApplication();
+    if (runApp) runApp->iAdViewController = nullptr;
+    adController.reset();
     runViewController.reset();
     mainViewController.reset();
     runApp.reset();
@@ -84,6 +86,8 @@ bool RuntimeIPhoneAppDelegate::didFinishLaunching(std::unique_ptr<CRunApp> app, 
     CRunView* view = runViewController->loadView(surface);
     main->addSubview(view);
     runApp->setMainViewController(mainViewController.get());
+    adController = makeAdBannerController(runApp.get());
+    runApp->iAdViewController = adController.get();
     // The run view tells of an end inside a tick: later callbacks must not
     // reach the ended application.
     view->applicationEnded = [this](CRunApp*) { appEnded = true; };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
+#include "platform/CIAdViewController.h"
 #include "platform/CRunViewController.h"
 #include "platform/MainViewController.h"
 
@@ -77,6 +78,8 @@ public:
     bool appEnded = false;
     std::unique_ptr<MainViewController> mainViewController;
     std::unique_ptr<CRunViewController> runViewController;
+    // The ad banner's controller, when the application asks for one.
+    std::unique_ptr<CIAdViewController> adController;
     std::vector<IOSEventSubscriber*> eventSubscribers;
 
 private:
