@@ -46,6 +46,8 @@ struct CScreenRect {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+class TextReceiver;
+
 class CRunApp {
 public:
     CRunApp();
@@ -313,6 +315,8 @@ public:
     CTouchRef currentTouch;
     // The frame's multiple-touch receiver, set by that object; not owned.
     ITouches* touches = nullptr;
+    // The text field that has the keyboard; not owned (TextReceiver.h).
+    TextReceiver* textReceiver = nullptr;
 
     int appRunningState = SL_RESTART;
     int nextFrame = 0;

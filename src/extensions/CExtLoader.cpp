@@ -6,6 +6,7 @@
 #include "application/ObjectKinds.h"
 #include "extensions/CRunLayer.h"
 #include "extensions/CRunQxArray.h"
+#include "extensions/CRunqxedit.h"
 #include "services/CFile.h"
 #include "services/Strings.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<CRunExtension> make() {
 // Extensions whose run object is not part of the player have no maker.
 const std::array<BuiltInExtension, 6> builtInExtensions = {{
     {u"QxArray", 3, make<CRunQxArray>},
-    {u"qxedit", 7, nullptr},
+    {u"qxedit", 7, make<CRunqxedit>},
     {u"qxini", 0, nullptr},
     {u"qxwctrl", 6, nullptr},
     {u"Layer", 12, make<CRunLayer>},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 const std::vector<InputKind>& inputKinds() {
@@ -14,12 +15,35 @@ const std::vector<InputKind>& inputKinds() {
         // Game controllers, by a number the script gives each.
         {"controller-added", 2, true},  {"controller-removed", 1, true},
         {"controller-button", 3, true}, {"controller-axis", 3, true},
+        // Typing into the focused text field: one quoted string.
+        {"text", 1, true},
     };
     // clang-format on
     return kinds;
 }
 
 namespace {
+// One string in double quotes, \" and \\ inside it, nothing after it but
+// spaces; nullopt otherwise.
+std::optional<std::string> quotedText(const std::string& rest) {
+    size_t i = rest.find_first_not_of(" \t");
+    if (i == std::string::npos || rest[i] != '"') return std::nullopt;
+    std::string out;
+    for (i++; i < rest.size(); i++) {
+        char c = rest[i];
+        if (c == '"') {
+            if (rest.find_first_not_of(" \t", i + 1) != std::string::npos) return std::nullopt;
+            return out;
+        }
+        if (c == '\\') {
+            if (++i >= rest.size() || (rest[i] != '"' && rest[i] != '\\')) return std::nullopt;
+            c = rest[i];
+        }
+        out.push_back(c);
+    }
+    return std::nullopt;
+}
+
 const InputKind* findKind(const std::string& name) {
     for (const InputKind& k : inputKinds())
         if (name == k.name) return &k;
@@ -74,6 +98,16 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>* events, 
         const InputKind* kind = findKind(e.kind);
         if (kind == nullptr) return refuse(e.kind.empty() ? "no input kind" : "unknown input kind '" + e.kind + "'");
         if (!kind->played) return refuse("the player does not act on '" + e.kind + "' yet");
+        if (e.kind == "text") {
+            std::string rest;
+            std::getline(words, rest);
+            std::optional<std::string> typed = quotedText(rest);
+            if (!typed) return refuse("text is one string in double quotes, with \\\" and \\\\ inside");
+            e.text = *typed;
+            e.tick = static_cast<int>(t);
+            read.push_back(std::move(e));
+            continue;
+        }
         std::string word;
         while (words >> word) {
             char* wend = nullptr;

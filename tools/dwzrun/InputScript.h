@@ -10,6 +10,7 @@ struct InputEvent {
     int tick = 0;
     std::string kind;
     std::vector<double> args;
+    std::string text;  // "text": the typed text, UTF-8
 };
 
 // One kind of input line.
@@ -36,6 +37,8 @@ struct InputKind {
 // numbering: button 0 A, 1 B, 9 and 10 the left and right shoulders, 11 to 14
 // the pad up, down, left, right; axis 0 and 1 the left stick's x and y, 2 and
 // 3 the right stick's, y growing downward; a value from -1 to 1).
+// "text \"TYPED\"" types into the text field that has the keyboard: one
+// quoted string, with \" and \\ inside it.
 const std::vector<InputKind>& inputKinds();
 
 // Parses a script into events sorted by tick; false with *error naming the

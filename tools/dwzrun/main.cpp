@@ -26,6 +26,7 @@
 #include "Trace.h"
 #include "application/CRunApp.h"
 #include "application/DataFileProblem.h"
+#include "application/TextReceiver.h"
 #include "graphics/PngFile.h"
 #include "host/Accelerometer.h"
 #include "host/AudioDevice.h"
@@ -37,6 +38,7 @@
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "runtime/CRun.h"
+#include "services/Strings.h"
 
 namespace {
 constexpr int EXIT_NOT_LOADED = 1;
@@ -156,6 +158,11 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
         if (!CAlertView::answerFrontmost(static_cast<int>(e.args[0])))
             std::fprintf(stderr, "dwzrun: tick %d: no question or alert takes answer %d\n", e.tick,
                          static_cast<int>(e.args[0]));
+    } else if (k == "text") {
+        if (app.textReceiver != nullptr)
+            app.textReceiver->insertText(fromUtf8(e.text));
+        else
+            std::fprintf(stderr, "dwzrun: tick %d: no text field has the keyboard\n", e.tick);
     }
     // The script refuses the kinds the player does not act on.
 }
