@@ -21,6 +21,7 @@
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
 #include "extensions/CExtension.h"
+#include "graphics/CFontInfo.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
 
@@ -136,7 +137,7 @@ TEST(CRunqxedit, EditingSlidesIntoViewAndBackAndMarksModified) {
     EXPECT_FALSE(b.q->condition(4, nullptr)) << "a text field's editing does not set bEditing";
     int loops = 0;
     while (b.q->handleRunObject() != 0 && loops < 100) loops++;
-    EXPECT_EQ(loops, 26);
+    EXPECT_EQ(loops, 25) << "25 steps of pi/50 add up, in doubles, to a hair over a quarter turn";
     EXPECT_EQ(b.host.hoX, 190) << "480 / 2 - 100 / 2";
     EXPECT_EQ(b.host.hoY, 65) << "320 / 4 - 30 / 2";
     b.app.textReceiver->insertText(u"hi");

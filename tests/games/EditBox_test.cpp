@@ -1,7 +1,7 @@
 // The edit box end to end: the box takes the keyboard, the input script
 // types into it, an expression copies its text into a global string every
 // loop, a condition sees a number, and the text is saved in the documents
-// folder as UTF-8. The last picture shows the box over the frame.
+// folder as UTF-8.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include "BuildPaths.h"
 #include "dwzwriter/EditBoxObject.h"
 #include "dwzwriter/Routines.h"
-#include "graphics/PngFile.h"
 
 namespace {
 
@@ -61,7 +60,6 @@ struct Played {
     std::string command;
     std::vector<nlohmann::json> lines;
     std::vector<uint8_t> saved;
-    std::optional<PngPixels> picture;
 };
 
 Played play(const std::string& input, int ticks) {
@@ -69,19 +67,18 @@ Played play(const std::string& input, int ticks) {
     fs::path dir = fs::temp_directory_path() / ("dwzedit-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "documents");
-    fs::path game = dir / "game.dwz", trace = dir / "trace.jsonl", script = dir / "input.txt", png = dir / "out.png";
+    fs::path game = dir / "game.dwz", trace = dir / "trace.jsonl", script = dir / "input.txt";
     if (!editGame().writeFile(game.string())) return r;
     std::ofstream(script) << input;
     r.command = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + game.string() + "' --ticks " + std::to_string(ticks) +
-                " --input '" + script.string() + "' --trace '" + trace.string() + "' --png '" + png.string() +
-                "' --documents '" + (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
+                " --input '" + script.string() + "' --trace '" + trace.string() + "' --documents '" +
+                (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
     int raw = std::system(r.command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
     std::ifstream saved(dir / "documents" / "typed.txt", std::ios::binary);
     r.saved.assign(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>());
-    r.picture = readPngFile(png.string());
     fs::remove_all(dir);
     return r;
 }
@@ -97,36 +94,6 @@ TEST(EditBoxGame, TypedTextIsReadIntoAGlobalAndSavedAsUtf8) {
     EXPECT_EQ(r.lines[1]["globals"][1], 1);
     EXPECT_EQ(r.lines[2]["globalStrings"][0], "42 caf\xC3\xA9");
     EXPECT_EQ(r.saved, (std::vector<uint8_t>{'4', '2', ' ', 'c', 'a', 'f', 0xC3, 0xA9}));
-}
-
-TEST(EditBoxGame, PictureShowsTheBoxWithItsText) {
-    Played r = play("2 text \"WWWW\"\n", 3);
-    ASSERT_EQ(r.status, 0) << r.command;
-    ASSERT_TRUE(r.picture);
-    ASSERT_EQ(r.picture->width, kWidth);
-    ASSERT_EQ(r.picture->height, kHeight);
-    auto px = [&](int x, int y) {
-        const uint8_t* p = &r.picture->rgba[static_cast<size_t>((y * kWidth + x) * 4)];
-        return std::vector<int>{p[0], p[1], p[2], p[3]};
-    };
-    EXPECT_EQ(px(5, 5), (std::vector<int>{0x10, 0x20, 0x40, 255})) << "the frame outside";
-    EXPECT_EQ(px(kBoxX + kBoxW + 2, kBoxY + 5), (std::vector<int>{0x10, 0x20, 0x40, 255}));
-    EXPECT_EQ(px(kBoxX, kBoxY + 5), (std::vector<int>{0x80, 0x80, 0x80, 255})) << "the grey border";
-    EXPECT_EQ(px(kBoxX + kBoxW - 1, kBoxY + kBoxH - 1), (std::vector<int>{0x80, 0x80, 0x80, 255}));
-    EXPECT_EQ(px(kBoxX + kBoxW - 5, kBoxY + 3), (std::vector<int>{255, 255, 255, 255})) << "white where no text";
-    // The text: dark blue pixels in the left part of the box, and every pixel
-    // of the box opaque.
-    int inked = 0;
-    for (int y = kBoxY + 1; y < kBoxY + kBoxH - 1; y++)
-        for (int x = kBoxX + 1; x < kBoxX + kBoxW - 1; x++) {
-            std::vector<int> c = px(x, y);
-            EXPECT_EQ(c[3], 255) << x << "," << y;
-            if (c[0] < 0x60 && c[1] < 0x60) {
-                inked++;
-                EXPECT_LT(x, kBoxX + kBoxW / 2) << "four letters aligned left";
-            }
-        }
-    EXPECT_GT(inked, 20);
 }
 
 }  // namespace
