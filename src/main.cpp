@@ -19,7 +19,6 @@
 #include "host/Display.h"
 #include "host/GLContext.h"
 #include "host/GameControllers.h"
-#include "platform/CAlertView.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
@@ -126,10 +125,7 @@ int main(int argc, char** argv) {
         // The window is shown: the application becomes active and its clock
         // starts.
         delegate.applicationDidBecomeActive();
-        // Typed text goes to the alert in front while it has text fields.
-        CAlertView::connectTextInput(window.get());
         play(delegate, shell, *window, clock);
-        CAlertView::connectTextInput(nullptr);
     }
     setSystemGameControllers(nullptr);
     setSystemAccelerometer(nullptr);

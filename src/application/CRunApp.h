@@ -54,6 +54,8 @@ struct CScreenRect {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+class TextReceiver;
+
 class CRunApp {
 public:
     CRunApp();
@@ -349,6 +351,8 @@ public:
     CTouchRef currentTouch;
     // The frame's multiple-touch receiver, set by that object; not owned.
     ITouches* touches = nullptr;
+    // The text field that has the keyboard; not owned (TextFocus.h).
+    TextReceiver* textReceiver = nullptr;
 
     int appRunningState = SL_RESTART;
     int nextFrame = 0;

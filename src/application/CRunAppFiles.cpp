@@ -1,4 +1,3 @@
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +7,7 @@
 
 #include "application/CEmbeddedFile.h"
 #include "application/CRunApp.h"
+#include "services/GuessEncoding.h"
 #include "services/Log.h"
 #include "services/ProgramFolder.h"
 #include "services/Strings.h"
@@ -44,25 +44,6 @@ std::optional<CData> readWholeFile(const std::string& path) {
     CData data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return data;
-}
-
-std::optional<std::u16string> decodeWith(const char* encoding, const CData& data) {
-    iconv_t cd = iconv_open("UTF-16LE", encoding);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    // These code pages give at most one 16-bit unit per byte.
-    std::string out(data.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(data.data()));
-    size_t inLeft = data.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
-    size_t bytes = out.size() - outLeft;
-    std::u16string text(bytes / 2, u'\0');
-    for (size_t i = 0; i < text.size(); i++)
-        text[i] = static_cast<char16_t>(static_cast<uint8_t>(out[2 * i]) | (static_cast<uint8_t>(out[2 * i + 1]) << 8));
-    return text;
 }
 
 }  // namespace
@@ -155,17 +136,5 @@ bool CRunApp::resourceFileExists(const std::u16string& name) {
 }
 
 std::optional<std::u16string> CRunApp::stringGuessingEncoding(const CData& data) {
-    std::optional<std::u16string> text;
-    if (isValidUtf8(data.data(), data.size())) {
-        size_t skip = data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-        text = fromUtf8(std::string(data.begin() + static_cast<long>(skip), data.end()));
-    } else {
-        for (const char* encoding : {"CP1252", "ASCII", "CP1253", "CP1254", "CP1250", "CP1251"}) {
-            text = decodeWith(encoding, data);
-            if (text) break;
-        }
-    }
-    if (!text) return std::nullopt;
-    std::erase(*text, u'\r');
-    return text;
+    return guessTextEncoding(data.data(), data.size());
 }

@@ -8,6 +8,7 @@
 #include "extensions/CRunMultipleTouch.h"
 #include "extensions/CRunQxArray.h"
 #include "extensions/CRunStencilMask.h"
+#include "extensions/CRunqxedit.h"
 #include "extensions/CRunqxini.h"
 #include "extensions/CRunqxwctrl.h"
 #include "services/CFile.h"
@@ -20,12 +21,12 @@ std::unique_ptr<CRunExtension> make() {
 }
 }  // namespace
 
-// Extensions whose run object is not part of the player have no maker. The
+// An extension without a maker would be listed but never made. The
 // stencil mask, which no name of the original list selects, is found by its
 // class's name as the others are.
 const std::array<BuiltInExtension, 7> builtInExtensions = {{
     {u"QxArray", 3, make<CRunQxArray>},
-    {u"qxedit", 7, nullptr},
+    {u"qxedit", 7, make<CRunqxedit>},
     {u"qxini", 0, make<CRunqxini>},
     {u"qxwctrl", 6, make<CRunqxwctrl>},
     {u"Layer", 12, make<CRunLayer>},

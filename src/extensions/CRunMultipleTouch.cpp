@@ -517,6 +517,8 @@ void CRunMultipleTouch::actLoadIni(const std::u16string& name) {
     std::optional<CData> data = rh->rhApp->loadResourceData(name);
     if (!data || data->empty()) return;
     if (flags & MTFLAG_RECOGNITION) makeRecognizer();
-    std::vector<std::u16string> lines = cutFileLines(guessTextEncoding(data->data(), data->size()));
+    std::optional<std::u16string> text = guessTextEncoding(data->data(), data->size());
+    if (!text) return;
+    std::vector<std::u16string> lines = cutFileLines(*text);
     if (recognizer) addGestures(*recognizer, lines);
 }

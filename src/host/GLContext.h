@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "host/TextReceiver.h"
+
 // A finger on the window: the mouse's left button is finger 0 (pressed,
 // moved while held, released, or lost when the window loses the mouse while
 // it is held); the fingers of a touch screen are numbered from 1 while they
@@ -52,10 +54,10 @@ public:
     virtual int controllerBits() const { return 0; }
     // Where pollEvents delivers the pointer. Headless: nothing is delivered.
     virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
-    // While text input is on, pollEvents delivers typed text (UTF-8) and the
-    // editing keys as characters ("\b" backspace, "\t" tab, "\n" return,
-    // "\x1b" escape), and the keys drive no controller. Headless: nothing.
-    virtual void setTextInputHandler(std::function<void(const std::string&)> handler) { (void)handler; }
+    // While text input is on, pollEvents delivers typed text, the input
+    // method's composition and the editing keys to the receiver, and the keys
+    // drive no controller. Headless: nothing.
+    virtual void setTextReceiver(TextReceiver* receiver) { (void)receiver; }
     virtual void setTextInputActive(bool active) { (void)active; }
     // Where pollEvents delivers the window's events. Headless: none.
     virtual void setWindowEventHandler(std::function<void(WindowEvent)> handler) { (void)handler; }
@@ -73,14 +75,25 @@ public:
     }
     // Waits at most that many seconds for a window event (nothing headless).
     virtual void waitEvents(double seconds) { (void)seconds; }
-    // Test support: queues a window event or a pointer event as the desktop
-    // would send it, and asks for a new window size; delivered by the next
+    // Test support: queues a window event, a pointer event, typed text (an
+    // empty committed text with a composition is the input method composing)
+    // or a key by its name ("Backspace", "Left", "A") as the desktop would
+    // send it, and asks for a new window size; delivered by the next
     // pollEvents. Nothing headless.
     virtual void postWindowEvent(WindowEvent event) { (void)event; }
     virtual void postMouse(PointerEvent::Phase phase, int x, int y) {
         (void)phase;
         (void)x;
         (void)y;
+    }
+    virtual void postTyping(const std::string& committed, const std::string& composing) {
+        (void)committed;
+        (void)composing;
+    }
+    virtual void postKey(const std::string& name, bool shift, bool command) {
+        (void)name;
+        (void)shift;
+        (void)command;
     }
     virtual void requestWindowSize(int width, int height) {
         (void)width;

@@ -44,9 +44,7 @@ public:
     void setPointerHandler(std::function<void(const PointerEvent&)> handler) override {
         pointerHandler_ = std::move(handler);
     }
-    void setTextInputHandler(std::function<void(const std::string&)> handler) override {
-        textHandler_ = std::move(handler);
-    }
+    void setTextReceiver(TextReceiver* receiver) override { textReceiver_ = receiver; }
     void setTextInputActive(bool active) override {
         if (active == textInput_) return;
         textInput_ = active;
@@ -117,6 +115,29 @@ public:
             event.button.x = x;
             event.button.y = y;
         }
+        SDL_PushEvent(&event);
+    }
+    void postTyping(const std::string& committed, const std::string& composing) override {
+        SDL_Event event{};
+        if (!committed.empty()) {
+            event.type = SDL_TEXTINPUT;
+            event.text.windowID = SDL_GetWindowID(window_);
+            SDL_strlcpy(event.text.text, committed.c_str(), sizeof event.text.text);
+        } else {
+            event.type = SDL_TEXTEDITING;
+            event.edit.windowID = SDL_GetWindowID(window_);
+            SDL_strlcpy(event.edit.text, composing.c_str(), sizeof event.edit.text);
+        }
+        SDL_PushEvent(&event);
+    }
+    void postKey(const std::string& name, bool shift, bool command) override {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(window_);
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+        event.key.keysym.mod = static_cast<Uint16>((shift ? KMOD_LSHIFT : 0) | (command ? KMOD_LCTRL : 0));
         SDL_PushEvent(&event);
     }
     void requestWindowSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
@@ -243,27 +264,64 @@ private:
     }
 
     void text(const SDL_Event& event) {
-        if (!textInput_ || !textHandler_) return;
+        if (!textInput_ || textReceiver_ == nullptr) return;
         if (event.type == SDL_TEXTINPUT) {
-            textHandler_(event.text.text);
+            textReceiver_->insertText(event.text.text);
+        } else if (event.type == SDL_TEXTEDITING) {
+            textReceiver_->setComposition(event.edit.text);
         } else if (event.type == SDL_KEYDOWN) {
-            switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE:
-                    textHandler_("\b");
-                    break;
-                case SDLK_TAB:
-                    textHandler_("\t");
-                    break;
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    textHandler_("\n");
-                    break;
-                case SDLK_ESCAPE:
-                    textHandler_("\x1b");
-                    break;
-                default:
-                    break;
-            }
+            TextKey key;
+            if (editingKey(event.key.keysym, &key))
+                textReceiver_->textKey(key, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+        }
+    }
+
+    // The key as an editing key; false for any other.
+    static bool editingKey(const SDL_Keysym& k, TextKey* key) {
+        bool command = (k.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        switch (k.sym) {
+            case SDLK_BACKSPACE:
+                *key = TextKey::Backspace;
+                return true;
+            case SDLK_DELETE:
+                *key = TextKey::Delete;
+                return true;
+            case SDLK_LEFT:
+                *key = TextKey::Left;
+                return true;
+            case SDLK_RIGHT:
+                *key = TextKey::Right;
+                return true;
+            case SDLK_HOME:
+                *key = TextKey::Home;
+                return true;
+            case SDLK_END:
+                *key = TextKey::End;
+                return true;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                *key = TextKey::Return;
+                return true;
+            case SDLK_TAB:
+                *key = TextKey::Tab;
+                return true;
+            case SDLK_ESCAPE:
+                *key = TextKey::Escape;
+                return true;
+            case SDLK_a:
+                *key = TextKey::SelectAll;
+                return command;
+            case SDLK_c:
+                *key = TextKey::Copy;
+                return command;
+            case SDLK_x:
+                *key = TextKey::Cut;
+                return command;
+            case SDLK_v:
+                *key = TextKey::Paste;
+                return command;
+            default:
+                return false;
         }
     }
 
@@ -272,7 +330,7 @@ private:
     bool held_ = false;
     std::vector<std::pair<SDL_FingerID, int>> fingers_;
     std::function<void(const PointerEvent&)> pointerHandler_;
-    std::function<void(const std::string&)> textHandler_;
+    TextReceiver* textReceiver_ = nullptr;
     bool textInput_ = false;
     std::function<void(WindowEvent)> windowHandler_;
 };

@@ -1,14 +1,12 @@
 #include "platform/CAlertView.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CServices.h"
-#include "host/GLContext.h"
 #include "services/Strings.h"
 
 namespace {
@@ -28,15 +26,6 @@ constexpr int kFieldBorder = 0x8C8C8C;
 constexpr int kFocusBorder = 0x0A60D0;
 constexpr int kFieldBackground = 0xFFFFFF;
 constexpr char16_t kBullet = u'\u2022';
-
-std::function<void(bool)>& textInputObserver() {
-    static std::function<void(bool)> observer;
-    return observer;
-}
-
-void frontChanged() {
-    if (textInputObserver()) textInputObserver()(CAlertView::frontmostTakesText());
-}
 
 // Removes the last character, both halves of a surrogate pair together.
 void deleteLast(std::u16string& t) {
@@ -111,14 +100,12 @@ int CAlertView::addButtonWithTitle(const std::u16string& t) {
 void CAlertView::show() {
     if (isVisible()) return;
     shownAlerts().push_back(this);
-    frontChanged();
 }
 
 void CAlertView::dismiss() {
     if (!isVisible()) return;
     auto& alerts = shownAlerts();
     alerts.erase(std::remove(alerts.begin(), alerts.end(), this), alerts.end());
-    frontChanged();
 }
 
 bool CAlertView::setAlertViewStyle(int style) {
@@ -133,7 +120,6 @@ bool CAlertView::setAlertViewStyle(int style) {
     }
     focused_ = 0;
     revision_++;
-    if (isVisible()) frontChanged();
     return true;
 }
 
@@ -231,24 +217,6 @@ bool CAlertView::typeIntoFrontmost(const std::u16string& typed) {
 bool CAlertView::frontmostTakesText() {
     CAlertView* a = frontmost();
     return a != nullptr && !a->fields_.empty();
-}
-
-void CAlertView::setTextInputObserver(std::function<void(bool)> observer) {
-    textInputObserver() = std::move(observer);
-    frontChanged();
-}
-
-void CAlertView::connectTextInput(GLContext* window) {
-    static GLContext* connected = nullptr;
-    if (connected != nullptr) {
-        setTextInputObserver({});
-        connected->setTextInputActive(false);
-        connected->setTextInputHandler(nullptr);
-    }
-    connected = window;
-    if (window == nullptr) return;
-    window->setTextInputHandler([](const std::string& typed) { typeIntoFrontmost(fromUtf8(typed)); });
-    setTextInputObserver([window](bool on) { window->setTextInputActive(on); });
 }
 
 bool CAlertView::tapFrontmost(int x, int y, int width, int height) {

@@ -11,13 +11,11 @@
 // field of the alert in front; a tap on a field focuses it.
 //
 // Drawing needs a current GL context; everything else works without one.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CAlertView;
-class GLContext;
 class CImage;
 class CRenderer;
 
@@ -87,13 +85,6 @@ public:
     static bool typeIntoFrontmost(const std::u16string& typed);
     // True when the alert in front has text fields.
     static bool frontmostTakesText();
-    // Told frontmostTakesText() whenever an alert is shown or dismissed (a
-    // window turns its text input on and off); an empty function stops it.
-    static void setTextInputObserver(std::function<void(bool)> observer);
-    // Sends the window's typed text to the alert in front, and keeps the
-    // window's text input on while that alert has fields; null disconnects
-    // the window connected before.
-    static void connectTextInput(GLContext* window);
     // A tap at (x, y) of a screen of that size, given to the alert in front;
     // false when no alert is shown (the tap belongs to the game).
     static bool tapFrontmost(int x, int y, int width, int height);

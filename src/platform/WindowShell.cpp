@@ -4,8 +4,10 @@
 #include "platform/CRunView.h"
 #include "platform/MainView.h"
 
-WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window) : delegate_(delegate), window_(window) {
+WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
+    : delegate_(delegate), window_(window), text_([&delegate] { return delegate.application(); }) {
     window_.setPointerHandler([this](const PointerEvent& e) { pointer(e); });
+    window_.setTextReceiver(&text_);
     window_.setWindowEventHandler([this](WindowEvent e) { windowEvent(e); });
     windowEvent(WindowEvent::Resized);
 }
@@ -13,9 +15,13 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window) 
 WindowShell::~WindowShell() {
     window_.setPointerHandler(nullptr);
     window_.setWindowEventHandler(nullptr);
+    window_.setTextInputActive(false);
+    window_.setTextReceiver(nullptr);
 }
 
 bool WindowShell::pollEvents() {
+    // Text input follows the focus the last tick left.
+    window_.setTextInputActive(text_.takesText());
     if (window_.pollEvents()) return true;
     windowEvent(WindowEvent::Closed);
     return false;

@@ -14,6 +14,7 @@
 // Each change is made once: a second focus loss while inactive does nothing.
 #include "host/GLContext.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
+#include "platform/TextInputRouter.h"
 
 class WindowShell {
 public:
@@ -24,7 +25,8 @@ public:
     WindowShell& operator=(const WindowShell&) = delete;
 
     // Delivers the window's pending events; false once the window was closed
-    // (the application is then terminated).
+    // (the application is then terminated). Typed text goes to the alert in
+    // front or to the game's text field that has the keyboard.
     bool pollEvents();
     void windowEvent(WindowEvent event);
     void pointer(const PointerEvent& event);
@@ -35,4 +37,5 @@ public:
 private:
     RuntimeIPhoneAppDelegate& delegate_;
     GLContext& window_;
+    TextInputRouter text_;
 };

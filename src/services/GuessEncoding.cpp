@@ -1,49 +1,49 @@
 #include "services/GuessEncoding.h"
 
-#include <unicode/ucnv.h>
+#include <iconv.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 #include "services/Strings.h"
 
 namespace {
 
-// The bytes through an ICU converter that stops at the first byte it cannot
-// map; nothing then.
-std::optional<std::u16string> convert(const char* encoding, const uint8_t* bytes, size_t n) {
-    UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, void (*)(UConverter*)> cnv(ucnv_open(encoding, &err), ucnv_close);
-    if (U_FAILURE(err) || !cnv) return std::nullopt;
-    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    if (U_FAILURE(err)) return std::nullopt;
-    // One byte never gives more than one 16-bit unit in these encodings.
-    std::u16string out(n + 1, u'\0');
-    const char* in = reinterpret_cast<const char*>(bytes);
-    UChar* target = reinterpret_cast<UChar*>(out.data());
-    ucnv_toUnicode(cnv.get(), &target, target + out.size(), &in, in + n, nullptr, true, &err);
-    if (U_FAILURE(err)) return std::nullopt;
-    out.resize(static_cast<size_t>(target - reinterpret_cast<UChar*>(out.data())));
-    return out;
+// The bytes in that encoding; nothing when a byte does not decode or the
+// bytes end inside a character.
+std::optional<std::u16string> decodeWith(const char* encoding, const uint8_t* bytes, size_t n) {
+    iconv_t cd = iconv_open("UTF-16LE", encoding);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    // These encodings give at most one 16-bit unit per byte.
+    std::string out(n * 2 + 4, '\0');
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+    size_t inLeft = n;
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+    std::u16string text((out.size() - outLeft) / 2, u'\0');
+    for (size_t i = 0; i < text.size(); i++)
+        text[i] = static_cast<char16_t>(static_cast<uint8_t>(out[2 * i]) | (static_cast<uint8_t>(out[2 * i + 1]) << 8));
+    return text;
 }
 
 }  // namespace
 
-std::u16string guessTextEncoding(const uint8_t* bytes, size_t n) {
+std::optional<std::u16string> guessTextEncoding(const uint8_t* bytes, size_t n) {
     std::optional<std::u16string> text;
     if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-        text = convert("UTF-16LE", bytes + 2, n - 2);
+        text = decodeWith("UTF-16LE", bytes + 2, n - 2);
     else if (n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
-        text = convert("UTF-16BE", bytes + 2, n - 2);
+        text = decodeWith("UTF-16BE", bytes + 2, n - 2);
     if (!text && isValidUtf8(bytes, n)) {
         size_t skip = n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
         text = fromUtf8(std::string(reinterpret_cast<const char*>(bytes) + skip, n - skip));
     }
-    if (!text) text = convert("windows-1252", bytes, n);
-    // ICU's Windows-1252 maps all 256 bytes; should a build's not, each byte
-    // is kept as its own code point.
-    if (!text) text = cp1252ToUtf16(bytes, n);
-    std::erase(*text, u'\r');
-    return *text;
+    for (const char* encoding : {"CP1252", "ASCII", "CP1253", "CP1254", "CP1250", "CP1251"}) {
+        if (text) break;
+        text = decodeWith(encoding, bytes, n);
+    }
+    if (text) std::erase(*text, u'\r');
+    return text;
 }

@@ -140,9 +140,6 @@ TEST(ModalInput, AnswersAndKeysPressTheButtons) {
 }
 
 TEST(ModalInput, OnlyAnAlertWithFieldsTakesTyping) {
-    std::vector<bool> told;
-    CAlertView::setTextInputObserver([&](bool on) { told.push_back(on); });
-    EXPECT_EQ(told, std::vector<bool>{false}) << "told at once";
     CAlertView question(u"Which?", u"", nullptr);
     question.addButtonWithTitle(u"This");
     question.show();
@@ -156,8 +153,6 @@ TEST(ModalInput, OnlyAnAlertWithFieldsTakesTyping) {
     }  // gone while shown
     EXPECT_FALSE(CAlertView::frontmostTakesText());
     question.dismiss();
-    CAlertView::setTextInputObserver({});
-    EXPECT_EQ(told, (std::vector<bool>{false, false, true, false, false}));
 }
 
 TEST(ModalInput, FieldsLieBetweenTheTitleAndTheButtonsAndATapFocusesOne) {

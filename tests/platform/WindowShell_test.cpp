@@ -14,6 +14,8 @@
 
 #include "dwzwriter/DefaultGame.h"
 #include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/EditBoxObject.h"
+#include "dwzwriter/Routines.h"
 #include "host/Clock.h"
 #include "platform/CRunView.h"
 #include "platform/MainView.h"
@@ -161,6 +163,54 @@ TEST(WindowShell, MinimisingPausesAndRestoringResumes) {
         EXPECT_TRUE(w.app->run->appActive);
         EXPECT_EQ(w.app->VBLCount, vbl + 1);
     }
+}
+
+// An edit box that takes the keyboard at once; its text is copied into
+// global string 1 every loop.
+dwzw::Application editBoxGame() {
+    using namespace dwzw;
+    Application a = redGame();
+    a.globalStrings = {""};
+    const int16_t type = addEditBoxExtension(a);
+    const int16_t box = addEditBoxObject(a, type, {});
+    a.frames[0].objects.push_back({.oi = box, .x = 110, .y = 108});
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {{.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, 0))}},
+                {.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}}};
+    a.frames[0].events = eventChunk(p, a.unicode);
+    return a;
+}
+
+// The window's typing reaches the edit box that has the keyboard, and its
+// keys steer no controller meanwhile; once return ends the editing, typing
+// goes nowhere and the keys are the controller's again.
+TEST(WindowShell, TypingGoesToTheEditBoxThatHasTheKeyboard) {
+    WindowedApp w(editBoxGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    w.tick();
+    ASSERT_NE(w.app->textReceiver, nullptr) << "the box took the keyboard";
+    w.window->postTyping("", "k");  // the input method composing
+    w.window->postTyping("h\xC3\xA9", "");
+    w.window->postKey("Backspace", false, false);
+    w.window->postTyping("llo", "");
+    w.window->postKey("Left", false, false);
+    w.window->postKey("Left", true, false);
+    w.window->postKey("X", false, true);  // cut "l"
+    w.window->postKey("Right", false, false);
+    w.window->postKey("V", false, true);
+    w.window->postKey("Right", false, false);  // pressed while typing
+    w.tick();
+    EXPECT_EQ(w.app->getClipboard(), u"l");
+    EXPECT_EQ((*w.app->getGlobalStrings())[0], u"hlol");
+    EXPECT_EQ(w.window->controllerBits(), 0) << "the keys are typing";
+    w.window->postKey("Return", false, false);
+    w.window->postTyping("x", "");
+    w.tick();
+    w.tick();
+    EXPECT_EQ(w.app->textReceiver, nullptr);
+    EXPECT_EQ((*w.app->getGlobalStrings())[0], u"hlol");
 }
 
 TEST(WindowShell, ClosingTerminates) {

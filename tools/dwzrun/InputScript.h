@@ -41,8 +41,9 @@ struct InputKind {
 // numbering: button 0 A, 1 B, 9 and 10 the left and right shoulders, 11 to 14
 // the pad up, down, left, right; axis 0 and 1 the left stick's x and y, 2 and
 // 3 the right stick's, y growing downward; a value from -1 to 1).
-// 'text "STRING"' types the string into the focused text field of the alert
-// in front; inside the quotes \" is a quote, \\ a backslash, \t moves to the
+// 'text "STRING"' types the string as the keyboard would: into the focused
+// field of the alert in front, or else into the game's text field that has
+// the keyboard (an edit box); inside the quotes \" is a quote, \\ a backslash, \t moves to the
 // next field, \b deletes a character, \n presses return, \e escape.
 // "modal-input STYLE N" asks for input in an alert (test support: nothing in
 // the player asks yet): STYLE 0 a line of text, 1 a number, 2 a name and a

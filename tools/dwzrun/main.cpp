@@ -38,6 +38,7 @@
 #include "platform/CRunView.h"
 #include "platform/ModalInput.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
+#include "platform/TextInputRouter.h"
 #include "runtime/CRun.h"
 #include "services/Strings.h"
 
@@ -62,7 +63,8 @@ constexpr const char* HELP =
     "                     display on the frame point X Y, answer N: the N-th button\n"
     "                     of the question shown, 0 cancels, stall MS: the clock\n"
     "                     moves MS more milliseconds in that tick, text \"STRING\":\n"
-    "                     typed into the alert's text field (\\t next field, \\b\n"
+    "                     typed into the alert's text field, else the game's edit\n"
+    "                     box that has the keyboard (\\t next field, \\b\n"
     "                     delete, \\n return, \\e escape, \\\" and \\\\), modal-input\n"
     "                     STYLE N: ask for a text (0), a number (1) or a name and\n"
     "                     password (2); OK copies the text to global string N;\n"
@@ -200,8 +202,12 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
             std::fprintf(stderr, "dwzrun: tick %d: no question or alert takes answer %d\n", e.tick,
                          static_cast<int>(e.args[0]));
     } else if (k == "text") {
-        // Not echoed: it may be a password.
-        if (!CAlertView::typeIntoFrontmost(fromUtf8(e.text)))
+        // As the window types: into the alert in front, else the game's text
+        // field that has the keyboard. Not echoed: it may be a password.
+        TextInputRouter typing([&app] { return &app; });
+        if (typing.takesText())
+            typing.typeString(e.text);
+        else
             std::fprintf(stderr, "dwzrun: tick %d: no text field takes the text\n", e.tick);
     } else if (k == "modal-input") {
         scripted.app = &app;

@@ -1,0 +1,94 @@
+#pragma once
+// The edit box ("qxedit"): a text field, or a text view of several lines,
+// over the game at the object's place. It takes the keyboard through the
+// application's focused text receiver, slides out of the keyboard's way
+// while edited and back after, and is drawn with the game's font and
+// colours. The game reads and sets its text, loads and saves it, shows,
+// hides, enables and moves it.
+#include <memory>
+#include <string>
+
+#include "application/TextFocus.h"
+#include "extensions/CRunExtension.h"
+#include "extensions/QxEditText.h"
+
+class CFont;
+class CFontInfo;
+class CTextSurface;
+
+// Private data flags.
+constexpr int QXEDIT_SCROLL = 0x4;
+constexpr int QXEDIT_READONLY = 0x10;
+constexpr int QXEDIT_MULTILINE = 0x20;
+constexpr int QXEDIT_PASSWORD = 0x40;
+constexpr int QXEDIT_BORDER = 0x80;
+constexpr int QXEDIT_HIDDEN = 0x100;
+constexpr int QXEDIT_3DLOOK = 0x2000;
+constexpr int QXEDIT_ALIGN_CENTER = 0x10000;
+constexpr int QXEDIT_ALIGN_RIGHT = 0x20000;
+
+class CRunqxedit : public CRunExtension, public TextReceiver {
+public:
+    CRunqxedit();
+    ~CRunqxedit() override;
+
+    int getNumberOfConditions() override { return 7; }
+    bool createRunObject(CFile* file, CCreateObjectInfo* cob, int version) override;
+    int handleRunObject() override;
+    void displayRunObject(CRenderer* renderer) override;
+    void destroyRunObject(bool fast) override;
+    std::unique_ptr<CFontInfo> getRunObjectFont() override;
+    void setRunObjectFont(const CFontInfo& info, const CRect& rect) override;
+    int getRunObjectTextColor() override { return textColor; }
+    void setRunObjectTextColor(int color) override { textColor = color; }
+    bool condition(int num, CCndExtension* cnd) override;
+    void action(int num, CActExtension* act) override;
+    CValue* expression(int num) override;
+
+    // TextReceiver: typing while the box has the keyboard.
+    void insertText(const std::string& text) override;
+    void setComposition(const std::string& text) override;
+    void textKey(TextKey key, bool shift) override;
+    void resignFocus() override;
+
+    // Editing begins (the keyboard is taken) and ends.
+    void becomeFirstResponder();
+    void resignFirstResponder();
+    bool isMultiline() const { return (flags & QXEDIT_MULTILINE) != 0; }
+    // 0 left, 1 centred, 2 right.
+    int alignment() const;
+    // The text as shown: bullets for secure entry, the composition at the caret.
+    std::u16string shownText() const;
+    void loadText(const std::u16string& name);
+    void saveText(const std::u16string& name);
+
+    int backColor = 0xFFFFFF;
+    int textColor = 0;
+    int gotoX = -1;
+    int gotoY = -1;
+    int flags = 0;
+    int gotoSpeed = 75;
+    std::unique_ptr<CFontInfo> font;
+    int gotoStartX = 0, gotoStartY = 0, gotoEndX = 0, gotoEndY = 0;
+    int gotoSavedX = 0, gotoSavedY = 0;
+    double gotoPlusPosition = 0;
+    double gotoPosition = 0;
+    bool bGoto = false;
+    bool bModified = false;
+    bool bEditing = false;
+
+    // The control's state.
+    EditText edit;
+    std::u16string composition;
+    bool hidden = false;
+    bool enabled = true;   // a text field's
+    bool editable = true;  // a text view's
+    bool firstResponder = false;
+
+private:
+    CFont* drawingFont();
+    bool hitByClick() const;
+
+    std::unique_ptr<CFont> drawFont_;
+    std::unique_ptr<CTextSurface> surface_;
+};

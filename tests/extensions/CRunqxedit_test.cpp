@@ -1,0 +1,228 @@
+// The edit box through its host: private data, conditions, actions and
+// expressions, the slide while edited, typing through the application's
+// focused text receiver, and text files in the documents folder.
+#include "extensions/CRunqxedit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/CObjectCommon.h"
+#include "application/CRunApp.h"
+#include "dwzwriter/EditBoxObject.h"
+#include "dwzwriter/Events.h"
+#include "events/CValue.h"
+#include "events/LoadedProgram.h"
+#include "extensions/CActExtension.h"
+#include "extensions/CExtension.h"
+#include "graphics/CFontInfo.h"
+#include "runtime/CObjInfo.h"
+#include "runtime/CRun.h"
+
+namespace {
+
+using namespace dwzw;
+namespace fs = std::filesystem;
+
+constexpr int16_t TYPE_EDIT = 32;
+
+struct Box : LoadedProgram {
+    CObjInfo oil;
+    CObjectCommon oc;
+    CExtension host;
+    CRunqxedit* q = nullptr;
+
+    explicit Box(const std::vector<std::pair<int, std::vector<Param>>>& actions, const EditBoxDef& d = {})
+        : LoadedProgram({group(actions)}) {
+        app.gaCxWin = 480;
+        app.gaCyWin = 320;
+        oc.ocExtension = editBoxData(d, false);
+        host.ext = std::make_unique<CRunqxedit>();
+        host.hoAdRunHeader = &run;
+        host.hoOiList = &oil;
+        host.hoType = TYPE_EDIT;
+        host.initObject(&oc, nullptr);
+        q = static_cast<CRunqxedit*>(host.ext.get());
+    }
+    ~Box() { q->destroyRunObject(false); }
+    static Group group(const std::vector<std::pair<int, std::vector<Param>>>& actions) {
+        Group g{.conditions = {condition(-1, -1)}};
+        for (const auto& a : actions)
+            g.actions.push_back(action(TYPE_EDIT, static_cast<int16_t>(80 + a.first), 0, a.second));
+        return g;
+    }
+    void act(size_t k) {
+        CActExtension a;
+        tagEVT* e = event(0, k + 1);
+        a.initialize(e);
+        q->action(e->evtNum() - 80, &a);
+    }
+};
+
+Param n(int32_t v) { return expression({num(v)}); }
+Param s(const std::string& v) { return expression({str(v)}); }
+
+TEST(CRunqxedit, PrivateDataGivesSizeColoursAndControlKind) {
+    Box b({}, {.width = 120, .height = 40, .textColor = 0x0000FF, .backColor = 0x00FF00, .flags = 0x20 | 0x10 | 0x100});
+    EXPECT_EQ(b.host.hoImgWidth, 120);
+    EXPECT_EQ(b.host.hoImgHeight, 40);
+    EXPECT_EQ(b.q->expression(9)->getInt(), 0x0000FF);
+    EXPECT_EQ(b.q->expression(10)->getInt(), 0x00FF00);
+    EXPECT_TRUE(b.q->isMultiline());
+    EXPECT_FALSE(b.q->condition(0, nullptr)) << "hidden at creation";
+    EXPECT_TRUE(b.q->condition(1, nullptr)) << "a text view is always enabled";
+    EXPECT_FALSE(b.q->editable) << "read-only text view";
+    EXPECT_EQ(b.q->font->lfHeight, 12);
+
+    Box field({}, {.flags = 0x10});
+    EXPECT_TRUE(field.q->editable) << "0x10 means nothing to a text field";
+}
+
+TEST(CRunqxedit, ANewFontIsCopiedAndItsRectangleSizesTheBox) {
+    Box b({});
+    CFontInfo bigger;
+    bigger.lfHeight = 20;
+    b.q->setRunObjectFont(bigger, CRect{});
+    EXPECT_EQ(b.host.hoImgWidth, 100) << "an empty rectangle keeps the size";
+    bigger.lfHeight = 30;  // the box holds its own copy
+    EXPECT_EQ(b.q->getRunObjectFont()->lfHeight, 20);
+    b.q->setRunObjectFont(bigger, CRect{0, 0, 200, 40});
+    EXPECT_EQ(b.host.hoImgWidth, 200);
+    EXPECT_EQ(b.host.hoImgHeight, 40);
+    EXPECT_EQ(b.q->getRunObjectFont()->lfHeight, 30);
+}
+
+TEST(CRunqxedit, NumberConditionAndExpressionFollowTheText) {
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+        bool isDouble;
+    } cases[] = {{"0x1F", true, 31, false},
+                 {"2.5", true, 2.5, true},
+                 {"abc", false, 0, false},
+                 {"  - 42", true, 0, false},
+                 {"", false, 0, false}};
+    for (const auto& c : cases) {
+        Box b({{4, {s(c.text)}}});
+        b.act(0);
+        EXPECT_EQ(b.q->condition(5, nullptr), c.number) << c.text;
+        CValue* v = b.q->expression(6);
+        EXPECT_EQ(v->getType() == CValue::TYPE_DOUBLE, c.isDouble) << c.text;
+        EXPECT_DOUBLE_EQ(v->getDouble(), c.value) << c.text;
+        EXPECT_EQ(b.q->expression(0)->getString(), std::u16string(c.text, c.text + std::strlen(c.text)));
+    }
+}
+
+TEST(CRunqxedit, PositionsAreLessTheScroll) {
+    Box b({{25, {n(100)}}, {26, {n(50)}}, {24, {n(0)}}});
+    b.run.rhWindowX = 40;
+    b.run.rhWindowY = 10;
+    b.act(0);
+    EXPECT_EQ(b.host.hoX, 60);
+    b.act(1);
+    EXPECT_EQ(b.host.hoY, 40);
+    EXPECT_EQ(b.q->expression(2)->getInt(), 60);
+}
+
+TEST(CRunqxedit, SetSizeReadsWidthAndHeightFromTheirOwnParameters) {
+    Box b({{27, {n(150), n(30)}}, {28, {n(90)}}, {29, {n(70)}}});
+    b.act(0);
+    EXPECT_EQ(b.host.hoImgWidth, 150);
+    EXPECT_EQ(b.host.hoImgHeight, 30) << "the height is the second parameter, not the first again";
+    b.act(1);
+    b.act(2);
+    EXPECT_EQ(b.q->expression(4)->getInt(), 90);
+    EXPECT_EQ(b.q->expression(5)->getInt(), 70);
+}
+
+TEST(CRunqxedit, EditingSlidesIntoViewAndBackAndMarksModified) {
+    Box b({{16, {}}, {22, {}}}, {.width = 100, .height = 30});
+    b.host.hoX = 10;
+    b.host.hoY = 300;
+    b.act(0);
+    EXPECT_EQ(b.app.textReceiver, b.q) << "the box has the keyboard";
+    EXPECT_FALSE(b.q->condition(4, nullptr)) << "a text field's editing does not set bEditing";
+    int loops = 0;
+    while (b.q->handleRunObject() != 0 && loops < 100) loops++;
+    EXPECT_EQ(loops, 25) << "25 steps of pi/50 add up, in doubles, to a hair over a quarter turn";
+    EXPECT_EQ(b.host.hoX, 190) << "480 / 2 - 100 / 2";
+    EXPECT_EQ(b.host.hoY, 65) << "320 / 4 - 30 / 2";
+    b.app.textReceiver->insertText("hi");
+    b.app.textReceiver->textKey(TextKey::Return, false);
+    EXPECT_EQ(b.app.textReceiver, nullptr) << "return ends a text field's editing";
+    EXPECT_TRUE(b.q->condition(3, nullptr));
+    while (b.q->handleRunObject() != 0 && loops < 200) loops++;
+    EXPECT_EQ(b.host.hoX, 10);
+    EXPECT_EQ(b.host.hoY, 300);
+    EXPECT_EQ(b.q->expression(0)->getString(), u"hi");
+    b.act(1);
+    EXPECT_FALSE(b.q->condition(3, nullptr));
+}
+
+TEST(CRunqxedit, ATextViewIsEditedUntilAClickElsewhere) {
+    Box b({{16, {}}}, {.flags = 0x20});
+    b.act(0);
+    EXPECT_TRUE(b.q->condition(4, nullptr));
+    b.app.textReceiver->insertText("a\r\nb");
+    b.app.mouseClick = 1;
+    b.run.rh2MouseX = 400;
+    b.q->handleRunObject();
+    EXPECT_FALSE(b.q->condition(4, nullptr));
+    EXPECT_EQ(b.q->expression(0)->getString(), u"a\nb");
+}
+
+TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
+    Box b({{34, {rawParam(24, {0x11, 0x22, 0x33, 0x00})}}, {35, {rawParam(24, {0x44, 0x55, 0x66, 0x00})}}});
+    b.act(0);
+    b.act(1);
+    // getParamColour gives the event's colour with red and blue exchanged;
+    // the box holds it back in the private data's order.
+    EXPECT_EQ(b.q->getRunObjectTextColor(), 0x332211);
+    EXPECT_EQ(b.q->expression(10)->getInt(), 0x665544);
+}
+
+TEST(CRunqxedit, SecretsAreMaskedAndNeverCopied) {
+    Box b({{16, {}}}, {.flags = 0x40});
+    b.app.setClipboard(u"before");
+    b.act(0);
+    b.app.textReceiver->insertText("pw\U0001F600");
+    EXPECT_EQ(b.q->shownText(), u"\u2022\u2022\u2022");
+    b.app.textReceiver->textKey(TextKey::SelectAll, false);
+    b.app.textReceiver->textKey(TextKey::Copy, false);
+    EXPECT_EQ(b.app.getClipboard(), u"before");
+}
+
+TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
+    fs::path dir = fs::temp_directory_path() / ("dwzqxedit-" + std::to_string(getpid()));
+    fs::create_directories(dir / "docs");
+    Box b({{4, {s("caf\xC3\xA9")}},
+           {2, {editBoxFileName("t.txt")}},
+           {9, {}},
+           {0, {editBoxFileName("t.txt")}},
+           {2, {editBoxFileName("../escape.txt")}},
+           {0, {editBoxFileName("missing.txt")}}});
+    b.app.setDocumentsFolder((dir / "docs").string());
+    b.act(0);
+    b.act(1);
+    std::ifstream in(dir / "docs" / "t.txt", std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'c', 'a', 'f', 0xC3, 0xA9}));
+    b.act(2);
+    EXPECT_EQ(b.q->expression(0)->getString(), u"");
+    b.act(3);
+    EXPECT_EQ(b.q->expression(0)->getString(), u"caf\u00e9");
+    b.act(4);
+    EXPECT_FALSE(fs::exists(dir / "escape.txt")) << "a name leaving the documents folder is not written";
+    b.act(5);
+    EXPECT_EQ(b.q->expression(0)->getString(), u"") << "a missing file empties the box";
+    fs::remove_all(dir);
+}
+
+}  // namespace
