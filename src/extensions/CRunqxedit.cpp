@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "application/CRunApp.h"
 #include "events/CValue.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int kInset = 2;  // between the box's edge and its text
 constexpr int kGrey = 0x808080;
 constexpr int kSelection = 0xFFCC99;  // light blue, red in bits 0-7
+constexpr int kCornerRadius = 5;
 
 // Opaque pixels of a packed colour (red in bits 0-7), unlike the bitmap's
 // fills, which leave alpha 0 for text to be drawn over.
@@ -35,6 +38,20 @@ void fillOpaque(CBitmap& b, int x, int y, int w, int h, int color) {
         uint32_t* r = b.row(yy);
         std::fill(r + std::max(0, x), r + std::min(b.width, x + w), p);
     }
+}
+
+// Rounds the frame's corners: what lies outside a quarter circle of that
+// radius becomes transparent, its last pixel of width the frame's colour.
+void roundCorners(CBitmap& b, int w, int h, int radius, int color) {
+    radius = std::min({radius, w / 2, h / 2});
+    uint32_t edge = (static_cast<uint32_t>(color) & 0xFFFFFF) | 0xFF000000u;
+    for (int y = 0; y < radius; y++)
+        for (int x = 0; x < radius; x++) {
+            double d = std::hypot(radius - (x + 0.5), radius - (y + 0.5));
+            if (d <= radius - 1) continue;
+            for (auto [px, py] : {std::pair{x, y}, {w - 1 - x, y}, {x, h - 1 - y}, {w - 1 - x, h - 1 - y}})
+                b.row(py)[px] = d > radius ? 0u : edge;
+        }
 }
 
 void frameOpaque(CBitmap& b, int w, int h, int color) {
@@ -211,7 +228,8 @@ std::unique_ptr<CFontInfo> CRunqxedit::getRunObjectFont() {
 
 void CRunqxedit::setRunObjectFont(const CFontInfo& info, const CRect& rect) {
     font = CFontInfo::fontInfoFromFontInfo(info);
-    drawFont_.reset();  // made again from the new font when next drawn
+    drawFont_.reset();  // made again from the new font when next painted
+    painted_.reset();
     if (ho == nullptr) return;
     if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
         ho->hoImgWidth = rect.right;
@@ -233,23 +251,21 @@ void CRunqxedit::displayRunObject(CRenderer* renderer) {
         surface_ = CTextSurface::initWidthWidth(w, h);
     else
         surface_->resize(w, h);
-    w = surface_->width;
-    h = surface_->height;
-    CBitmap& bitmap = *surface_->textBitmap;
-    fillOpaque(bitmap, 0, 0, w, h, backColor);
-    bool border = (flags & QXEDIT_BORDER) != 0 || (!isMultiline() && (flags & QXEDIT_3DLOOK) != 0);
-    if (border) frameOpaque(bitmap, w, h, !isMultiline() && (flags & QXEDIT_3DLOOK) == 0 ? 0 : kGrey);
+    paint();
+    surface_->draw(renderer, ho->hoX, ho->hoY, 0, 0);
+}
 
-    // The composition shows at the caret, not yet in the text.
+void CRunqxedit::paint() {
+    const int w = surface_->width, h = surface_->height;
+    // The composition shows at the caret, not yet in the text; secure text
+    // shows a bullet a character, so the caret counts characters there.
     std::u16string shown = shownText();
     size_t caret = edit.caret, anchor = edit.anchor;
     if ((flags & QXEDIT_PASSWORD) != 0) {
-        EditText masked;
-        masked.text = edit.text;
         auto count = [&](size_t n) {
             size_t c = 0;
             for (size_t i = 0; i < n; i++)
-                if (!(masked.text[i] >= 0xDC00 && masked.text[i] <= 0xDFFF)) c++;
+                if (!(edit.text[i] >= 0xDC00 && edit.text[i] <= 0xDFFF)) c++;
             return c;
         };
         caret = count(caret);
@@ -260,37 +276,84 @@ void CRunqxedit::displayRunObject(CRenderer* renderer) {
         caret += composition.size();
         anchor = caret;
     }
-    int16_t dt = static_cast<int16_t>(alignment() == 1 ? DT_CENTER : alignment() == 2 ? DT_RIGHT : 0);
-    if (!isMultiline()) dt = static_cast<int16_t>(dt | DT_SINGLELINE | DT_VCENTER);
-    CRect box{kInset, kInset, w - kInset, h - kInset};
+    // Laying text out costs more than drawing the box: only a change paints.
+    Painted now{shown, caret, anchor, firstResponder, w, h, flags, textColor, backColor};
+    if (painted_ && *painted_ == now) return;
+    painted_ = now;
     CFont* f = drawingFont();
+
+    CBitmap& bitmap = *surface_->textBitmap;
+    fillOpaque(bitmap, 0, 0, w, h, backColor);
     CFontFace* face = f != nullptr ? f->createFont() : nullptr;
-    // The caret and the selection on a single line, where the text's
-    // position follows from its width.
-    if (firstResponder && !isMultiline() && face != nullptr) {
-        auto px = [&](size_t n) {
-            return static_cast<int>((TextLayout::shapedWidth(face, shown.substr(0, n)) + 63) / 64);
+    const int room = std::max(1, w - 2 * kInset), roomY = std::max(1, h - 2 * kInset);
+    const int align = alignment();
+    // What the text is drawn in, and where the caret goes: the text moves so
+    // that the caret stays inside the box.
+    CRect box{kInset, kInset, w - kInset, h - kInset};
+    int16_t dt = static_cast<int16_t>(align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : 0);
+    int caretX = -1, caretY = kInset, lineH = roomY;
+    if (face != nullptr) {
+        auto px = [&](const std::u16string& t) {
+            return static_cast<int>((TextLayout::shapedWidth(face, t) + 63) / 64);
         };
-        int total = px(shown.size()), room = w - 2 * kInset;
-        int left = kInset + (alignment() == 1 ? (room - total) / 2 : alignment() == 2 ? room - total : 0);
-        TextLayout probe(u"M", face, 0, LineBreakMode::Clip);
-        int lineH = std::min(h - 2 * kInset, probe.lineHeight());
-        int top = (h - lineH) / 2;
-        if (caret != anchor) {
-            int a = px(std::min(caret, anchor)), b = px(std::max(caret, anchor));
-            fillOpaque(bitmap, left + a, top, b - a, lineH, kSelection);
+        lineH = std::min(roomY, TextLayout(u"M", face, 0, LineBreakMode::Clip).lineHeight());
+        if (!isMultiline()) {
+            dt = static_cast<int16_t>(dt | DT_SINGLELINE | DT_VCENTER);
+            int total = px(shown);
+            int left = kInset + (align == 1 ? (room - total) / 2 : align == 2 ? room - total : 0);
+            if (total > room) {
+                // Too long for the box: its start shows, or the caret's side
+                // while editing.
+                left = kInset;
+                if (firstResponder) left = std::min(kInset, kInset + room - 1 - px(shown.substr(0, caret)));
+                box = CRect{left, kInset, left + total + 1, h - kInset};
+                dt = static_cast<int16_t>(dt & ~(DT_CENTER | DT_RIGHT));
+            }
+            caretY = (h - lineH) / 2;
+            if (firstResponder) {
+                caretX = left + px(shown.substr(0, caret));
+                if (caret != anchor) {
+                    int a = px(shown.substr(0, std::min(caret, anchor)));
+                    int b = px(shown.substr(0, std::max(caret, anchor)));
+                    fillOpaque(bitmap, left + a, caretY, b - a, lineH, kSelection);
+                }
+            }
+        } else if (firstResponder) {
+            // The caret's line is the last of the text before it laid out
+            // alone; the text scrolls up when that line is below the box.
+            std::u16string before = shown.substr(0, caret);
+            TextLayout head(before, face, room, LineBreakMode::WordWrap);
+            TextLayout all(shown, face, room, LineBreakMode::WordWrap);
+            bool fresh = before.empty() || before.back() == u'\n';
+            size_t line = head.lines().empty() ? 0 : head.lines().size() - (fresh ? 0 : 1);
+            int x = fresh || head.lines().empty() ? 0 : head.lines().back().width;
+            int lineW = line < all.lines().size() ? all.lines()[line].width : 0;
+            int shift = std::max(0, static_cast<int>(line + 1) * head.lineHeight() - roomY);
+            box.top = kInset - shift;
+            caretX = kInset + (align == 1 ? (room - lineW) / 2 : align == 2 ? room - lineW : 0) + x;
+            caretY = kInset + static_cast<int>(line) * head.lineHeight() - shift;
+            lineH = head.lineHeight();
         }
-        fillOpaque(bitmap, left + px(caret), top, 1, lineH, textColor);
     }
+    // Text and caret stay inside the border.
+    const int x1 = bitmap.clipX1, y1 = bitmap.clipY1, x2 = bitmap.clipX2, y2 = bitmap.clipY2;
+    bitmap.setClipWithX1(kInset, kInset, w - kInset, h - kInset);
     surface_->manualDrawText(shown, dt, box, swap_rb_opaque(textColor), f);
+    bitmap.setClipWithX1(x1, y1, x2, y2);
+    if (caretX >= 0)
+        fillOpaque(bitmap, std::clamp(caretX, kInset, w - kInset - 1), std::max(kInset, caretY), 1,
+                   std::min(lineH, h - kInset - std::max(kInset, caretY)), textColor);
+    bool border = (flags & QXEDIT_BORDER) != 0 || (!isMultiline() && (flags & QXEDIT_3DLOOK) != 0);
+    if (border) frameOpaque(bitmap, w, h, !isMultiline() && (flags & QXEDIT_3DLOOK) == 0 ? 0 : kGrey);
+    if (border && isMultiline() && (flags & QXEDIT_3DLOOK) != 0) roundCorners(bitmap, w, h, kCornerRadius, kGrey);
     surface_->manualUploadTexture();
-    surface_->draw(renderer, ho->hoX, ho->hoY, 0, 0);
 }
 
 void CRunqxedit::destroyRunObject(bool) {
     if (rh != nullptr && rh->rhApp != nullptr) releaseTextReceiver(*rh->rhApp, this);
     firstResponder = false;
     surface_.reset();
+    painted_.reset();
     drawFont_.reset();
     font.reset();
 }

@@ -6,6 +6,7 @@
 // colours. The game reads and sets its text, loads and saves it, shows,
 // hides, enables and moves it.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "application/TextFocus.h"
@@ -86,9 +87,20 @@ public:
     bool firstResponder = false;
 
 private:
+    // What the box was last painted with.
+    struct Painted {
+        std::u16string shown;
+        size_t caret, anchor;
+        bool focused;
+        int width, height, flags, textColor, backColor;
+        bool operator==(const Painted&) const = default;
+    };
+
     CFont* drawingFont();
+    void paint();
     bool hitByClick() const;
 
     std::unique_ptr<CFont> drawFont_;
     std::unique_ptr<CTextSurface> surface_;
+    std::optional<Painted> painted_;
 };

@@ -55,6 +55,24 @@ Application editGame() {
     return a;
 }
 
+// One box that takes the keyboard at once, the text typed into it shown.
+Application focusedBoxGame(int16_t width, int16_t height, int32_t flags) {
+    Application a;
+    a.header.gaCxWin = kWidth;
+    a.header.gaCyWin = kHeight;
+    const int16_t type = addEditBoxExtension(a);
+    const int16_t box = addEditBoxObject(
+        a, type, {.width = width, .height = height, .textColor = 0x800000, .backColor = 0xFFFFFF, .flags = flags});
+    Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
+    f.objects.push_back({.oi = box, .x = (kWidth - width) / 2, .y = kHeight / 4 - height / 2});
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {{.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 struct Played {
     int status = -1;
     std::string command;
@@ -105,6 +123,19 @@ const GameCase kCases[] = {
      .input = "2 text \"42 caf\"\n",
      .expect = {{3, "globalStrings[0]", "42 caf"}},
      .pictureTolerance = 2},
+    // A line longer than its field shows its end, where the caret is.
+    {.name = "EditBoxLongLineShowsTheCaretsEnd",
+     .game = [] { return focusedBoxGame(60, 20, 0x80); },
+     .ticks = 3,
+     .input = "2 text \"abcdefghijklmnopqrstuvwxyz\"\n",
+     .pictureTolerance = 2},
+    // A text view with more lines than it holds scrolls to the caret's; its
+    // grey border has rounded corners.
+    {.name = "EditBoxTextViewScrollsToTheCaretsLine",
+     .game = [] { return focusedBoxGame(80, 36, 0x20 | 0x80 | 0x2000); },
+     .ticks = 3,
+     .input = "2 text \"one\\ntwo\\nthree\\nfour\\nfive\"\n",
+     .pictureTolerance = 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(EditBoxGame, GameCases, testing::ValuesIn(kCases), caseName);
@@ -132,6 +163,41 @@ TEST(EditBoxGame, KeptPictureShowsTheBoxAndItsText) {
         for (int x = kBoxX + 2; x < kBoxX + 40; x++)
             if (at(x, y)[0] + at(x, y)[1] < darkest[0] + darkest[1]) darkest = at(x, y);
     EXPECT_EQ(darkest, (std::vector<int>{0, 0, 0x80, 255}));
+}
+
+// The long line's caret is the last column inside the field's border and
+// inset (a box 60 wide at x 50, 2 pixels of inset), drawn down the middle.
+TEST(EditBoxGame, KeptLongLinePictureHasItsCaretAtTheFieldsRightEdge) {
+    auto png = readPngFile(DWZ_SOURCE_DIR "/tests/games/pictures/EditBoxLongLineShowsTheCaretsEnd.png");
+    ASSERT_TRUE(png);
+    auto at = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        return std::vector<int>{png->rgba[i], png->rgba[i + 1], png->rgba[i + 2], png->rgba[i + 3]};
+    };
+    const int boxX = 50, boxY = 20;
+    EXPECT_EQ(at(boxX + 57, boxY + 10), (std::vector<int>{0, 0, 0x80, 255})) << "the caret";
+    EXPECT_EQ(at(boxX + 58, boxY + 10), (std::vector<int>{255, 255, 255, 255})) << "the inset after it";
+    EXPECT_EQ(at(boxX + 59, boxY + 10), (std::vector<int>{0, 0, 0, 255})) << "the line border";
+}
+
+// The text view's corners are cut round: the game shows through the corner
+// pixel, the arc and the straight edges are grey.
+TEST(EditBoxGame, KeptTextViewPictureHasRoundedCorners) {
+    auto png = readPngFile(DWZ_SOURCE_DIR "/tests/games/pictures/EditBoxTextViewScrollsToTheCaretsLine.png");
+    ASSERT_TRUE(png);
+    auto at = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        return std::vector<int>{png->rgba[i], png->rgba[i + 1], png->rgba[i + 2], png->rgba[i + 3]};
+    };
+    const int boxX = 40, boxY = 12, boxW = 80, boxH = 36;
+    const std::vector<int> background{0x10, 0x20, 0x40, 255}, grey{0x80, 0x80, 0x80, 255};
+    for (auto [x, y] :
+         {std::pair{boxX, boxY}, {boxX + boxW - 1, boxY}, {boxX, boxY + boxH - 1}, {boxX + boxW - 1, boxY + boxH - 1}})
+        EXPECT_EQ(at(x, y), background) << "corner " << x << "," << y;
+    EXPECT_EQ(at(boxX + boxW / 2, boxY), grey) << "the top edge";
+    EXPECT_EQ(at(boxX, boxY + boxH / 2), grey) << "the left edge";
+    // On a radius of 5 the arc passes through (1, 2) from the corner.
+    EXPECT_EQ(at(boxX + 1, boxY + 2), grey);
 }
 
 }  // namespace
