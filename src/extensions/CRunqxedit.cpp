@@ -320,7 +320,7 @@ void CRunqxedit::paint() {
             }
         } else if (firstResponder) {
             // The caret's line is the last of the text before it laid out
-            // alone; the text scrolls up when that line is below the box.
+            // alone; a scrolling text view moves up when that line is below the box.
             std::u16string before = shown.substr(0, caret);
             TextLayout head(before, face, room, LineBreakMode::WordWrap);
             TextLayout all(shown, face, room, LineBreakMode::WordWrap);
@@ -328,7 +328,8 @@ void CRunqxedit::paint() {
             size_t line = head.lines().empty() ? 0 : head.lines().size() - (fresh ? 0 : 1);
             int x = fresh || head.lines().empty() ? 0 : head.lines().back().width;
             int lineW = line < all.lines().size() ? all.lines()[line].width : 0;
-            int shift = std::max(0, static_cast<int>(line + 1) * head.lineHeight() - roomY);
+            int shift =
+                (flags & QXEDIT_SCROLL) != 0 ? std::max(0, static_cast<int>(line + 1) * head.lineHeight() - roomY) : 0;
             box.top = kInset - shift;
             caretX = kInset + (align == 1 ? (room - lineW) / 2 : align == 2 ? room - lineW : 0) + x;
             caretY = kInset + static_cast<int>(line) * head.lineHeight() - shift;

@@ -129,10 +129,16 @@ const GameCase kCases[] = {
      .ticks = 3,
      .input = "2 text \"abcdefghijklmnopqrstuvwxyz\"\n",
      .pictureTolerance = 2},
-    // A text view with more lines than it holds scrolls to the caret's; its
-    // grey border has rounded corners.
+    // A scrolling text view with more lines than it holds scrolls to the
+    // caret's; its grey border has rounded corners.
     {.name = "EditBoxTextViewScrollsToTheCaretsLine",
-     .game = [] { return focusedBoxGame(80, 36, 0x20 | 0x80 | 0x2000); },
+     .game = [] { return focusedBoxGame(80, 36, 0x20 | 0x4 | 0x80 | 0x2000); },
+     .ticks = 3,
+     .input = "2 text \"one\\ntwo\\nthree\\nfour\\nfive\"\n",
+     .pictureTolerance = 2},
+    // Without scrolling it keeps showing its first lines.
+    {.name = "EditBoxTextViewWithoutScrollingKeepsItsTop",
+     .game = [] { return focusedBoxGame(80, 36, 0x20 | 0x80); },
      .ticks = 3,
      .input = "2 text \"one\\ntwo\\nthree\\nfour\\nfive\"\n",
      .pictureTolerance = 2},
