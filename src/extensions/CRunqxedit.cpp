@@ -95,7 +95,8 @@ int CRunqxedit::alignment() const {
 }
 
 bool CRunqxedit::hitByClick() const {
-    int x = rh->rh2MouseX, y = rh->rh2MouseY;
+    // The pointer in frame coordinates, as the box's position.
+    int x = rh->rh2MouseX + rh->rhWindowX, y = rh->rh2MouseY + rh->rhWindowY;
     return x >= ho->hoX && x < ho->hoX + ho->hoImgWidth && y >= ho->hoY && y < ho->hoY + ho->hoImgHeight;
 }
 

@@ -178,6 +178,25 @@ TEST(CRunqxedit, ATextViewIsEditedUntilAClickElsewhere) {
     EXPECT_EQ(b.q->expression(0)->getString(), u"a\nb");
 }
 
+TEST(CRunqxedit, AClickInAScrolledFrameHitsTheBoxWhereItIsShown) {
+    const struct {
+        int x, y;
+        bool hit;
+    } clicks[] = {{110, 60, false}, {59, 35, false}, {60, 30, true}, {159, 53, true}, {160, 40, false}};
+    for (const auto& c : clicks) {
+        Box b({});
+        b.host.hoX = 100;  // frame coordinates, 100 x 24
+        b.host.hoY = 50;
+        b.run.rhWindowX = 40;
+        b.run.rhWindowY = 20;
+        b.app.mouseClick = 1;
+        b.run.rh2MouseX = c.x;  // window coordinates
+        b.run.rh2MouseY = c.y;
+        b.q->handleRunObject();
+        EXPECT_EQ(b.app.textReceiver != nullptr, c.hit) << c.x << "," << c.y;
+    }
+}
+
 TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
     Box b({{34, {rawParam(24, {0x11, 0x22, 0x33, 0x00})}}, {35, {rawParam(24, {0x44, 0x55, 0x66, 0x00})}}});
     b.act(0);

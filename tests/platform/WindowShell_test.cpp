@@ -165,9 +165,9 @@ TEST(WindowShell, MinimisingPausesAndRestoringResumes) {
     }
 }
 
-// An edit box that takes the keyboard at once; its text is copied into
-// global string 1 every loop.
-dwzw::Application editBoxGame() {
+// An edit box 100 x 24 at (110, 108) that takes the keyboard at once (or
+// when clicked); its text is copied into global string 1 every loop.
+dwzw::Application editBoxGame(bool activate = true) {
     using namespace dwzw;
     Application a = redGame();
     a.globalStrings = {""};
@@ -176,8 +176,8 @@ dwzw::Application editBoxGame() {
     a.frames[0].objects.push_back({.oi = box, .x = 110, .y = 108});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups = {{.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, 0))}},
-                {.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}}};
+    p.groups = {{.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, 0))}}};
+    if (activate) p.groups.push_back({.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}});
     a.frames[0].events = eventChunk(p, a.unicode);
     return a;
 }
@@ -211,6 +211,25 @@ TEST(WindowShell, TypingGoesToTheEditBoxThatHasTheKeyboard) {
     w.tick();
     EXPECT_EQ(w.app->textReceiver, nullptr);
     EXPECT_EQ((*w.app->getGlobalStrings())[0], u"hlol");
+}
+
+TEST(WindowShell, AClickOnTheEditBoxGivesItTheKeyboard) {
+    WindowedApp w(editBoxGame(false), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    w.window->postTyping("no", "");
+    w.window->postMouse(PointerEvent::Phase::Began, 20, 20);
+    w.window->postMouse(PointerEvent::Phase::Ended, 20, 20);
+    w.tick();
+    EXPECT_EQ(w.app->textReceiver, nullptr) << "a click beside the box";
+    w.window->postMouse(PointerEvent::Phase::Began, 150, 120);
+    w.window->postMouse(PointerEvent::Phase::Ended, 150, 120);
+    w.tick();
+    ASSERT_NE(w.app->textReceiver, nullptr);
+    w.window->postTyping("yes", "");
+    w.tick();
+    w.tick();
+    EXPECT_EQ((*w.app->getGlobalStrings())[0], u"yes");
 }
 
 TEST(WindowShell, ClosingTerminates) {
