@@ -247,7 +247,10 @@ CFont* CRunqxedit::drawingFont() {
 void CRunqxedit::displayRunObject(CRenderer* renderer) {
     // Nothing to place: the box is drawn where the object is.
     if (renderer == nullptr || hidden || ho == nullptr) return;
-    int w = std::max<int>(1, ho->hoImgWidth), h = std::max<int>(1, ho->hoImgHeight);
+    // A box larger than any window shows no more than a window's worth, and
+    // a size from a damaged file must not claim gigabytes.
+    int w = std::clamp<int>(ho->hoImgWidth, 1, CRunApp::kMaxWindowSide);
+    int h = std::clamp<int>(ho->hoImgHeight, 1, CRunApp::kMaxWindowSide);
     if (!surface_)
         surface_ = CTextSurface::initWidthWidth(w, h);
     else

@@ -61,6 +61,8 @@ public:
     // The text as shown: bullets for secure entry, the composition at the caret.
     std::u16string shownText() const;
     void loadText(const std::u16string& name);
+    // What the box is painted into (null until first displayed).
+    const CTextSurface* surface() const { return surface_.get(); }
     void saveText(const std::u16string& name);
 
     int backColor = 0xFFFFFF;

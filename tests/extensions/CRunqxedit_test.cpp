@@ -22,6 +22,9 @@
 #include "extensions/CActExtension.h"
 #include "extensions/CExtension.h"
 #include "graphics/CFontInfo.h"
+#include "graphics/CRenderer.h"
+#include "graphics/CTextSurface.h"
+#include "host/GLTestContext.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
 
@@ -195,6 +198,17 @@ TEST(CRunqxedit, AClickInAScrolledFrameHitsTheBoxWhereItIsShown) {
         b.q->handleRunObject();
         EXPECT_EQ(b.app.textReceiver != nullptr, c.hit) << c.x << "," << c.y;
     }
+}
+
+TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
+    GLContext* gl = GLTestContext::get();
+    if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
+    auto renderer = renderer_construct(gl, 64, 64);
+    Box b({}, {.width = 30000, .height = -5});
+    b.q->displayRunObject(renderer.get());
+    ASSERT_NE(b.q->surface(), nullptr);
+    EXPECT_EQ(b.q->surface()->width, CRunApp::kMaxWindowSide);
+    EXPECT_EQ(b.q->surface()->height, 1);
 }
 
 TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
