@@ -32,7 +32,8 @@ void check(const PDollarRecognizer& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputMemory memory(256);
-    const std::u16string text = guessTextEncoding(data, size);
+    // Bytes no encoding reads are not a template file.
+    const std::u16string text = guessTextEncoding(data, size).value_or(std::u16string());
     for (bool asFile : {false, true}) {
         std::vector<std::u16string> lines = asFile ? cutFileLines(text) : cutDefinitionLines(text);
         PDollarRecognizer r;
