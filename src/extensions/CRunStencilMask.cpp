@@ -82,12 +82,10 @@ void CRunStencilMask::displayRunObject(CRenderer* renderer) {
     // Quads waiting in the batch belong to the state before this object.
     renderer_flush_batch(renderer);
     if (static_cast<uint32_t>(stencilMode) > 1) {
-        glStencilMask(0xFF);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glDisable(GL_STENCIL_TEST);
-        glStencilMask(0);
+        renderer_end_stencil(renderer);
         return;
     }
+    renderer->stencilActive = true;
     glEnable(GL_STENCIL_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilMask(0xFF);

@@ -452,6 +452,16 @@ void renderer_flush(CRenderer* r) {
     glFlush();
 }
 
+void renderer_end_stencil(CRenderer* r) {
+    if (!r || !r->contextReady) return;
+    renderer_flush_batch(r);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0);
+    r->stencilActive = false;
+}
+
 void renderer_flush_batch(CRenderer* r) {
     if (!r || r->batchQuads == 0) return;
     int quads = r->batchQuads;

@@ -92,6 +92,8 @@ public:
     uint32_t screenFramebuffer = 0;
     uint32_t colorRenderbuffer = 0;
     uint32_t depthStencilRenderbuffer = 0;
+    // A stencil mask clips what is drawn (renderer_end_stencil ends it).
+    bool stencilActive = false;
     Vec2f applicationSize;
     // With a window: the screen is this texture, at the application's size,
     // drawn into the window at present.
@@ -182,6 +184,9 @@ void renderer_set_present_filter(CRenderer* renderer, bool linear);
 void renderer_compose_window(CRenderer* renderer);
 // Draws the pending quads now.
 void renderer_flush_batch(CRenderer* renderer);
+// Ends the clipping of a stencil mask: the pending quads are drawn under it,
+// then the stencil buffer is cleared and its test switched off.
+void renderer_end_stencil(CRenderer* renderer);
 // Adds one quad, the unit square through the object matrix, with the current
 // state; draws it at once when batching is off.
 void renderer_draw_quad(CRenderer* renderer, const Mat3f& objectMatrix);

@@ -148,6 +148,9 @@ void CRun::screen_Update() {
     }
     if (spriteGen) spriteGen->screenPasses(r);
     if (r != nullptr) draw_QuickDisplay(r);
+    // A stencil mask with no end-mode object after it clips only this
+    // tick's game, not what is drawn over it or the next tick.
+    if (r != nullptr && r->stencilActive) renderer_end_stencil(r);
     rh3Scrolling = 0;
 }
 

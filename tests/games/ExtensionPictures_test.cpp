@@ -103,8 +103,30 @@ Application stencilGame() {
     return a;
 }
 
+// A mask with no end-mode object: blue is drawn before it, green after it.
+Application unendedStencilGame() {
+    Application a;
+    a.header.gaCxWin = kMaskW;
+    a.header.gaCyWin = kMaskH;
+    int16_t type = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
+    ImageRecord half = solidImage(16, 16, 0xFFFFFFFF);
+    for (int y = 0; y < 16; y++)
+        for (int x = 8; x < 16; x++) half.rgba[static_cast<size_t>((y * 16 + x) * 4 + 3)] = 0x40;
+    int16_t inside = addStencilMask(a, type, "Inside", kMaskSide, kMaskSide, 0, {a.addImage(half)});
+    auto active = [&](const Box& b) {
+        return a.add(Active{.name = b.name, .images = {a.addImage(solidImage(b.w, b.h, b.rrggbbaa))}});
+    };
+    int16_t blue = active(kBlue), green = active(kGreen);
+    Frame f{.width = kMaskW, .height = kMaskH, .background = kBackground};
+    f.objects = {{.oi = blue, .x = kBlue.x, .y = kBlue.y},
+                 {.oi = inside, .x = kInsideX, .y = kInsideY},
+                 {.oi = green, .x = kGreen.x, .y = kGreen.y}};
+    a.frames.push_back(f);
+    return a;
+}
+
 // The stencil picture: each box where its mask lets it through.
-std::vector<uint8_t> paintedStencilPicture() {
+std::vector<uint8_t> paintedStencilPicture(bool unended = false) {
     std::vector<uint8_t> p(static_cast<size_t>(kMaskW * kMaskH * 4));
     auto paint = [&](const Box& b, auto lets) {
         for (int y = b.y; y < b.y + b.h; y++)
@@ -125,7 +147,9 @@ std::vector<uint8_t> paintedStencilPicture() {
         return x >= mx && x < mx + kMaskSide / 2 && y >= my && y < my + kMaskSide;
     };
     paint(kGreen, [&](int x, int y) { return opaque(x, y, kInsideX, kInsideY); });
-    paint(kYellow, [&](int x, int y) { return !opaque(x, y, kOutsideX, kOutsideY); });
+    if (!unended) {
+        paint(kYellow, [&](int x, int y) { return !opaque(x, y, kOutsideX, kOutsideY); });
+    }
     paint(kBlue, [](int, int) { return true; });
     return p;
 }
@@ -168,6 +192,13 @@ const GameCase kCases[] = {
      .ticks = 2,
      .expect = {{2, "objects.size", 7}},
      .pictureTolerance = 2},
+    // Without an end-mode object the mask clips what follows it in its own
+    // tick only: the next tick draws blue, before the mask, whole again.
+    {.name = "StencilMaskWithoutEndClipsItsOwnTickOnly",
+     .game = unendedStencilGame,
+     .ticks = 3,
+     .expect = {{3, "objects.size", 3}},
+     .pictureTolerance = 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(ExtensionPictures, GameCases, testing::ValuesIn(kCases), caseName);
@@ -176,6 +207,10 @@ TEST(ExtensionPictures, KeptPicturesAreThePaintedOnes) {
     EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/StencilMasksClipActives.png", kMaskW,
                                         kMaskH, paintedStencilPicture(), 2),
               "");
+    EXPECT_EQ(
+        paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/StencilMaskWithoutEndClipsItsOwnTickOnly.png",
+                                  kMaskW, kMaskH, paintedStencilPicture(true), 2),
+        "");
     EXPECT_EQ(paintedPictureDifferences(DWZ_SOURCE_DIR "/tests/games/pictures/WindowControlSizesAndBorderColour.png",
                                         kWinW, kWinH, paintedWindowPicture(), 2),
               "");

@@ -1,13 +1,19 @@
 // Writes the seed games of the loader's fuzz corpus into a folder: the
-// default game, and in both string modes a game that holds every image
-// format, fonts, sounds, embedded files, every object kind and two frames.
+// default game, in both string modes a game that holds every image format,
+// fonts, sounds, embedded files, every object kind and two frames, and a
+// game with an object of each built-in extension at work.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "dwzwriter/DefaultGame.h"
 #include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/EditBoxObject.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/LayerObject.h"
+#include "dwzwriter/MultipleTouch.h"
+#include "dwzwriter/Routines.h"
 
 namespace {
 
@@ -127,6 +133,47 @@ Application richGame(bool unicode) {
     return a;
 }
 
+Application extensionsGame() {
+    Application a;
+    a.header.gaCxWin = 160;
+    a.header.gaCyWin = 120;
+    a.globalStrings = {""};
+    const int16_t edit = addEditBoxExtension(a);
+    const int16_t box = addEditBoxObject(a, edit, {.width = 80, .height = 20, .flags = 0x80});
+    const int16_t view = addEditBoxObject(a, edit, {.name = "View", .width = 60, .height = 40, .flags = 0x20 | 0x4});
+    const int16_t iniType = extensionType(a.addExtension({.name = "qxini.mfx"}));
+    const int16_t ini = addIniObject(a, iniType, "Settings", "seed.ini");
+    const int16_t wcType = extensionType(a.addExtension({.name = "qxwctrl.mfx"}));
+    const int16_t wc = addWindowControl(a, wcType, "Window");
+    const int16_t maskType = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
+    const int16_t mask = addStencilMask(a, maskType, "Mask", 32, 32, 0, {a.addImage(solidImage(8, 8, 0xFFFFFF80))});
+    const int16_t touchType = extensionType(a.addExtension({.name = "MultipleTouch.mfx"}));
+    const int16_t touch = addMultipleTouch(
+        a, {.width = 160, .height = 120, .flags = 1, .depth = 2, .templates = "[line]\nstroke=(0,0)(10,0)(20,0)"},
+        touchType);
+    const int16_t layerType = addLayerExtension(a);
+    const int16_t layer = addLayerObject(a, layerType);
+
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {{.conditions = {always(), once()},
+                 .actions = {editBoxAction(edit, box, 4, {expression({str("seed")})}), editBoxAction(edit, box, 16)}},
+                {.conditions = {always()},
+                 .actions = {setGlobalString(1, editBoxExpression(edit, box, 0)),
+                             editBoxAction(edit, view, 4, {expression({str("one\ntwo\nthree\nfour")})})}}};
+    Frame f{.width = 320, .height = 240, .background = rgb(20, 40, 60)};
+    f.objects = {{.oi = box, .x = 10, .y = 10},
+                 {.oi = view, .x = 10, .y = 40},
+                 {.oi = ini},
+                 {.oi = wc},
+                 {.oi = mask, .x = 90, .y = 40},
+                 {.oi = touch},
+                 {.oi = layer}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,8 +184,10 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = argv[1];
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::pair<const char*, Application> games[] = {
-        {"default.dwz", defaultGame()}, {"rich-8bit.dwz", richGame(false)}, {"rich-16bit.dwz", richGame(true)}};
+    const std::pair<const char*, Application> games[] = {{"default.dwz", defaultGame()},
+                                                         {"rich-8bit.dwz", richGame(false)},
+                                                         {"rich-16bit.dwz", richGame(true)},
+                                                         {"extensions.dwz", extensionsGame()}};
     for (const auto& [name, game] : games) {
         std::string path = (dir / name).string();
         if (!game.writeFile(path)) {
