@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the player as a data file and plays what loads for
 // a few ticks on a hand-driven clock with the headless GL context, as the
 // runner does: the frame runtime, the events and the drawing are fuzzed too.
+// The drawing goes through the whole renderer and every GL call it makes is
+// checked by the driver; the driver only skips filling in the pixels (see
+// LLVMFuzzerInitialize).
+#include <GLES2/gl2.h>
 #include <stdlib.h>
 
 #include <cstddef>
@@ -12,8 +16,10 @@
 #include <string>
 
 #include "FuzzDefaults.h"
+#include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "graphics/CRenderer.h"
+#include "graphics/CShader.h"
 #include "host/Clock.h"
 #include "host/GLContext.h"
 #include "platform/CRunView.h"
@@ -21,6 +27,12 @@
 
 namespace {
 constexpr int kTicks = 8;
+
+bool linked(const CShader* shader) {
+    GLint status = GL_FALSE;
+    if (shader != nullptr && shader->program != 0) glGetProgramiv(shader->program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
 
 struct Process {
     std::unique_ptr<GLContext> gl;
@@ -38,6 +50,15 @@ struct Process {
             std::abort();
         }
         renderer = renderer_construct(gl.get(), 256, 256);
+        // Without its shaders every draw fails in GL: nothing is drawn, and
+        // the error left behind makes each reset fail into a new renderer.
+        for (CShader* s : {renderer->defaultShader.get(), renderer->gradientShader.get(), renderer->effectsShader.get(),
+                           renderer->textureShader.get(), renderer->bitwiseShader.get()})
+            if (!linked(s)) {
+                std::fprintf(stderr, "fuzz_play: the renderer's shaders did not build (missing %s?)\n",
+                             CShader::bundlePath().c_str());
+                std::abort();
+            }
         // Games may save files: into a folder of this run only.
         char folder[] = "/tmp/dwz_fuzz_play_XXXXXX";
         if (mkdtemp(folder) != nullptr) documents = folder;
@@ -52,12 +73,28 @@ struct Process {
 Process* process = nullptr;
 }  // namespace
 
+// Freed memory waits 16 MB of later frees before it is used again (an input
+// frees about 4 MB), not the default 256 MB: each allocation then reuses
+// memory already mapped instead of faulting in fresh zeroed pages, a large
+// share of an input's time. A use after free within the last few inputs is
+// still caught. ASAN_OPTIONS in the environment overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::addDefaultFlags(argc, argv, 2048);
     // The software rasteriser draws on this thread: an input's few small
     // draws cost less than handing each to worker threads and waiting for
     // them, and the run does not depend on how they are scheduled.
     setenv("LP_NUM_THREADS", "0", 0);
+    // The player never reads its pixels back: the rasteriser skips shading
+    // them. Every GL call is still checked, its errors raised, its vertices
+    // set up and binned; only the pixels are not filled in (LP_NO_RAST=false
+    // in the environment fills them). Filling them cost more than the rest of
+    // an input.
+    setenv("LP_NO_RAST", "true", 0);
+    // Images are decoded on this thread: starting decoding threads for each
+    // input costs more than its few images, as above.
+    CImageBank::decodeThreadCount = 1;
     // The GL context is made once, before the first input is measured.
     static Process made;
     process = &made;
@@ -83,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (running) app->endApplication();
         view.reset();
+        // The rasteriser keeps a frame's binned draws until it is finished:
+        // finishing here frees them within this input, so that the leak
+        // check sees as many frees as allocations.
+        glFinish();
     }
     app.reset();
     CRunApp::setRunApp(nullptr);

@@ -219,9 +219,13 @@ bool renderer_resize_from_layer(CRenderer* r, GLContext* layer) {
     layer->makeCurrent();
     if (!layer->hasDefaultFramebuffer()) {
         glBindRenderbuffer(GL_RENDERBUFFER, r->colorRenderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, layer->drawableWidth(), layer->drawableHeight());
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &r->backingWidth);
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &r->backingHeight);
+        // Storage of the same size is kept: a new one would be allocated
+        // and cleared for nothing (its contents start undefined either way).
+        if (layer->drawableWidth() != r->backingWidth || layer->drawableHeight() != r->backingHeight) {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, layer->drawableWidth(), layer->drawableHeight());
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &r->backingWidth);
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &r->backingHeight);
+        }
     } else {
         // The window's screen texture keeps the application's size.
         r->backingWidth = std::max(static_cast<int>(r->applicationSize.x), 1);
