@@ -247,10 +247,8 @@ CFont* CRunqxedit::drawingFont() {
 void CRunqxedit::displayRunObject(CRenderer* renderer) {
     // Nothing to place: the box is drawn where the object is.
     if (renderer == nullptr || hidden || ho == nullptr) return;
-    // A box larger than any window shows no more than a window's worth, and
-    // a size from a damaged file must not claim gigabytes.
-    int w = std::clamp<int>(ho->hoImgWidth, 1, CRunApp::kMaxWindowSide);
-    int h = std::clamp<int>(ho->hoImgHeight, 1, CRunApp::kMaxWindowSide);
+    // The surface cuts a size no window could show.
+    int w = std::max<int>(1, ho->hoImgWidth), h = std::max<int>(1, ho->hoImgHeight);
     if (!surface_)
         surface_ = CTextSurface::initWidthWidth(w, h);
     else

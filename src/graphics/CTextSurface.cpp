@@ -25,7 +25,7 @@ void CTextSurface::Painter::upload(CImage& image, const CBitmap& bitmap) { image
 
 std::unique_ptr<CTextSurface> CTextSurface::initWidthWidth(int w, int h) {
     std::unique_ptr<CTextSurface> s(new CTextSurface());
-    int maxSize = CBitmap::maxTextureSize();
+    int maxSize = std::min(CBitmap::maxTextureSize(), kMaxSide);
     s->width = std::clamp(w, 1, maxSize);
     s->height = std::clamp(h, 1, maxSize);
     s->textBitmap = CBitmap::initWithWidth(s->width, s->height);
@@ -58,7 +58,7 @@ void CTextSurface::draw(CRenderer* renderer, int x, int y, int effect, int effec
 
 bool CTextSurface::setSizeWithWidth(int w, int h) {
     if (w == width && h == height) return false;
-    int maxSize = CBitmap::maxTextureSize();
+    int maxSize = std::min(CBitmap::maxTextureSize(), kMaxSide);
     width = std::clamp(w, 1, maxSize);
     height = std::clamp(h, 1, maxSize);
     textBitmap = CBitmap::initWithWidth(width, height);

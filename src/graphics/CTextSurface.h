@@ -29,6 +29,12 @@ public:
         virtual void upload(CImage& image, const CBitmap& bitmap);
     };
 
+    // A side above this is cut: a game's text box never comes near it, and a
+    // size read from a damaged file must not claim gigabytes.
+    static constexpr int kMaxSide = 2048;
+
+    // Sides are clamped to 1 .. the smaller of kMaxSide and the largest
+    // texture.
     static std::unique_ptr<CTextSurface> initWidthWidth(int width, int height);
     ~CTextSurface();
     CTextSurface(const CTextSurface&) = delete;

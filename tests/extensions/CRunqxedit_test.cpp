@@ -207,7 +207,7 @@ TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
     Box b({}, {.width = 30000, .height = -5});
     b.q->displayRunObject(renderer.get());
     ASSERT_NE(b.q->surface(), nullptr);
-    EXPECT_EQ(b.q->surface()->width, CRunApp::kMaxWindowSide);
+    EXPECT_EQ(b.q->surface()->width, 2048);
     EXPECT_EQ(b.q->surface()->height, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
@@ -67,9 +69,15 @@ TEST_F(CTextSurfaceTest, SizesAreClamped) {
     auto tiny = CTextSurface::initWidthWidth(0, 0);
     EXPECT_EQ(tiny->width, 1);
     EXPECT_EQ(tiny->height, 1);
-    auto huge = CTextSurface::initWidthWidth(1 << 20, 3);
-    EXPECT_EQ(huge->width, CBitmap::maxTextureSize());
-    EXPECT_EQ(huge->textBitmap->width, CBitmap::maxTextureSize());
+    // A side is cut at 2048, below the driver's largest
+    // texture, so a damaged file's text box cannot claim gigabytes.
+    auto huge = CTextSurface::initWidthWidth(1 << 20, 32767);
+    const int side = std::min(2048, CBitmap::maxTextureSize());
+    EXPECT_EQ(huge->width, side);
+    EXPECT_EQ(huge->height, side);
+    EXPECT_EQ(huge->textBitmap->width, side);
+    EXPECT_TRUE(huge->resize(3, 1 << 20));
+    EXPECT_EQ(huge->height, side);
 }
 
 TEST_F(CTextSurfaceTest, SetSizeAnswersWhetherItChanged) {
