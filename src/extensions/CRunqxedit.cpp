@@ -247,8 +247,13 @@ CFont* CRunqxedit::drawingFont() {
 void CRunqxedit::displayRunObject(CRenderer* renderer) {
     // Nothing to place: the box is drawn where the object is.
     if (renderer == nullptr || hidden || ho == nullptr) return;
-    // The surface cuts a size no window could show.
+    // No more than the window can show at once is painted: a box larger
+    // than the window (a damaged file's) claims no more than the window.
     int w = std::max<int>(1, ho->hoImgWidth), h = std::max<int>(1, ho->hoImgHeight);
+    if (rh != nullptr && rh->rhApp != nullptr) {
+        w = std::min(w, std::max(1, rh->rhApp->gaCxWin));
+        h = std::min(h, std::max(1, rh->rhApp->gaCyWin));
+    }
     if (!surface_)
         surface_ = CTextSurface::initWidthWidth(w, h);
     else

@@ -204,11 +204,15 @@ TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
     GLContext* gl = GLTestContext::get();
     if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
     auto renderer = renderer_construct(gl, 64, 64);
-    Box b({}, {.width = 30000, .height = -5});
+    Box b({}, {.width = 30000, .height = -5});  // in a 480 x 320 window
     b.q->displayRunObject(renderer.get());
     ASSERT_NE(b.q->surface(), nullptr);
-    EXPECT_EQ(b.q->surface()->width, 2048);
+    EXPECT_EQ(b.q->surface()->width, 480);
     EXPECT_EQ(b.q->surface()->height, 1);
+    Box small({}, {.width = 100, .height = 30});
+    small.q->displayRunObject(renderer.get());
+    EXPECT_EQ(small.q->surface()->width, 100);
+    EXPECT_EQ(small.q->surface()->height, 30);
 }
 
 TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
