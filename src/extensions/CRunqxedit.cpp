@@ -32,11 +32,17 @@ constexpr int kCornerRadius = 5;
 
 // Opaque pixels of a packed colour (red in bits 0-7), unlike the bitmap's
 // fills, which leave alpha 0 for text to be drawn over.
+// Cut to the bitmap: a rectangle outside it (a caret or selection of a box
+// too small for its inset) fills nothing.
 void fillOpaque(CBitmap& b, int x, int y, int w, int h, int color) {
     uint32_t p = (static_cast<uint32_t>(color) & 0xFFFFFF) | 0xFF000000u;
-    for (int yy = std::max(0, y); yy < std::min(b.height, y + h); yy++) {
-        uint32_t* r = b.row(yy);
-        std::fill(r + std::max(0, x), r + std::min(b.width, x + w), p);
+    const long long x0 = std::max(0LL, static_cast<long long>(x));
+    const long long x1 = std::min(static_cast<long long>(b.width), static_cast<long long>(x) + w);
+    const long long y1 = std::min(static_cast<long long>(b.height), static_cast<long long>(y) + h);
+    if (x0 >= x1) return;
+    for (long long yy = std::max(0LL, static_cast<long long>(y)); yy < y1; yy++) {
+        uint32_t* r = b.row(static_cast<int>(yy));
+        std::fill(r + x0, r + x1, p);
     }
 }
 
@@ -348,7 +354,7 @@ void CRunqxedit::paint() {
     bitmap.setClipWithX1(kInset, kInset, w - kInset, h - kInset);
     surface_->manualDrawText(shown, dt, box, swap_rb_opaque(textColor), f);
     bitmap.setClipWithX1(x1, y1, x2, y2);
-    if (caretX >= 0)
+    if (caretX >= 0 && w > 2 * kInset)
         fillOpaque(bitmap, std::clamp(caretX, kInset, w - kInset - 1), std::max(kInset, caretY), 1,
                    std::min(lineH, h - kInset - std::max(kInset, caretY)), textColor);
     bool border = (flags & QXEDIT_BORDER) != 0 || (!isMultiline() && (flags & QXEDIT_3DLOOK) != 0);

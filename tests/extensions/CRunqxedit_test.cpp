@@ -215,6 +215,27 @@ TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
     EXPECT_EQ(small.q->surface()->height, 30);
 }
 
+// A box too small for its inset still paints only inside its bitmap, with
+// the caret and a selection on (ASan sees any write beside it).
+TEST(CRunqxedit, TinyFocusedBoxesPaintInsideTheirBitmap) {
+    GLContext* gl = GLTestContext::get();
+    if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
+    auto renderer = renderer_construct(gl, 64, 64);
+    const std::pair<int16_t, int16_t> sizes[] = {{1, 1}, {3, 20}, {4, 4}, {20, 3}, {5, 5}};
+    for (int32_t flags : {0x80, 0x20 | 0x4 | 0x80 | 0x2000}) {
+        for (auto [w, h] : sizes) {
+            Box b({{16, {}}}, {.width = w, .height = h, .flags = flags});
+            b.act(0);
+            ASSERT_NE(b.app.textReceiver, nullptr);
+            b.app.textReceiver->insertText("some text wider than the box");
+            b.app.textReceiver->textKey(TextKey::Left, true);
+            b.q->displayRunObject(renderer.get());
+            ASSERT_NE(b.q->surface(), nullptr);
+            EXPECT_EQ(b.q->surface()->width, w);
+        }
+    }
+}
+
 TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
     Box b({{34, {rawParam(24, {0x11, 0x22, 0x33, 0x00})}}, {35, {rawParam(24, {0x44, 0x55, 0x66, 0x00})}}});
     b.act(0);
