@@ -78,14 +78,25 @@ const Box kBlue = {"Blue", 100, 70, 16, 16, 0x0000FFFF};
 // alpha 0x40, drawn at 32 x 32.
 constexpr int kInsideX = 16, kInsideY = 16, kOutsideX = 64, kOutsideY = 40, kMaskSide = 32;
 
-Application stencilGame() {
+Application maskedGame() {
     Application a;
     a.header.gaCxWin = kMaskW;
     a.header.gaCyWin = kMaskH;
-    int16_t type = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
+    return a;
+}
+
+// The mask image: 16 x 16, its left half opaque, its right half at 0x40.
+ImageRecord maskImage() {
     ImageRecord half = solidImage(16, 16, 0xFFFFFFFF);
     for (int y = 0; y < 16; y++)
         for (int x = 8; x < 16; x++) half.rgba[static_cast<size_t>((y * 16 + x) * 4 + 3)] = 0x40;
+    return half;
+}
+
+Application stencilGame() {
+    Application a = maskedGame();
+    int16_t type = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
+    ImageRecord half = maskImage();
     int16_t image = a.addImage(half);
     int16_t inside = addStencilMask(a, type, "Inside", kMaskSide, kMaskSide, 0, {image});
     int16_t outside = addStencilMask(a, type, "Outside", kMaskSide, kMaskSide, 1, {image});
@@ -105,13 +116,9 @@ Application stencilGame() {
 
 // A mask with no end-mode object: blue is drawn before it, green after it.
 Application unendedStencilGame() {
-    Application a;
-    a.header.gaCxWin = kMaskW;
-    a.header.gaCyWin = kMaskH;
+    Application a = maskedGame();
     int16_t type = extensionType(a.addExtension({.name = "StencilMask.mfx"}));
-    ImageRecord half = solidImage(16, 16, 0xFFFFFFFF);
-    for (int y = 0; y < 16; y++)
-        for (int x = 8; x < 16; x++) half.rgba[static_cast<size_t>((y * 16 + x) * 4 + 3)] = 0x40;
+    ImageRecord half = maskImage();
     int16_t inside = addStencilMask(a, type, "Inside", kMaskSide, kMaskSide, 0, {a.addImage(half)});
     auto active = [&](const Box& b) {
         return a.add(Active{.name = b.name, .images = {a.addImage(solidImage(b.w, b.h, b.rrggbbaa))}});
