@@ -1,6 +1,7 @@
 #include "extensions/QxEditText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -102,9 +103,15 @@ bool qxeditIsNumber(const std::u16string& text) {
 
 SlidePoint qxeditSlideTarget(int gotoX, int gotoY, int windowWidth, int windowHeight, int boxWidth, int boxHeight,
                              int scrollX, int scrollY) {
+    // In 64 bits and kept in the int range: a damaged file's sizes and
+    // scroll must not overflow.
+    auto along = [](long long room, long long box, long long scroll) {
+        long long v = std::max(0LL, room - box / 2) + scroll;
+        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
     SlidePoint p;
-    p.x = gotoX != -1 ? gotoX : std::max(0, windowWidth / 2 - boxWidth / 2) + scrollX;
-    p.y = gotoY != -1 ? gotoY : std::max(0, windowHeight / 4 - boxHeight / 2) + scrollY;
+    p.x = gotoX != -1 ? gotoX : along(windowWidth / 2, boxWidth, scrollX);
+    p.y = gotoY != -1 ? gotoY : along(windowHeight / 4, boxHeight, scrollY);
     return p;
 }
 
@@ -119,7 +126,14 @@ bool qxeditSlideAdvance(double& angle, double step, SlidePoint start, SlidePoint
         return true;
     }
     float s = std::sin(static_cast<float>(angle));
-    at.x = static_cast<int>(static_cast<float>(start.x) + s * static_cast<float>(end.x - start.x));
-    at.y = static_cast<int>(static_cast<float>(start.y) + s * static_cast<float>(end.y - start.y));
+    // The distance is taken in single precision too, so that ends at the
+    // opposite limits of the int range do not overflow; the point stays in
+    // the int range.
+    auto along = [s](int from, int to) {
+        float v = static_cast<float>(from) + s * (static_cast<float>(to) - static_cast<float>(from));
+        return static_cast<int>(std::clamp(v, -2147483648.0f, 2147483520.0f));
+    };
+    at.x = along(start.x, end.x);
+    at.y = along(start.y, end.y);
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ TEST(QxEditText, SlideTargetTable) {
         {-1, -1, 480, 320, 100, 200, 0, 0, 190, 0},   // taller than half: at the top
         {-1, -1, 481, 321, 101, 31, 0, 0, 190, 65},   // divisions truncate
         {12, 34, 480, 320, 100, 30, 40, 7, 12, 34},   // a set target is used as it is
+        // A damaged file's extremes stay in the int range.
+        {-1, -1, INT_MAX, INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {-1, -1, 0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases) {
         SlidePoint p = qxeditSlideTarget(c.gotoX, c.gotoY, c.winW, c.winH, c.boxW, c.boxH, c.scrollX, c.scrollY);
@@ -92,6 +96,18 @@ TEST(QxEditText, SlideBackwardsCutsTowardZero) {
     SlidePoint at;
     qxeditSlideAdvance(angle, 0.3, {-10, 0}, {-30, 0}, at);
     EXPECT_EQ(at.x, -15) << "-10 + sin(0.3) x -20 = -15.91, cut toward zero (not floored to -16)";
+}
+
+TEST(QxEditText, SlideBetweenTheIntRangesEndsStaysInIt) {
+    double angle = 0;
+    SlidePoint at;
+    qxeditSlideAdvance(angle, std::numbers::pi / 4, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, at);
+    // sin(pi/4) of a span of 2^32 from -2^31: about 2^31 x (sqrt(2) - 1),
+    // 889,516,852, as single precision has it (to 128).
+    EXPECT_NEAR(at.x, 889516852, 256);
+    EXPECT_NEAR(at.y, -889516852, 256);
+    qxeditSlideAdvance(angle, 1e-3, {INT_MAX, 0}, {INT_MAX, 0}, at);
+    EXPECT_GT(at.x, 2147483000) << "a box at the end of the range stays there";
 }
 
 TEST(QxEditText, EditingKeepsSurrogatePairsWhole) {
