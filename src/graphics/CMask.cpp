@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "graphics/CImage.h"
+#include "services/CRect.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ bool opaqueAt(const uint8_t* rowBytes, int x, int format, int bytesPrPixel) {
         default:
             return true;
     }
-}
-
-int clampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graphics/CFontFace.h"
 #include "graphics/CSprite.h"
 #include "graphics/TextLayout.h"
+#include "services/CRect.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr int kFallbackFontSize = 12;
 
 // A box may lie anywhere an int reaches: its sums and differences are taken
 // wide and brought back within int.
-int clampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // printf's "%[0][width][.decimals]{f|g}" in the C locale: decimals < 0

@@ -10,6 +10,7 @@
 #include "application/CObjectCommon.h"
 #include "application/ObjectKinds.h"
 #include "services/CFile.h"
+#include "services/CRect.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ int roundToInt(double v) {
         return r > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     if (r > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(r);
-}
-
-int clampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int zoneCount(int size) { return size > 0 ? (size + CLayer::kZoneSize - 1) / CLayer::kZoneSize : 0; }

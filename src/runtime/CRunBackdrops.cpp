@@ -57,12 +57,6 @@ int backdropFlags(int obstacle, const CLayer& layer, int base) {
     return flags;
 }
 
-bool meets(const CRect& a, const CRect& b) {
-    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
-}
-
-CRect moved(const CRect& r, int dx, int dy) { return crect_make(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy); }
-
 // Paints a box during a redraw that rebuilds the mask: an obstacle sets both
 // planes over its shape, a later non-obstacle erases them (nothing to erase
 // while the mask is still clear), a platform adds its top rows.
@@ -98,9 +92,9 @@ WrapPasses wrapPasses(const CRect& b, bool needH, int dxH, bool needV, int dyV) 
     w.need[1] = needH;
     w.need[2] = needV;
     w.need[3] = needH && needV;
-    w.box[1] = moved(b, dxH, 0);
-    w.box[2] = moved(b, 0, dyV);
-    w.box[3] = moved(b, dxH, dyV);
+    w.box[1] = crect_offset(b, dxH, 0);
+    w.box[2] = crect_offset(b, 0, dyV);
+    w.box[3] = crect_offset(b, dxH, dyV);
     return w;
 }
 
@@ -245,8 +239,8 @@ void CRun::redrawLayerBackdrops(CLayer* layer, int index, bool sprites, bool reb
             if (lo->loType < OBJ_EXTENSION) dropSlot(0);
             continue;
         }
-        if (wrapH) box = moved(box, static_cast<int>(width * std::floor(vis.left * (1.0f / width))), 0);
-        if (wrapV) box = moved(box, 0, static_cast<int>(height * std::floor(vis.top * (1.0f / height))));
+        if (wrapH) box = crect_offset(box, static_cast<int>(width * std::floor(vis.left * (1.0f / width))), 0);
+        if (wrapV) box = crect_offset(box, 0, static_cast<int>(height * std::floor(vis.top * (1.0f / height))));
         bool needH = wrapH && (box.left < vis.left || box.right > vis.right);
         bool needV = wrapV && (box.top < vis.top || box.bottom > vis.bottom);
         int dxH = box.left < vis.left ? width : (box.right > vis.right ? -width : 0);
@@ -280,7 +274,7 @@ void CRun::redrawLayerBackdrops(CLayer* layer, int index, bool sprites, bool reb
                     !boxPass && (obstacle == OBSTACLE_PLATFORM || obstacle == OBSTACLE_SOLID || !maskClear);
                 paintRedraw(*cm, b, obstacle, boxPass, needShape ? shape() : nullptr, maskClear);
             }
-            if (!meets(b, vis)) {
+            if (!crect_intersects(b, vis)) {
                 if (lo->loType < OBJ_EXTENSION) dropSlot(c);
                 continue;
             }
@@ -456,7 +450,7 @@ void CRun::showBkd2(CBkd2* bkd, int index, CLayer* layer, int, bool rebuildMask,
         }
         // A box in view on a hidden layer keeps whatever sprite it has: only
         // a box out of view loses its sprite.
-        const bool inView = meets(b, layer->visibleRect);
+        const bool inView = crect_intersects(b, layer->visibleRect);
         if (inView && (pasting || layerVisible)) {
             if (bkd->pSpr[c] != nullptr) {
                 sg->modifSprite(bkd->pSpr[c], b.left + hsx, b.top + hsy, bkd->img);
@@ -546,7 +540,7 @@ void CRun::y_Ladder_Sub(int nLayer, int x1, int y1, int x2, int y2) {
     if (layer == nullptr) return;
     CRect r = crect_make(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     auto& l = layer->pLadders;
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const CRect& z) { return meets(z, r); }), l.end());
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const CRect& z) { return crect_intersects(z, r); }), l.end());
 }
 
 CRect CRun::y_GetLadderAt(int nLayer, int x, int y) const {

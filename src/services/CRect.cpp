@@ -5,24 +5,24 @@
 
 #include "services/CFile.h"
 
-namespace {
-// A sum or difference of two ints, taken in 64 bits and held to the int
-// range: rectangles at the far ends of the coordinates give the widest
-// answer that fits instead of wrapping.
-int32_t saturated(int64_t v) {
+int32_t clampToInt(int64_t v) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
-}  // namespace
 
 CRect crect_make(int32_t left, int32_t top, int32_t right, int32_t bottom) { return CRect{left, top, right, bottom}; }
 
-CRect crect_from_xywh(int32_t x, int32_t y, int32_t width, int32_t height) {
-    return CRect{x, y, saturated(int64_t{x} + width), saturated(int64_t{y} + height)};
+CRect crect_offset(const CRect& r, int32_t dx, int32_t dy) {
+    return CRect{clampToInt(int64_t{r.left} + dx), clampToInt(int64_t{r.top} + dy), clampToInt(int64_t{r.right} + dx),
+                 clampToInt(int64_t{r.bottom} + dy)};
 }
 
-int32_t crect_width(const CRect& r) { return saturated(int64_t{r.right} - r.left); }
-int32_t crect_height(const CRect& r) { return saturated(int64_t{r.bottom} - r.top); }
+CRect crect_from_xywh(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return CRect{x, y, clampToInt(int64_t{x} + width), clampToInt(int64_t{y} + height)};
+}
+
+int32_t crect_width(const CRect& r) { return clampToInt(int64_t{r.right} - r.left); }
+int32_t crect_height(const CRect& r) { return clampToInt(int64_t{r.bottom} - r.top); }
 
 bool crect_is_nil(const CRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 

@@ -12,7 +12,14 @@ struct CRect {
     int32_t bottom = 0;
 };
 
+// A sum or difference of ints taken in 64 bits, held to the int range:
+// coordinates at the far ends give the widest answer that fits instead of
+// wrapping.
+int32_t clampToInt(int64_t v);
+
 CRect crect_make(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The rectangle moved by (dx, dy), its edges held to the int range.
+CRect crect_offset(const CRect& r, int32_t dx, int32_t dy);
 // Edges, width and height beyond the int range are held at its ends.
 CRect crect_from_xywh(int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t crect_width(const CRect& r);

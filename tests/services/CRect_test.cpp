@@ -69,6 +69,27 @@ TEST(CRect, SizesAtTheEndsOfTheIntRangeDoNotWrap) {
     }
 }
 
+TEST(CRect, OffsetHoldsEdgesToTheIntRange) {
+    constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+    struct Case {
+        CRect r;
+        int32_t dx, dy;
+        CRect moved;
+    } cases[] = {
+        {{1, 2, 3, 4}, 10, -20, {11, -18, 13, -16}},
+        {{1090519040, 0, hi, 5}, 1073741823, 0, {hi, 0, hi, 5}},  // a wrapped backdrop found by fuzzing
+        {{lo, lo + 5, 0, 0}, -1, -10, {lo, lo, -1, -10}},
+        {{0, 0, 0, 0}, hi, lo, {hi, lo, hi, lo}},
+    };
+    for (const Case& c : cases) {
+        CRect m = crect_offset(c.r, c.dx, c.dy);
+        EXPECT_EQ(m.left, c.moved.left) << c.dx;
+        EXPECT_EQ(m.top, c.moved.top) << c.dy;
+        EXPECT_EQ(m.right, c.moved.right) << c.dx;
+        EXPECT_EQ(m.bottom, c.moved.bottom) << c.dy;
+    }
+}
+
 TEST(CRect, ReadsFourIntsAndStopsAtTheEnd) {
     std::vector<uint8_t> b = {1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, 9, 0};
     auto f = CFile::initWithBytes(b.data(), b.size());
