@@ -21,3 +21,17 @@ bool DisplayConnection::querySize(int* width, int* height) const {
     }
     return ok;
 }
+
+void IdleTimer::setDisabled(bool disabled) {
+    disabled_ = disabled;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (disabled)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+IdleTimer& idleTimer() {
+    static IdleTimer timer;
+    return timer;
+}

@@ -18,3 +18,18 @@ public:
 private:
     bool up_ = false;
 };
+
+// Whether the screen may dim and lock while nobody touches it (the phone's
+// idle timer): disabled keeps it on. With the video subsystem up, SDL's
+// screen saver follows; headless the state is only kept.
+class IdleTimer {
+public:
+    void setDisabled(bool disabled);
+    bool disabled() const { return disabled_; }
+
+private:
+    bool disabled_ = false;
+};
+
+// The process's one idle timer.
+IdleTimer& idleTimer();

@@ -54,6 +54,9 @@ public:
     virtual int controllerBits() const { return 0; }
     // Where pollEvents delivers the pointer. Headless: nothing is delivered.
     virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
+    // What pollEvents calls when the Pause key goes down: the keyboard's
+    // stand-in for the game controller's pause button. Headless: nothing.
+    virtual void setPauseKeyHandler(std::function<void()> handler) { (void)handler; }
     // While text input is on, pollEvents delivers typed text, the input
     // method's composition and the editing keys to the receiver, and the keys
     // drive no controller. Headless: nothing.

@@ -62,6 +62,9 @@ GamepadReading read(SDL_GameController* c) {
 struct SDLGameControllers::Opened {
     SDL_JoystickID id = -1;
     SDL_GameController* controller = nullptr;
+    // The pause button as last seen: a press is its going down.
+    bool pauseDown = false;
+    std::function<void()> pauseHandler;
     ~Opened() {
         if (controller != nullptr) SDL_GameControllerClose(controller);
     }
@@ -75,12 +78,23 @@ SDLGameControllers::~SDLGameControllers() {
     if (up_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+namespace {
+// Happenings nobody collects are not kept without end.
+constexpr size_t kMostPending = 64;
+}  // namespace
+
+void SDLGameControllers::happened(Happening::Kind kind, int id) {
+    if (pending_.size() < kMostPending) pending_.push_back({kind, id});
+}
+
 void SDLGameControllers::refresh() {
     if (!up_) return;
     // Reads the devices' states and notices those plugged in or out.
     SDL_GameControllerUpdate();
-    std::erase_if(opened_, [](const std::unique_ptr<Opened>& o) {
-        return SDL_GameControllerGetAttached(o->controller) != SDL_TRUE;
+    std::erase_if(opened_, [this](const std::unique_ptr<Opened>& o) {
+        if (SDL_GameControllerGetAttached(o->controller) == SDL_TRUE) return false;
+        happened(Happening::Kind::Disconnected, o->id);
+        return true;
     });
     int n = SDL_NumJoysticks();
     for (int i = 0; i < n; i++) {
@@ -94,6 +108,12 @@ void SDLGameControllers::refresh() {
         if (o->controller == nullptr) continue;
         o->id = id;
         opened_.push_back(std::move(o));
+        happened(Happening::Kind::Connected, id);
+    }
+    for (const auto& o : opened_) {
+        bool down = SDL_GameControllerGetButton(o->controller, SDL_CONTROLLER_BUTTON_START) != 0;
+        if (down && !o->pauseDown) happened(Happening::Kind::Paused, o->id);
+        o->pauseDown = down;
     }
 }
 
@@ -106,6 +126,41 @@ void SDLGameControllers::readAll(std::vector<GamepadReading>* out) {
 bool SDLGameControllers::anyConnected() {
     refresh();
     return !opened_.empty();
+}
+
+void SDLGameControllers::connectedIds(std::vector<int>* out) {
+    refresh();
+    out->clear();
+    for (const auto& o : opened_) out->push_back(o->id);
+}
+
+void SDLGameControllers::setPauseHandler(int id, std::function<void()> handler) {
+    for (const auto& o : opened_)
+        if (o->id == id) o->pauseHandler = std::move(handler);
+}
+
+void SDLGameControllers::deliverEvents(const std::function<void(const GameControllerNotice&)>& notice) {
+    refresh();
+    // A handler or notice may look at the controllers again (and so add to
+    // the list): hand out what was there when the call began.
+    std::vector<Happening> now = std::move(pending_);
+    pending_.clear();
+    for (const Happening& h : now) {
+        if (h.kind == Happening::Kind::Paused) {
+            for (const auto& o : opened_)
+                if (o->id == h.id && o->pauseHandler) {
+                    // Copied: the handler may replace itself.
+                    std::function<void()> handler = o->pauseHandler;
+                    handler();
+                    break;
+                }
+            continue;
+        }
+        if (notice)
+            notice({h.kind == Happening::Kind::Connected ? GameControllerNotice::Kind::Connected
+                                                         : GameControllerNotice::Kind::Disconnected,
+                    h.id});
+    }
 }
 
 struct VirtualGamepad::Device {
@@ -147,15 +202,17 @@ std::unique_ptr<VirtualGamepad> VirtualGamepad::attach(GamepadProfile profile, s
                            bit(SDL_CONTROLLER_BUTTON_Y);
     const uint32_t shoulders = bit(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) | bit(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     switch (profile) {
+        // Every controller has its pause button, whatever its layout.
         case GamepadProfile::Extended:
             device->buttonMask = pad | faces | shoulders | bit(SDL_CONTROLLER_BUTTON_START);
             device->axisMask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
             break;
         case GamepadProfile::Standard:
-            device->buttonMask = pad | faces | shoulders;
+            device->buttonMask = pad | faces | shoulders | bit(SDL_CONTROLLER_BUTTON_START);
             break;
         case GamepadProfile::None:
-            device->buttonMask = bit(SDL_CONTROLLER_BUTTON_A) | bit(SDL_CONTROLLER_BUTTON_B);
+            device->buttonMask =
+                bit(SDL_CONTROLLER_BUTTON_A) | bit(SDL_CONTROLLER_BUTTON_B) | bit(SDL_CONTROLLER_BUTTON_START);
             break;
     }
     SDL_VirtualJoystickDesc desc;

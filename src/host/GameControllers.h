@@ -5,7 +5,12 @@
 // controller is connected. VirtualGamepad makes a controller through SDL's
 // virtual joysticks that SDLGameControllers sees like a real one (the
 // runner's scripted controllers).
+//
+// Besides the readings, a controller tells when it comes and goes and when
+// its pause button (SDL's start button) is pressed: these wait, in the order
+// they happened, until deliverEvents hands them out.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +46,13 @@ struct GamepadReading {
     uint32_t pressed = 0;  // GamepadElement bits
 };
 
+// A controller came (Connected) or went (Disconnected), by its id.
+struct GameControllerNotice {
+    enum class Kind { Connected, Disconnected };
+    Kind kind = Kind::Connected;
+    int id = 0;
+};
+
 class GameControllers {
 public:
     virtual ~GameControllers() = default;
@@ -48,12 +60,24 @@ public:
     // *out (emptied first; its storage is reused from call to call).
     virtual void readAll(std::vector<GamepadReading>* out) = 0;
     virtual bool anyConnected() = 0;
+    // The ids of the connected controllers, in the same order.
+    virtual void connectedIds(std::vector<int>* out) = 0;
+    // What the controller's pause button calls, replacing what it called
+    // before; an empty handler, or an id not connected, installs nothing.
+    virtual void setPauseHandler(int id, std::function<void()> handler) = 0;
+    // Hands out what happened since the last call, in order: arrivals and
+    // departures to `notice` (dropped when it is empty), presses of a pause
+    // button to its controller's handler (dropped without one).
+    virtual void deliverEvents(const std::function<void(const GameControllerNotice&)>& notice) = 0;
 };
 
 class NoGameControllers : public GameControllers {
 public:
     void readAll(std::vector<GamepadReading>* out) override { out->clear(); }
     bool anyConnected() override { return false; }
+    void connectedIds(std::vector<int>* out) override { out->clear(); }
+    void setPauseHandler(int, std::function<void()>) override {}
+    void deliverEvents(const std::function<void(const GameControllerNotice&)>&) override {}
 };
 
 // SDL's game controllers. Starts SDL's game-controller subsystem for its
@@ -69,21 +93,33 @@ public:
 
     void readAll(std::vector<GamepadReading>* out) override;
     bool anyConnected() override;
+    void connectedIds(std::vector<int>* out) override;
+    void setPauseHandler(int id, std::function<void()> handler) override;
+    void deliverEvents(const std::function<void(const GameControllerNotice&)>& notice) override;
     bool started() const { return up_; }
 
 private:
-    // Opens the controllers that came, closes those that went.
+    // Opens the controllers that came, closes those that went, and notes
+    // these and the pause buttons newly pressed.
     void refresh();
     struct Opened;
+    struct Happening {
+        enum class Kind { Connected, Disconnected, Paused };
+        Kind kind;
+        int id;
+    };
+    void happened(Happening::Kind kind, int id);
     bool up_ = false;
     bool virtualOnly_ = false;
     std::vector<std::unique_ptr<Opened>> opened_;
+    std::vector<Happening> pending_;
 };
 
 // The buttons and axes a virtual controller is driven by: SDL's game
-// controller numbering (button 0 A, 1 B, 9 left shoulder, 10 right shoulder,
-// 11 to 14 the pad up, down, left, right; axis 0 and 1 the left stick's x
-// and y, 2 and 3 the right stick's, y growing downward).
+// controller numbering (button 0 A, 1 B, 6 start (the pause button), 9 left
+// shoulder, 10 right shoulder, 11 to 14 the pad up, down, left, right; axis
+// 0 and 1 the left stick's x and y, 2 and 3 the right stick's, y growing
+// downward). Every layout has the pause button.
 class VirtualGamepad {
 public:
     // Null (and *error set) when SDL cannot make one. A controller of

@@ -5,8 +5,22 @@
 #include <vector>
 
 #include "host/GLContext.h"
+#include "host/TapCounter.h"
 
 namespace {
+
+// SDL's double-click time and radius for the mouse: its hints, else its
+// defaults (500 ms, 32 points).
+double doubleClickTime() {
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    int ms = hint != nullptr && *hint != '\0' ? SDL_atoi(hint) : 500;
+    return ms / 1000.0;
+}
+
+double doubleClickRadius() {
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
+    return hint != nullptr && *hint != '\0' ? SDL_atoi(hint) : 32;
+}
 
 class WindowGLContext : public GLContext {
 public:
@@ -38,12 +52,16 @@ public:
             if (event.type == SDL_WINDOWEVENT) window(event, &open);
             pointer(event);
             text(event);
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_PAUSE && event.key.repeat == 0 &&
+                pauseKeyHandler_)
+                pauseKeyHandler_();
         }
         return open;
     }
     void setPointerHandler(std::function<void(const PointerEvent&)> handler) override {
         pointerHandler_ = std::move(handler);
     }
+    void setPauseKeyHandler(std::function<void()> handler) override { pauseKeyHandler_ = std::move(handler); }
     void setTextReceiver(TextReceiver* receiver) override { textReceiver_ = receiver; }
     void setTextInputActive(bool active) override {
         if (active == textInput_) return;
@@ -251,6 +269,8 @@ private:
                 // SDL gives a finger's place as a fraction of the window.
                 x = static_cast<double>(event.tfinger.x) * w;
                 y = static_cast<double>(event.tfinger.y) * h;
+                // SDL counts no taps for a finger.
+                if (event.type == SDL_FINGERDOWN) p.clicks = taps_.press(x, y, event.tfinger.timestamp / 1000.0);
                 break;
             }
             default:
@@ -330,6 +350,9 @@ private:
     bool held_ = false;
     std::vector<std::pair<SDL_FingerID, int>> fingers_;
     std::function<void(const PointerEvent&)> pointerHandler_;
+    std::function<void()> pauseKeyHandler_;
+    // A finger's taps in a row, counted as SDL counts the mouse's clicks.
+    TapCounter taps_{doubleClickTime(), doubleClickRadius()};
     TextReceiver* textReceiver_ = nullptr;
     bool textInput_ = false;
     std::function<void(WindowEvent)> windowHandler_;

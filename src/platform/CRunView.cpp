@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "application/CRunApp.h"
+#include "application/CRunFrame.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "host/GLContext.h"
 #include "host/GameControllers.h"
 #include "platform/CAlertView.h"
@@ -59,6 +61,13 @@ void CRunView::initApplication() {
     boundApp = app;
     app->setView(this);
     app->renderer = drawing();
+    // The controllers already connected get the pause handler now; only
+    // those that come later are noticed.
+    GameControllers& controllers = systemGameControllers();
+    controllers.deliverEvents(nullptr);
+    std::vector<int> connected;
+    controllers.connectedIds(&connected);
+    for (int id : connected) controllers.setPauseHandler(id, pauseHandler());
     app->startApplication();
     if (superview != nullptr) superview->layoutSubviews();
 }
@@ -122,6 +131,8 @@ void CRunView::prepareRenderer() {
 
 bool CRunView::timerEntry() {
     if (ended || app == nullptr) return false;
+    // The controllers' news arrive between ticks, skipped or not.
+    deliverControllerEvents();
     const double period = usesDisplayLink ? tickPeriod() : 0.0;
     // A tick skipped keeps its touches for the next.
     if (usesDisplayLink && frameSkip.skipTick(period)) return true;
@@ -154,6 +165,42 @@ bool CRunView::timerEntry() {
 }
 
 bool CRunView::hasAnyGameControllerConnected() const { return systemGameControllers().anyConnected(); }
+
+std::function<void()> CRunView::pauseHandler() const {
+    return [view = std::weak_ptr<CRunView*>(self)] {
+        if (auto alive = view.lock()) (*alive)->pauseButtonPressed();
+    };
+}
+
+void CRunView::pauseButtonPressed() {
+    CRun* run = app != nullptr ? app->run.get() : nullptr;
+    if (run == nullptr) return;
+    if (run->isPaused())
+        run->resume();
+    else
+        run->pause();
+}
+
+void CRunView::gotDevice(int controller) {
+    systemGameControllers().setPauseHandler(controller, pauseHandler());
+    idleTimer().setDisabled(true);
+}
+
+void CRunView::lostDevice(int controller) {
+    (void)controller;
+    if (systemGameControllers().anyConnected()) return;
+    CRunApp* a = app != nullptr ? app : boundApp;
+    idleTimer().setDisabled(a != nullptr && a->frame && (a->frame->iPhoneOptions & 0x10) != 0);
+}
+
+void CRunView::deliverControllerEvents() {
+    systemGameControllers().deliverEvents([this](const GameControllerNotice& n) {
+        if (n.kind == GameControllerNotice::Kind::Connected)
+            gotDevice(n.id);
+        else
+            lostDevice(n.id);
+    });
+}
 
 void CRunView::drawNoUpdate() {
     CRenderer* r = drawing();
@@ -188,6 +235,9 @@ void CRunView::fingerTouch(TouchPhase phase, int finger, double x, double y, int
     if (phase == TouchPhase::Began) {
         // A finger that begins again without having ended is a new touch.
         if (live != fingers.end()) fingers.erase(live);
+        // A single-touch view takes no second finger: its moves and end
+        // find no live touch and are dropped too.
+        if (!multiTouch && !fingers.empty()) return;
         auto touch = std::make_shared<CTouch>();
         touch->x = x;
         touch->y = y;

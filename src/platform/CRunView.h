@@ -114,11 +114,28 @@ public:
         app = nullptr;
         boundApp = nullptr;
     }
+    // Without multi-touch a finger that begins while another is down is not
+    // taken: none of its touch reaches the application.
     void setMultiTouch(bool enable) { multiTouch = enable; }
+    // No controller of this machine is a part of the device itself.
     bool hasActiveGameControllerConnected() const { return false; }
     // True while a game controller is connected (the on-screen joystick
     // then hides).
     bool hasAnyGameControllerConnected() const;
+
+    // The pause handler of a game controller (and of the keyboard's Pause
+    // key, which stands in for one): resumes the frame when it is paused,
+    // else pauses it.
+    void pauseButtonPressed();
+    // A controller connected: it gets the pause handler, and the screen
+    // stays on.
+    void gotDevice(int controller);
+    // A controller went: when none is left, the screen stays on only when
+    // the frame asks it to (frame option 0x10).
+    void lostDevice(int controller);
+    // Hands out what the controllers did since the last tick (arrivals,
+    // departures and pause buttons); the tick does it first.
+    void deliverControllerEvents();
 
     // The application played; null before initApplication and after it ended.
     CRunApp* app;
@@ -172,6 +189,10 @@ private:
     std::vector<CTouchSet> postponedCancelled;
     // The host's fingers that are down, by number.
     std::vector<std::pair<int, CTouchRef>> fingers;
+    // What the pause handlers given to controllers hold: it goes with the
+    // view, so that a controller outliving it calls nothing.
+    std::shared_ptr<CRunView*> self = std::make_shared<CRunView*>(this);
+    std::function<void()> pauseHandler() const;
     // The application bound at initApplication, kept after its end so that
     // the view can unbind itself when it goes first.
     CRunApp* boundApp = nullptr;

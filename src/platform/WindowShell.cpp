@@ -7,6 +7,10 @@
 WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
     : delegate_(delegate), window_(window), text_([&delegate] { return delegate.application(); }) {
     window_.setPointerHandler([this](const PointerEvent& e) { pointer(e); });
+    // The keyboard stands in for a game controller, Pause for its button.
+    window_.setPauseKeyHandler([this] {
+        if (CRunView* view = delegate_.runView()) view->pauseButtonPressed();
+    });
     window_.setTextReceiver(&text_);
     window_.setWindowEventHandler([this](WindowEvent e) { windowEvent(e); });
     windowEvent(WindowEvent::Resized);
@@ -14,6 +18,7 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
 
 WindowShell::~WindowShell() {
     window_.setPointerHandler(nullptr);
+    window_.setPauseKeyHandler(nullptr);
     window_.setWindowEventHandler(nullptr);
     window_.setTextInputActive(false);
     window_.setTextReceiver(nullptr);

@@ -297,6 +297,7 @@ TEST(TouchRouting, ViewReplaysEveryBeganBeforeTheMoves) {
     CRunView view(&t.played.app, nullptr);
     t.played.app.setView(&view);
     ASSERT_TRUE(view.timerEntry());
+    view.setMultiTouch(true);
     view.fingerTouch(CRunView::TouchPhase::Began, 0, 10, 10);
     t.played.clock.advance(1.0 / 60.0);
     ASSERT_TRUE(view.timerEntry());

@@ -1,9 +1,11 @@
 // The input devices played by the runner: the on-screen stick steered by
-// touches and drawn over the game, a game controller plugged in and out,
-// the accelerometer's tilt. The movements' own numbers are those of the
+// touches and drawn over the game, a game controller plugged in and out and
+// its pause button, the accelerometer's tilt, second fingers and double
+// taps. The movements' own numbers are those of the
 // joystick-driven cases (PlayerMovements_test.cpp): the same bits give the
 // same trace.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -68,6 +70,36 @@ Application heroGame() {
     a.frames.push_back(f);
     return a;
 }
+
+// A 320 x 240 game without a joystick that counts, in global values 1 to 4:
+// single clicks, double clicks, the loops played with the mouse button down,
+// and all the loops played.
+Application tapGame(int16_t options) {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    a.globalValues = {0, 0, 0, 0};
+    EventProgram p;
+    p.nConditions.fill(40);
+    auto addOne = [](int global) { return addToGlobalValue(global, {num(1)}); };
+    p.groups = {{.conditions = {clicked()}, .actions = {addOne(1)}},
+                {.conditions = {clicked(true)}, .actions = {addOne(2)}},
+                {.conditions = {polledCondition(cnd::mouseButtonDown)}, .actions = {addOne(3)}},
+                {.conditions = {always()}, .actions = {addOne(4)}}};
+    Frame f{.width = 320, .height = 240};
+    f.joystick = 3;
+    f.iPhoneOptions = options;
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
+constexpr int16_t kMultiTouch = 0x8;
+
+// Finger 0 down from tick 2 to 6, finger 1 from tick 3 to 5.
+constexpr const char* kTwoFingers =
+    "2 touch-began 0 100 100\n3 touch-began 1 200 100\n4 touch-moved 1 210 100\n"
+    "5 touch-ended 1 210 100\n6 touch-ended 0 100 100\n";
 
 // The stick of a 320 x 240 game: zoom 0.88235, its centre (60, 179), the
 // dead zone 14.7 points, the knob held within 22 points.
@@ -153,6 +185,46 @@ const GameCase kCases[] = {
                 {60, "objects[0].x", 249},
                 {100, "objects[0].x", 280},
                 {100, "objects[0].y", 100}}},
+    // A controller's pause button (start) pauses the game and its next
+    // press resumes it; a controller plugged in later has the button too.
+    {.name = "ControllerPauseButtonPausesAndResumes",
+     .game = [] { return tapGame(0); },
+     .ticks = 20,
+     .input = "1 controller-added 0 2\n5 controller-button 0 6 1\n7 controller-button 0 6 0\n"
+              "10 controller-button 0 6 1\n11 controller-button 0 6 0\n"
+              "14 controller-added 1 1\n16 controller-button 1 6 1\n",
+     .expect = {{4, "globals[3]", 4},
+                {5, "globals[3]", 4},
+                {9, "globals[3]", 4},
+                {10, "globals[3]", 5},
+                {15, "globals[3]", 10},
+                {16, "globals[3]", 10},
+                {20, "globals[3]", 10}}},
+    // Without the frame's multi-touch option a second finger is not taken:
+    // no click, and the button stays down until the first finger lifts.
+    {.name = "SecondFingerIgnoredWithoutMultiTouch",
+     .game = [] { return tapGame(0); },
+     .ticks = 8,
+     .input = kTwoFingers,
+     .expect = {{2, "globals[0]", 1}, {3, "globals[0]", 1}, {8, "globals[0]", 1}, {8, "globals[2]", 4}}},
+    // With it the second finger presses the button and clicks again, and
+    // its lifting releases the button.
+    {.name = "SecondFingerClicksWithMultiTouch",
+     .game = [] { return tapGame(kMultiTouch); },
+     .ticks = 8,
+     .input = kTwoFingers,
+     .expect = {{2, "globals[0]", 1}, {3, "globals[0]", 2}, {8, "globals[0]", 2}, {8, "globals[2]", 3}}},
+    // A tap, then a tap whose count is 2: a single click, then a double.
+    {.name = "SecondTapOfADoubleTapDoubleClicks",
+     .game = [] { return tapGame(0); },
+     .ticks = 8,
+     .input = "2 touch-began 0 100 100\n3 touch-ended 0 100 100\n5 touch-began 0 100 100 2\n"
+              "6 touch-ended 0 100 100\n",
+     .expect = {{2, "globals[0]", 1}, {2, "globals[1]", 0}, {8, "globals[0]", 1}, {8, "globals[1]", 1}}},
+    {.name = "TapCountOutOfRangeIsRefused",
+     .game = [] { return tapGame(0); },
+     .input = "1 touch-began 0 100 100 0\n",
+     .status = 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(InputDevices, GameCases, testing::ValuesIn(kCases), caseName);

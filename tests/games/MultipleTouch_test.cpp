@@ -63,6 +63,9 @@ Application touchGame(bool recognition) {
             .height = 240,
             .name = "Touches",
             .objects = {{.oi = mt, .x = 0, .y = 0}, {.oi = box, .x = 20, .y = 20}}};
+    // The pinch needs two fingers at once: multi-touch, no joystick.
+    f.joystick = 0;
+    f.iPhoneOptions = 0x8;
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;

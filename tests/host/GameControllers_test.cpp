@@ -48,3 +48,45 @@ TEST(GameControllers, VirtualControllersHaveTheirLayoutsElementsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A controller's arrival and departure, and each press of its pause button,
+// wait until they are handed out; a press reaches the handler of its own
+// controller only.
+TEST(GameControllers, ArrivalsDeparturesAndPausePressesWaitForDelivery) {
+    SDLGameControllers controllers(true);
+    ASSERT_TRUE(controllers.started());
+    std::string log;
+    auto notice = [&log](const GameControllerNotice& n) {
+        log += n.kind == GameControllerNotice::Kind::Connected ? "+" : "-";
+    };
+    std::string error;
+    auto first = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+    auto second = VirtualGamepad::attach(GamepadProfile::None, &error);
+    ASSERT_NE(second, nullptr) << error;
+    std::vector<int> ids;
+    controllers.connectedIds(&ids);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(log, "") << "nothing is handed out before it is asked for";
+    controllers.deliverEvents(notice);
+    EXPECT_EQ(log, "++");
+    int firstPauses = 0;
+    controllers.setPauseHandler(ids[0], [&firstPauses] { firstPauses++; });
+    // Down, held, up, down again: two presses; the second controller has no
+    // handler.
+    for (bool down : {true, true, false, true}) {
+        ASSERT_TRUE(first->setButton(6, down));
+        ASSERT_TRUE(second->setButton(6, down));
+        controllers.anyConnected();
+    }
+    EXPECT_EQ(firstPauses, 0);
+    controllers.deliverEvents(notice);
+    EXPECT_EQ(firstPauses, 2);
+    second.reset();
+    controllers.deliverEvents(notice);
+    EXPECT_EQ(log, "++-");
+    EXPECT_EQ(firstPauses, 2);
+}
+
+}  // namespace

@@ -11,8 +11,11 @@
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "host/GLContext.h"
+#include "platform/RuntimeIPhoneAppDelegate.h"
 #include "runtime/PlayFixture.h"
+#include "support/ScopedInputDevices.h"
 
 namespace {
 
@@ -273,6 +276,95 @@ TEST(CRunView, AnApplicationThatEndsIsForgottenNotReleased) {
     // Still alive: its owner reads it.
     EXPECT_EQ(t.p.app.appRunningState, CRunApp::SL_QUIT);
     t.view.reset();
+}
+
+// An application launched by the delegate without a surface and active:
+// the view is bound and its clock runs.
+struct LaunchedApp {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<CFile> reader;
+    ManualClock clock{100.0};
+    RuntimeIPhoneAppDelegate delegate;
+    CRunApp* app = nullptr;
+
+    explicit LaunchedApp(const dwzw::Application& a) : bytes(a.write()) {
+        reader = CFile::initWithBytes(bytes.data(), bytes.size());
+        auto loaded = std::make_unique<CRunApp>();
+        loaded->initWithFile(reader.get());
+        if (!loaded->load()) return;
+        loaded->setClock(&clock);
+        app = loaded.get();
+        delegate.didFinishLaunching(std::move(loaded), nullptr, 320, 240);
+        delegate.applicationDidBecomeActive();
+    }
+    bool tick() {
+        clock.advance(1.0 / 60.0);
+        return delegate.runView()->timerEntry();
+    }
+    int pauses() const { return app->run ? app->run->rh2PauseCompteur : -1; }
+};
+
+dwzw::Application frameWithOptions(int16_t options) {
+    dwzw::Application a = plainFrames(1);
+    a.frames[0].joystick = 3;  // none; the options come with it
+    a.frames[0].iPhoneOptions = options;
+    return a;
+}
+
+// A controller's pause button pauses the frame and the next press resumes
+// it, for a controller connected before the view was bound and for one
+// connected later.
+TEST(CRunViewControllers, ThePauseButtonTogglesThePause) {
+    ScopedGameControllers scoped;
+    std::string error;
+    auto before = VirtualGamepad::attach(GamepadProfile::Extended, &error);
+    ASSERT_NE(before, nullptr) << error;
+    LaunchedApp l(plainFrames(1));
+    ASSERT_NE(l.app, nullptr);
+    ASSERT_TRUE(l.tick());
+    auto later = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+    ASSERT_NE(later, nullptr) << error;
+    ASSERT_TRUE(l.tick());
+    struct Step {
+        VirtualGamepad* pad;
+        bool down;
+        int pauses;
+    } steps[] = {{before.get(), true, 1},  {before.get(), true, 1}, {before.get(), false, 1}, {before.get(), true, 0},
+                 {before.get(), false, 0}, {later.get(), true, 1},  {later.get(), false, 1},  {before.get(), true, 0}};
+    int n = 0;
+    for (const Step& s : steps) {
+        ASSERT_TRUE(s.pad->setButton(6, s.down));
+        ASSERT_TRUE(l.tick());
+        EXPECT_EQ(l.pauses(), s.pauses) << "step " << ++n;
+    }
+}
+
+// The screen stays on while a controller is connected; when the last one
+// goes, it stays on only in a frame that asks for it (option 0x10). A
+// controller already connected at binding changes nothing.
+TEST(CRunViewControllers, TheScreenStaysOnWhileAControllerIsConnected) {
+    for (int16_t options : {0, 0x10}) {
+        SCOPED_TRACE(testing::Message() << "frame options " << options);
+        ScopedGameControllers scoped;
+        idleTimer().setDisabled(false);
+        std::string error;
+        auto first = VirtualGamepad::attach(GamepadProfile::Extended, &error);
+        ASSERT_NE(first, nullptr) << error;
+        LaunchedApp l(frameWithOptions(options));
+        ASSERT_NE(l.app, nullptr);
+        ASSERT_TRUE(l.tick());
+        EXPECT_FALSE(idleTimer().disabled()) << "connected before binding";
+        auto second = VirtualGamepad::attach(GamepadProfile::None, &error);
+        ASSERT_TRUE(l.tick());
+        EXPECT_TRUE(idleTimer().disabled()) << "connected later";
+        first.reset();
+        ASSERT_TRUE(l.tick());
+        EXPECT_TRUE(idleTimer().disabled()) << "one is left";
+        second.reset();
+        ASSERT_TRUE(l.tick());
+        EXPECT_EQ(idleTimer().disabled(), options == 0x10) << "none is left";
+    }
+    idleTimer().setDisabled(false);
 }
 
 }  // namespace

@@ -253,4 +253,52 @@ TEST(WindowShell, TheDefaultGamePlaysInAResizedWindow) {
     EXPECT_EQ(centre[3], 255);
 }
 
+// The keyboard stands in for a game controller: its Pause key pauses the
+// game and pressing it again resumes it.
+TEST(WindowShell, ThePauseKeyPausesAndResumes) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    for (int expected : {1, 0, 1}) {
+        w.window->postKey("Pause", false, false);
+        w.tick();
+        EXPECT_EQ(w.app->run->rh2PauseCompteur, expected);
+    }
+}
+
+// An 8 x 8 game, red on the left half and blue on the right, shown 40 times
+// larger: nearest-neighbour pixels unless the application asks for smooth
+// scaling (hdr2Options 0x1000), which blends the texels beside the edge.
+TEST(WindowShell, TheGameIsScaledSmoothlyOnlyWhenItAsks) {
+    using P = std::array<int, 4>;
+    struct Case {
+        int32_t options;
+        P leftOfEdge, rightOfEdge;  // window x 150 and 170
+    } cases[] = {
+        {0, {255, 0, 0, 255}, {0, 0, 255, 255}},
+        // Texel space 3.26 and 3.76: weights 0.2625 and 0.7625 of the blue.
+        {0x1000, {188, 0, 67, 255}, {61, 0, 194, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hdr2Options " << c.options);
+        dwzw::Application a;
+        a.header.gaCxWin = 8;
+        a.header.gaCyWin = 8;
+        a.header2 = dwzw::AppHeader2{.options = c.options};
+        int16_t blue = a.add(dwzw::QuickBackdrop{.name = "Blue", .width = 4, .height = 8, .color1 = 0xFF0000});
+        dwzw::Frame f{.width = 8, .height = 8, .layers = {dwzw::Layer{.nBkdLOs = 1}}};
+        f.background = 0x0000FF;
+        f.objects = {{.oi = blue, .x = 4, .y = 0}};
+        a.frames.push_back(f);
+        WindowedApp w(a, 320, 320);
+        SKIP_WITHOUT_WINDOW(w);
+        w.tick();
+        ASSERT_FLOAT_EQ(w.delegate->mainView()->viewScaleX, 40.0f);
+        for (auto [x, expected] : {std::pair{150, c.leftOfEdge}, std::pair{170, c.rightOfEdge}}) {
+            P seen = w.pixel(x, 100);
+            for (int i = 0; i < 4; i++) EXPECT_NEAR(seen[i], expected[i], 2) << "x " << x << ", channel " << i;
+        }
+    }
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 const std::vector<InputKind>& inputKinds() {
     // clang-format off
     static const std::vector<InputKind> kinds = {
-        {"touch-began", 3, true},     {"touch-moved", 3, true},    {"touch-ended", 3, true},
+        {"touch-began", 3, true, false, 1}, {"touch-moved", 3, true}, {"touch-ended", 3, true},
         {"touch-cancelled", 3, true}, {"joystick", 1, true},       {"accelerometer", 3, true},
         {"resign-active", 0, true},   {"become-active", 0, true},  {"terminate", 0, true},
         {"quit", 2, true},            {"scroll", 2, true},         {"answer", 1, true},
@@ -31,13 +31,14 @@ const InputKind* findKind(const std::string& name) {
 // Why the arguments cannot be played, or empty when they can.
 std::string argumentProblem(const InputEvent& e) {
     const std::vector<double>& a = e.args;
+    auto whole = [](double v, double lo, double hi) { return v >= lo && v <= hi && v == static_cast<int>(v); };
+    if (e.kind == "touch-began" && a.size() > 3 && !whole(a[3], 1, 255)) return "a tap count is 1 to 255";
     if (e.kind == "joystick" && (a[0] < 0 || a[0] > 255)) return "joystick bits are 0 to 255 (0xFF)";
     if (e.kind == "quit" && (a[0] < -32768 || a[0] > 32767)) return "a quit code is -32768 to 32767";
     if (e.kind == "quit" && (a[1] < 0 || a[1] > 65535)) return "a quit parameter is 0 to 65535 (0xFFFF)";
     if (e.kind == "stall" && (a[0] < 0 || a[0] > 3600000)) return "a stall is 0 to 3600000 milliseconds";
     if (e.kind == "answer" && (a[0] < 0 || a[0] != static_cast<int>(a[0])))
         return "an answer is a whole number from 0 (0 cancels)";
-    auto whole = [](double v, double lo, double hi) { return v >= lo && v <= hi && v == static_cast<int>(v); };
     if (e.kind.rfind("controller-", 0) == 0 && !whole(a[0], 0, 15)) return "a controller is numbered 0 to 15";
     if (e.kind == "controller-added" && !whole(a[1], 0, 2))
         return "a controller's layout is 0 (neither), 1 (standard) or 2 (extended)";
@@ -152,9 +153,10 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>* events, 
                 return refuse("'" + word + "' is not a number in range");
             e.args.push_back(v);
         }
-        if (e.args.size() != kind->args)
-            return refuse("'" + e.kind + "' takes " + std::to_string(kind->args) + " argument" +
-                          (kind->args == 1 ? "" : "s"));
+        if (e.args.size() < kind->args || e.args.size() > kind->args + kind->optionalArgs)
+            return refuse("'" + e.kind + "' takes " + std::to_string(kind->args) +
+                          (kind->optionalArgs > 0 ? " or " + std::to_string(kind->args + kind->optionalArgs) : "") +
+                          " argument" + (kind->args + kind->optionalArgs == 1 ? "" : "s"));
         std::string problem = argumentProblem(e);
         if (!problem.empty()) return refuse(problem);
         e.tick = static_cast<int>(t);

@@ -23,9 +23,13 @@ struct InputKind {
     bool played;
     // The kind takes one double-quoted string instead of numbers.
     bool takesText = false;
+    // Numbers that may follow the `args` ones.
+    size_t optionalArgs = 0;
 };
 
-// Every kind the script knows. "quit CODE PARAM" asks the running frame to
+// Every kind the script knows. "touch-began ID X Y [TAPS]" begins finger ID
+// at (X, Y) of the application, TAPS the touch's tap count (1 when left out,
+// 2 the second tap of a double tap). "quit CODE PARAM" asks the running frame to
 // end with that quit code (a 16-bit signed code and a 16-bit parameter; test
 // support: it stands for an event action until the game's events drive the
 // frames). "scroll X Y" asks the running frame to centre the display on the
@@ -38,7 +42,8 @@ struct InputKind {
 // are numbered by the script: "controller-added ID LAYOUT" (0 neither layout,
 // 1 standard, 2 extended), "controller-removed ID", "controller-button ID
 // BUTTON DOWN" and "controller-axis ID AXIS VALUE" (SDL's game-controller
-// numbering: button 0 A, 1 B, 9 and 10 the left and right shoulders, 11 to 14
+// numbering: button 0 A, 1 B, 6 start, the pause button that every layout
+// has, 9 and 10 the left and right shoulders, 11 to 14
 // the pad up, down, left, right; axis 0 and 1 the left stick's x and y, 2 and
 // 3 the right stick's, y growing downward; a value from -1 to 1).
 // 'text "STRING"' types the string as the keyboard would: into the focused

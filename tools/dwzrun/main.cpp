@@ -54,10 +54,12 @@ constexpr const char* HELP =
     "Plays the game data file FILE headless for N ticks of its frame rate on a\n"
     "clock moved by hand; its sound is heard only through --wav.\n"
     "  --input SCRIPT     input events, one a line: TICK KIND ARGS...\n"
-    "                     (touch-began|touch-moved|touch-ended|touch-cancelled ID X Y,\n"
+    "                     (touch-began ID X Y [TAPS] (TAPS 2: a double tap's second),\n"
+    "                     touch-moved|touch-ended|touch-cancelled ID X Y,\n"
     "                     joystick BITS (the keyboard's), accelerometer X Y Z (in g),\n"
     "                     controller-added ID LAYOUT (0 none, 1 standard, 2 extended),\n"
-    "                     controller-removed ID, controller-button ID BUTTON DOWN,\n"
+    "                     controller-removed ID, controller-button ID BUTTON DOWN\n"
+    "                     (BUTTON 6: start, the pause button),\n"
     "                     controller-axis ID AXIS VALUE (-1 to 1; SDL's numbering),\n"
     "                     quit CODE PARAM, scroll X Y: centre the\n"
     "                     display on the frame point X Y, answer N: the N-th button\n"
@@ -189,7 +191,8 @@ void apply(const InputEvent& e, CRunApp& app, CRunView& view, ManualClock& clock
                   : k == "touch-moved" ? P::Moved
                   : k == "touch-ended" ? P::Ended
                                        : P::Cancelled;
-        view.fingerTouch(phase, static_cast<int>(e.args[0]), e.args[1], e.args[2]);
+        const int taps = e.args.size() > 3 ? static_cast<int>(e.args[3]) : 1;
+        view.fingerTouch(phase, static_cast<int>(e.args[0]), e.args[1], e.args[2], taps);
     } else if (k == "quit") {
         if (app.run) {
             app.run->rhQuit = static_cast<int16_t>(e.args[0]);
