@@ -66,4 +66,8 @@ public:
     // Where the file is written; empty when it cannot be.
     std::string writablePath;
     bool hasUnsavedChanges = false;
+
+private:
+    // With the writable path already resolved (empty: never saved).
+    CIni(const std::u16string& fileName, std::string path, const CIniPlaces& places);
 };

@@ -13,6 +13,7 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
 #include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Objects.h"
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
@@ -176,7 +177,47 @@ std::vector<uint8_t> paintedWindowPicture() {
     return p;
 }
 
+// --- An extension object's own movement and animations --------------------
+
+// A window control whose definition asks for a movement (a ball moving
+// right) and animations (three frames): the host moves it and leaves its
+// animation alone, as it would a display part's.
+Application movingExtensionGame() {
+    Application a;
+    a.header.gaCxWin = kWinW;
+    a.header.gaCyWin = kWinH;
+    int16_t type = extensionType(a.addExtension({.name = "qxwctrl.mfx"}));
+    std::vector<int16_t> frames;
+    for (uint32_t c : {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu}) frames.push_back(a.addImage(solidImage(8, 8, c)));
+    ObjectInfo mover = objectInfo(Active{.name = "Mover",
+                                         .images = frames,
+                                         .movements = {Ball{.speed = 50, .start = {.dirs = 1}}},
+                                         .oeFlags = oe::movements | oe::animations});
+    mover.type = type;
+    int16_t oi = a.add(mover);
+    Frame f{.width = kWinW, .height = kWinH, .background = kBackground};
+    f.objects = {{.oi = oi, .x = 10, .y = 50}};
+    a.frames.push_back(f);
+    return a;
+}
+
+std::string movedWithoutAnimating(const std::vector<nlohmann::json>& lines) {
+    if (lines.size() < 10) return "no trace";
+    for (const nlohmann::json& l : lines) {
+        const nlohmann::json& o = l["objects"][0];
+        if (!o.contains("frame")) return "the object has no animation part";
+        if (o["frame"] != 0) return "animated to frame " + o["frame"].dump() + " at tick " + l["tick"].dump();
+    }
+    const nlohmann::json &first = lines.front()["objects"][0], &last = lines.back()["objects"][0];
+    if (last["x"].get<int>() <= first["x"].get<int>()) return "did not move right: x " + last["x"].dump();
+    return "";
+}
+
 const GameCase kCases[] = {
+    {.name = "ExtensionWithMovementAndAnimationsOnlyMoves",
+     .game = movingExtensionGame,
+     .ticks = 10,
+     .traceCheck = movedWithoutAnimating},
     // Without a display the runner's screen is its fixed 1280 x 720, seen
     // upright (orientation 0): 720 across.
     {.name = "WindowControlSizesAndBorderColour",
