@@ -487,10 +487,10 @@ TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
             const char* second = frontFirst ? "Front" : "Back";
             const char* third = frontFirst ? "Back" : "Front";
             return std::vector<Group>{
-                {.conditions = {condition(-1, -2), layerCondition(lf.type, lf.lyrOi, 9,
-                                                                  {objectParam(lf.ois["Mid"], kind::active),
-                                                                   objectParam(lf.ois[second], kind::active),
-                                                                   objectParam(lf.ois[third], kind::active)})}}};
+                {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, layer::betweenObjects,
+                                                                      {objectParam(lf.ois["Mid"], kind::active),
+                                                                       objectParam(lf.ois[second], kind::active),
+                                                                       objectParam(lf.ois[third], kind::active)})}}};
         });
         // Back to front: Mid1 Back Mid Front, so only Mid lies between.
         f.lyr->actSendBackRout(f.fv("Mid", 1));
@@ -499,7 +499,8 @@ TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
         ev->rh2EventCount++;
         CCndExtension cnd;
         cnd.initialize(ev->eventAt(f.game->layout.events[0][1]));
-        EXPECT_TRUE(f.lyr->condition(9, &cnd)) << (frontFirst ? "front named first" : "back named first");
+        EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd))
+            << (frontFirst ? "front named first" : "back named first");
         EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")});
     }
 }

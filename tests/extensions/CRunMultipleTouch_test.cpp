@@ -348,7 +348,8 @@ TEST(CRunMultipleTouch, ExpressionsOfATouchAndNumbersOutsideTheSlots) {
 // In a sub-application, X and Y are in its frame: less its place in the
 // parent (parentX, parentY), plus its own scroll, less the parent's scroll.
 TEST(CRunMultipleTouch, ASubApplicationsTouchesAreInItsOwnFrame) {
-    MTFrame f({}, {{.conditions = {condition(-1, -1)}, .actions = {readExp(2, 0), readExp(3, 0)}}});
+    MTFrame f(
+        {}, {{.conditions = {condition(-1, -1)}, .actions = {readExp(mtouch::touchX, 0), readExp(mtouch::touchY, 0)}}});
     CRunApp parent;
     parent.run = std::make_unique<CRun>(&parent);
     parent.run->rhWindowX = 50;
@@ -372,7 +373,8 @@ TEST(CRunMultipleTouch, ASubApplicationsTouchesAreInItsOwnFrame) {
 TEST(CRunMultipleTouch, SetRecognitionKeepsADepthOfAtLeastOne) {
     MTFrame f({.width = 200, .height = 200, .flags = 1, .depth = 5, .templates = "[vee]\r\ns=(0,0)(50,100)(100,0)\r\n"},
               {{.conditions = {condition(-1, -1)},
-                .actions = {action(TYPE_MT, 83, 1, {n(1), n(0)}), action(TYPE_MT, 82, 1, {n(0)})}}});
+                .actions = {action(TYPE_MT, 80 + mtouch::setRecognition, 1, {n(1), n(0)}),
+                            action(TYPE_MT, 80 + mtouch::recognize, 1, {n(0)})}}});
     f.act(0, 1);
     EXPECT_EQ(f.mt->depth, 1);
     CTouch* t = f.finger(0, 0);

@@ -155,6 +155,13 @@ TEST(ArrayGame, SavedArraysAreLoadedInTheNextFrameAndGlobalArraysCarried) {
 // expressions that take all three indexes, each counted from 1; an array
 // defined as 2048 x 1024 keeps its size, and one too large for memory is
 // refused and left with one element.
+// The array object's own routine numbers used below.
+namespace qx {
+constexpr int writeValueXYZ = 15, writeStringXYZ = 18;               // actions
+constexpr int readValueX = 5, readValueXYZ = 7, readStringXYZ = 10;  // expressions
+constexpr int dimensionX = 11, dimensionY = 12;                      // expressions
+}  // namespace qx
+
 Application sizesGame() {
     Application a;
     a.globalValues = std::vector<int32_t>(7, 0);
@@ -166,16 +173,18 @@ Application sizesGame() {
     int16_t huge = addArray(a, "Huge", 65536, 65536, 65536, 1);
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back(
-        {.conditions = {always()},
-         .actions = {arrayAction(numbers, 15, {n(9), n(1), n(1), n(2)}),
-                     arrayAction(texts, 18, {expression({str("z")}), n(2), n(1), n(2)}),
-                     setGlobalValue(1, arrayExp(numbers, 7, {1, 1, 2})),
-                     setGlobalValue(2, arrayExp(numbers, 7, {1, 1, 1})),
-                     setGlobalString(1, arrayExp(texts, 10, {2, 1, 2})), setGlobalValue(3, arrayExp(large, 11)),
-                     setGlobalValue(4, arrayExp(large, 12)), arrayAction(large, 15, {n(5), n(2047), n(1023), n(0)}),
-                     setGlobalValue(5, arrayExp(large, 7, {2047, 1023, 0})), setGlobalValue(6, arrayExp(huge, 11)),
-                     setGlobalValue(7, arrayExp(numbers, 5, {INT32_MIN}))}});
+    p.groups.push_back({.conditions = {always()},
+                        .actions = {arrayAction(numbers, qx::writeValueXYZ, {n(9), n(1), n(1), n(2)}),
+                                    arrayAction(texts, qx::writeStringXYZ, {expression({str("z")}), n(2), n(1), n(2)}),
+                                    setGlobalValue(1, arrayExp(numbers, qx::readValueXYZ, {1, 1, 2})),
+                                    setGlobalValue(2, arrayExp(numbers, qx::readValueXYZ, {1, 1, 1})),
+                                    setGlobalString(1, arrayExp(texts, qx::readStringXYZ, {2, 1, 2})),
+                                    setGlobalValue(3, arrayExp(large, qx::dimensionX)),
+                                    setGlobalValue(4, arrayExp(large, qx::dimensionY)),
+                                    arrayAction(large, qx::writeValueXYZ, {n(5), n(2047), n(1023), n(0)}),
+                                    setGlobalValue(5, arrayExp(large, qx::readValueXYZ, {2047, 1023, 0})),
+                                    setGlobalValue(6, arrayExp(huge, qx::dimensionX)),
+                                    setGlobalValue(7, arrayExp(numbers, qx::readValueX, {INT32_MIN}))}});
     Frame f{.name = "Sizes"};
     f.objects = {{.oi = numbers}, {.oi = texts}, {.oi = large}, {.oi = huge}};
     f.events = eventChunk(p, a.unicode);

@@ -91,7 +91,7 @@ Application qualifierGame() {
     p.nConditions.fill(40);
     p.qualifiers = {{.oi = kQualifier, .type = kind::active}};
     p.groups.push_back(
-        {.conditions = {mtCondition(mt, 6, {objectParam(kQualifier, kind::active)})},
+        {.conditions = {mtCondition(mt, mtouch::newTouchOnObject, {objectParam(kQualifier, kind::active)})},
          .actions = {addToGlobalValue(1, {num(1)}), setGlobalValue(2, {objectValue(expr::xPosition, kQualifier)})}});
     Frame f{.width = 320, .height = 240, .name = "Qualified"};
     f.objects = {{.oi = mt}, {.oi = boxOi, .x = 20, .y = 20}, {.oi = ballOi, .x = 200, .y = 100}};

@@ -74,7 +74,9 @@ TEST(AtomicFile, ReplacesWhatStandsAtThePathOrLeavesItAsItWas) {
         const std::string path = (dir / c.path).string();
         std::string error = writeFileAtomically(path, "new", 3);
         EXPECT_EQ(error.empty(), c.saved) << c.name << ": " << error;
-        if (!c.saved) EXPECT_NE(error.find(path), std::string::npos) << c.name << ": the error names the path";
+        if (!c.saved) {
+            EXPECT_NE(error.find(path), std::string::npos) << c.name << ": the error names the path";
+        }
         EXPECT_EQ(namesIn(dir), c.after) << c.name << ": nothing left beside the target";
         if (c.saved) {
             EXPECT_FALSE(fs::is_symlink(path)) << c.name;
@@ -83,7 +85,9 @@ TEST(AtomicFile, ReplacesWhatStandsAtThePathOrLeavesItAsItWas) {
             ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.name;
             EXPECT_EQ(st.st_mode & 0777, 0644u) << c.name << ": an ordinary document";
         }
-        if (c.target != nullptr) EXPECT_EQ(contents(dir / "target"), c.target) << c.name;
+        if (c.target != nullptr) {
+            EXPECT_EQ(contents(dir / "target"), c.target) << c.name;
+        }
         fs::remove_all(dir);
     }
 }
