@@ -86,12 +86,12 @@ std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName, const 
     std::string path = places.pathForWriting ? places.pathForWriting(fileName) : std::string();
     // The path is resolved once: resolving makes its folders and logs a
     // failure, which must not happen twice for one opening.
-    if (path.empty()) return std::shared_ptr<CIni>(new CIni(fileName, path, places));
+    if (path.empty()) return std::make_shared<CIni>(fileName, path, places);
     auto& files = registry();
     auto it = files.find(path);
     if (it != files.end())
         if (std::shared_ptr<CIni> open = it->second.lock()) return open;
-    auto ini = std::shared_ptr<CIni>(new CIni(fileName, path, places));
+    auto ini = std::make_shared<CIni>(fileName, path, places);
     files[path] = ini;
     return ini;
 }
