@@ -18,6 +18,7 @@
 #include "FuzzDefaults.h"
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
+#include "extensions/QxArrayData.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
 #include "host/Clock.h"
@@ -82,6 +83,9 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::addDefaultFlags(argc, argv, 2048);
+    // An array's elements are bound by the machine's memory, far above the
+    // allocation limit just set: a definition's sizes must stay below it.
+    QxArrayData::setMemoryLimit(uint64_t(32) << 20);
     // The software rasteriser draws on this thread: an input's few small
     // draws cost less than handing each to worker threads and waiting for
     // them, and the run does not depend on how they are scheduled.

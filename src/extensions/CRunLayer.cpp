@@ -15,6 +15,7 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
+#include "services/CRect.h"
 #include "services/Strings.h"
 
 bool CRunLayer::createRunObject(CFile*, CCreateObjectInfo*, int) {
@@ -71,9 +72,9 @@ int CRunLayer::FindLayerByName(const std::u16string& name) const {
 
 void CRunLayer::setLayerPosition(CLayer* layer, bool setX, int x, bool setY, int y) {
     if (layer == nullptr) return;
-    // Offsets are kept negated.
-    if (setX) layer->x = -x;
-    if (setY) layer->y = -y;
+    // Offsets are kept negated; the most negative int gives the largest.
+    if (setX) layer->x = clampToInt(-int64_t{x});
+    if (setY) layer->y = clampToInt(-int64_t{y});
     layer->dwOptions |= CLayer::FLOPT_REDRAW;
     rh->rh3Scrolling |= 6;
 }
@@ -362,8 +363,8 @@ CValue* CRunLayer::expression(int num) {
         return v != nullptr ? v->getString() : std::u16string();
     };
     auto byName = [&]() { return layerByNumber(FindLayerByName(text())); };
-    auto layerX = [&](CLayer* l) { return rh->getTempValue(l != nullptr ? -(l->x + l->dx) : 0); };
-    auto layerY = [&](CLayer* l) { return rh->getTempValue(l != nullptr ? -(l->y + l->dy) : 0); };
+    auto layerX = [&](CLayer* l) { return rh->getTempValue(l != nullptr ? clampToInt(-(int64_t{l->x} + l->dx)) : 0); };
+    auto layerY = [&](CLayer* l) { return rh->getTempValue(l != nullptr ? clampToInt(-(int64_t{l->y} + l->dy)) : 0); };
     auto coef = [&](CLayer* l, bool x) {
         if (l == nullptr) return rh->getTempValue(0);
         return rh->getTempDouble(x ? l->xCoef : l->yCoef);

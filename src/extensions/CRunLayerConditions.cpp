@@ -1,6 +1,8 @@
 // The layer object's order conditions and expressions: tests of the display
 // list by fixed value, the object conditions that rebuild a kind's
 // selection with the objects passing them, and the order expressions.
+#include <cstdint>
+
 #include "events/CEventProgram.h"
 #include "events/EventRecords.h"
 #include "extensions/CRunLayer.h"
@@ -227,7 +229,7 @@ std::u16string CRunLayer::lyrGetList(int start, int count) const {
     int k = 0;
     for (; s != nullptr && s->sprLayer == layer; s = s->objNext) {
         const int p = k + 1;
-        if (p >= start + count) break;
+        if (p >= int64_t{start} + count) break;
         if (p < start) {
             k = p;
         } else if (isLive(s)) {

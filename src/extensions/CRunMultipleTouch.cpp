@@ -17,6 +17,7 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRun.h"
 #include "services/CFile.h"
+#include "services/CRect.h"
 #include "services/GuessEncoding.h"
 #include "services/Log.h"
 
@@ -343,9 +344,9 @@ void CRunMultipleTouch::action(int num, CActExtension* act) {
             if (n < 0 || n >= MAX_TOUCHES) break;
             TouchSlot& t = touches[static_cast<size_t>(n)];
             if (num == 0)
-                t.startX = v - rh->rhWindowX;
+                t.startX = clampToInt(int64_t{v} - rh->rhWindowX);
             else
-                t.startY = v - rh->rhWindowY;
+                t.startY = clampToInt(int64_t{v} - rh->rhWindowY);
             break;
         }
         case 2:
@@ -426,10 +427,10 @@ CValue* CRunMultipleTouch::expression(int num) {
             const TouchSlot* t = slot();
             if (t == nullptr) return value(-1);
             const bool isX = num == 2;
-            int v = isX ? t->x - parentX + rh->rhWindowX : t->y - parentY + rh->rhWindowY;
+            int64_t v = isX ? int64_t{t->x} - parentX + rh->rhWindowX : int64_t{t->y} - parentY + rh->rhWindowY;
             if (app != nullptr && app->subApp != nullptr && app->parentApp != nullptr && app->parentApp->run)
                 v -= isX ? app->parentApp->run->rhWindowX : app->parentApp->run->rhWindowY;
-            return value(v);
+            return value(clampToInt(v));
         }
         case 4:
             return value(lastNewTouch);
@@ -437,19 +438,19 @@ CValue* CRunMultipleTouch::expression(int num) {
             return value(lastEndTouch);
         case 6: {
             const TouchSlot* t = slot();
-            return value(t == nullptr ? -1 : t->startX + rh->rhWindowX + parentX);
+            return value(t == nullptr ? -1 : clampToInt(int64_t{t->startX} + rh->rhWindowX + parentX));
         }
         case 7: {
             const TouchSlot* t = slot();
-            return value(t == nullptr ? -1 : t->startY + rh->rhWindowY + parentY);
+            return value(t == nullptr ? -1 : clampToInt(int64_t{t->startY} + rh->rhWindowY + parentY));
         }
         case 8: {
             const TouchSlot* t = slot();
-            return value(t == nullptr ? -1 : t->dragX - t->startX);
+            return value(t == nullptr ? -1 : clampToInt(int64_t{t->dragX} - t->startX));
         }
         case 9: {
             const TouchSlot* t = slot();
-            return value(t == nullptr ? -1 : t->dragY - t->startY);
+            return value(t == nullptr ? -1 : clampToInt(int64_t{t->dragY} - t->startY));
         }
         case 10: {
             const TouchSlot* t = slot();

@@ -1,12 +1,5 @@
 #include "extensions/CRunQxArray.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "application/CRunApp.h"
 #include "events/CValue.h"
 #include "extensions/CActExtension.h"
@@ -14,7 +7,9 @@
 #include "extensions/QxArrayFile.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
+#include "services/AtomicFile.h"
 #include "services/CFile.h"
+#include "services/CRect.h"
 #include "services/Log.h"
 #include "services/Strings.h"
 
@@ -31,40 +26,14 @@ QxArrayData* QxArrayCGlobalDataList::AddObject(std::unique_ptr<QxArrayData> bloc
 }
 
 namespace {
-// A block from the definition's values; sizes past the cap give a block of
-// one element, of the same kind.
+// A block from the definition's values; sizes that cannot be allocated are
+// refused (and logged) and give a block of one element, of the same kind.
 std::unique_ptr<QxArrayData> newBlock(int32_t flags, int32_t x, int32_t y, int32_t z) {
     auto block = std::make_unique<QxArrayData>();
     if (!block->initWithFlags(flags, x, y, z)) block->initWithFlags(flags, 1, 1, 1);
     return block;
 }
 
-// Writes beside the target and renames over it, so that a failed save
-// leaves the previous file whole. An error text, empty on success.
-std::string writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return std::strerror(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    int err = done == bytes.size() ? 0 : (errno ? errno : EIO);
-    // mkstemp makes the file private; an array file is an ordinary document.
-    if (!err && fchmod(fd, 0644) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
-    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
-    if (err) {
-        unlink(name.data());
-        return std::strerror(err);
-    }
-    return std::string();
-}
 }  // namespace
 
 std::u16string CRunQxArray::objectName() const {
@@ -122,25 +91,27 @@ void CRunQxArray::action(int num, CActExtension* act) {
     QxArrayData& a = *pArray;
     const int b = base();
     auto i = [&](int n) { return act->getParamExpression(rh, n); };
+    // An index the game gives, counted from 0; the int's ends hold.
+    auto at = [&](int n) { return clampToInt(int64_t{i(n)} - b); };
     auto t = [&](int n) { return act->getParamExpString(rh, n); };
     switch (num) {
         case 0:
-            a.lIndexA = i(0) - b;
+            a.lIndexA = at(0);
             break;
         case 1:
-            a.lIndexB = i(0) - b;
+            a.lIndexB = at(0);
             break;
         case 2:
-            a.lIndexC = i(0) - b;
+            a.lIndexC = at(0);
             break;
         case 3:
-            a.lIndexA++;
+            a.lIndexA = clampToInt(int64_t{a.lIndexA} + 1);
             break;
         case 4:
-            a.lIndexB++;
+            a.lIndexB = clampToInt(int64_t{a.lIndexB} + 1);
             break;
         case 5:
-            a.lIndexC++;
+            a.lIndexC = clampToInt(int64_t{a.lIndexC} + 1);
             break;
         case 6:
             a.WriteValueXYZ(i(0), a.lIndexA, a.lIndexB, a.lIndexC);
@@ -162,34 +133,34 @@ void CRunQxArray::action(int num, CActExtension* act) {
             break;
         case 13: {
             int32_t v = i(0);
-            a.WriteValueXYZ(v, i(1) - b, a.lIndexB, a.lIndexC);
+            a.WriteValueXYZ(v, at(1), a.lIndexB, a.lIndexC);
             break;
         }
         case 14: {
-            int32_t v = i(0), x = i(1) - b;
-            a.WriteValueXYZ(v, x, i(2) - b, a.lIndexC);
+            int32_t v = i(0), x = at(1);
+            a.WriteValueXYZ(v, x, at(2), a.lIndexC);
             break;
         }
         case 15: {
-            int32_t v = i(0), x = i(1) - b, y = i(2) - b;
-            a.WriteValueXYZ(v, x, y, i(3) - b);
+            int32_t v = i(0), x = at(1), y = at(2);
+            a.WriteValueXYZ(v, x, y, at(3));
             break;
         }
         case 16: {
             std::u16string s = t(0);
-            a.WriteStringXYZ(s, i(1) - b, a.lIndexB, a.lIndexC);
+            a.WriteStringXYZ(s, at(1), a.lIndexB, a.lIndexC);
             break;
         }
         case 17: {
             std::u16string s = t(0);
-            int32_t x = i(1) - b;
-            a.WriteStringXYZ(s, x, i(2) - b, a.lIndexC);
+            int32_t x = at(1);
+            a.WriteStringXYZ(s, x, at(2), a.lIndexC);
             break;
         }
         case 18: {
             std::u16string s = t(0);
-            int32_t x = i(1) - b, y = i(2) - b;
-            a.WriteStringXYZ(s, x, y, i(3) - b);
+            int32_t x = at(1), y = at(2);
+            a.WriteStringXYZ(s, x, y, at(3));
             break;
         }
         default:
@@ -203,50 +174,52 @@ CValue* CRunQxArray::expression(int num) {
     if (pArray == nullptr || ho == nullptr) return rh->getTempValue(0);
     const QxArrayData& a = *pArray;
     const int b = base();
-    // Arguments in order, each read once.
+    // Arguments in order, each read once: indexes, counted from 0.
     auto arg = [&]() {
         CValue* v = ho->getExpParam();
-        return v != nullptr ? v->getInt() : 0;
+        return clampToInt(int64_t{v != nullptr ? v->getInt() : 0} - b);
     };
+    // A stored index as the game counts it.
+    auto shown = [&](int32_t index) { return rh->getTempValue(clampToInt(int64_t{index} + b)); };
     switch (num) {
         case 0:
-            return rh->getTempValue(a.lIndexA + b);
+            return shown(a.lIndexA);
         case 1:
-            return rh->getTempValue(a.lIndexB + b);
+            return shown(a.lIndexB);
         case 2:
-            return rh->getTempValue(a.lIndexC + b);
+            return shown(a.lIndexC);
         case 3:
             return rh->getTempValue(a.ReadValueXYZ(a.lIndexA, a.lIndexB, a.lIndexC));
         case 4:
             return rh->getTempString(a.ReadStringXYZ(a.lIndexA, a.lIndexB, a.lIndexC));
         case 5: {
-            int32_t x = arg() - b;
+            int32_t x = arg();
             return rh->getTempValue(a.ReadValueXYZ(x, a.lIndexB, a.lIndexC));
         }
         case 6: {
-            int32_t x = arg() - b;
-            int32_t y = arg() - b;
+            int32_t x = arg();
+            int32_t y = arg();
             return rh->getTempValue(a.ReadValueXYZ(x, y, a.lIndexC));
         }
         case 7: {
-            int32_t x = arg() - b;
-            int32_t y = arg() - b;
-            int32_t z = arg() - b;
+            int32_t x = arg();
+            int32_t y = arg();
+            int32_t z = arg();
             return rh->getTempValue(a.ReadValueXYZ(x, y, z));
         }
         case 8: {
-            int32_t x = arg() - b;
+            int32_t x = arg();
             return rh->getTempString(a.ReadStringXYZ(x, a.lIndexB, a.lIndexC));
         }
         case 9: {
-            int32_t x = arg() - b;
-            int32_t y = arg() - b;
+            int32_t x = arg();
+            int32_t y = arg();
             return rh->getTempString(a.ReadStringXYZ(x, y, a.lIndexC));
         }
         case 10: {
-            int32_t x = arg() - b;
-            int32_t y = arg() - b;
-            int32_t z = arg() - b;
+            int32_t x = arg();
+            int32_t y = arg();
+            int32_t z = arg();
             return rh->getTempString(a.ReadStringXYZ(x, y, z));
         }
         case 11:
@@ -268,8 +241,9 @@ void CRunQxArray::saveArray(const std::u16string& name) {
         Log("Could not save the array: %s", toUtf8(name).c_str());
         return;
     }
-    std::string err = writeAtomically(path, arrayFileBytes(*pArray));
-    if (!err.empty()) Log("Could not save the array: %s (%s)", path.c_str(), err.c_str());
+    const std::vector<uint8_t> bytes = arrayFileBytes(*pArray);
+    std::string err = writeFileAtomically(path, bytes.data(), bytes.size());
+    if (!err.empty()) Log("Could not save the array: %s", err.c_str());
 }
 
 void CRunQxArray::loadArray(const std::u16string& name) {

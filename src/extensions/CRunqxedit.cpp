@@ -1,10 +1,7 @@
 #include "extensions/CRunqxedit.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "application/CRunApp.h"
@@ -19,7 +16,9 @@
 #include "graphics/CTextSurface.h"
 #include "graphics/TextLayout.h"
 #include "runtime/CRun.h"
+#include "services/AtomicFile.h"
 #include "services/CFile.h"
+#include "services/CRect.h"
 #include "services/ColorUtils.h"
 #include "services/Log.h"
 #include "services/Strings.h"
@@ -101,9 +100,11 @@ int CRunqxedit::alignment() const {
 }
 
 bool CRunqxedit::hitByClick() const {
-    // The pointer in frame coordinates, as the box's position.
-    int x = rh->rh2MouseX + rh->rhWindowX, y = rh->rh2MouseY + rh->rhWindowY;
-    return x >= ho->hoX && x < ho->hoX + ho->hoImgWidth && y >= ho->hoY && y < ho->hoY + ho->hoImgHeight;
+    // The pointer in frame coordinates, as the box's position; taken in 64
+    // bits, so that a box at the int's far end is hit where it is.
+    const int64_t x = int64_t{rh->rh2MouseX} + rh->rhWindowX, y = int64_t{rh->rh2MouseY} + rh->rhWindowY;
+    return x >= ho->hoX && x < int64_t{ho->hoX} + ho->hoImgWidth && y >= ho->hoY &&
+           y < int64_t{ho->hoY} + ho->hoImgHeight;
 }
 
 int CRunqxedit::handleRunObject() {
@@ -238,9 +239,10 @@ void CRunqxedit::setRunObjectFont(const CFontInfo& info, const CRect& rect) {
     drawFont_.reset();  // made again from the new font when next painted
     painted_.reset();
     if (ho == nullptr) return;
-    if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) {
-        ho->hoImgWidth = rect.right;
-        ho->hoImgHeight = rect.bottom;
+    // Through the host, so that the object's rectangle follows the size.
+    if (!crect_is_nil(rect)) {
+        ho->setWidth(rect.right);
+        ho->setHeight(rect.bottom);
     }
     ho->redraw();
 }
@@ -408,11 +410,11 @@ void CRunqxedit::saveText(const std::u16string& name) {
         Log("Text file write error: %s", ("no place for " + toUtf8(name)).c_str());
         return;
     }
-    std::string bytes = toUtf8(edit.text);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f != nullptr && std::fclose(f) != 0) ok = false;
-    if (!ok) Log("Text file write error: %s (%s)", path.c_str(), std::strerror(errno));
+    // Replaced whole, as the other saves are: a link at the path is
+    // replaced, never written through.
+    const std::string bytes = toUtf8(edit.text);
+    std::string error = writeFileAtomically(path, bytes.data(), bytes.size());
+    if (!error.empty()) Log("Text file write error: %s", error.c_str());
 }
 
 void CRunqxedit::action(int num, CActExtension* act) {
@@ -464,18 +466,19 @@ void CRunqxedit::action(int num, CActExtension* act) {
             bModified = false;
             break;
         case 24: {
+            // X in the low word and Y in the high word, both signed.
             int32_t p = act->getParamPosition(rh, 0);
-            ho->hoX = static_cast<int16_t>(p & 0xFFFF) - rh->rhWindowX;
-            ho->hoY = static_cast<int16_t>((p >> 16) & 0xFFFF) - rh->rhWindowY;
+            ho->hoX = clampToInt(int64_t{static_cast<int16_t>(p & 0xFFFF)} - rh->rhWindowX);
+            ho->hoY = clampToInt(int64_t{static_cast<int16_t>((p >> 16) & 0xFFFF)} - rh->rhWindowY);
             ho->redraw();
             break;
         }
         case 25:
-            ho->hoX = act->getParamExpression(rh, 0) - rh->rhWindowX;
+            ho->hoX = clampToInt(int64_t{act->getParamExpression(rh, 0)} - rh->rhWindowX);
             ho->redraw();
             break;
         case 26:
-            ho->hoY = act->getParamExpression(rh, 0) - rh->rhWindowY;
+            ho->hoY = clampToInt(int64_t{act->getParamExpression(rh, 0)} - rh->rhWindowY);
             ho->redraw();
             break;
         case 27: {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "services/CRect.h"
+
 std::vector<std::u16string> cutDefinitionLines(const std::u16string& text) {
     std::vector<std::u16string> lines;
     const size_t length = text.size();
@@ -43,7 +45,7 @@ int templateInt(const std::u16string& text) {
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; i++)
         v = std::min<long long>(v * 10 + (text[i] - u'0'), static_cast<long long>(INT_MAX) + 1);
     if (negative) v = -v;
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    return clampToInt(v);
 }
 
 void parseGestures(const std::vector<std::u16string>& lines,

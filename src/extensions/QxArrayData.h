@@ -13,20 +13,22 @@ constexpr int32_t QXARRAY_TEXT = 2;
 constexpr int32_t QXARRAY_BASE1 = 4;
 constexpr int32_t QXARRAY_GLOBAL = 8;
 
-// No block holds more elements than this: a game index of 2^31 cannot make
-// one allocate gigabytes.
-constexpr uint64_t QXARRAY_MAX_ELEMENTS = uint64_t(1) << 20;
+// A write grows a block to at most twice its elements, or to this many for a
+// smaller block: one stray index of 2^31 cannot make it claim gigabytes.
+constexpr uint64_t QXARRAY_GROWTH_ELEMENTS = uint64_t(1) << 20;
 
 class QxArrayData {
 public:
     enum class Kind { None, Numbers, Texts };
 
-    // Sizes below 1 become 1. False, with nothing changed, when the sizes
-    // hold more than QXARRAY_MAX_ELEMENTS elements.
+    // Sizes below 1 become 1. Sizes are bound by memory alone: elements that
+    // would take more than memoryLimit(), or that cannot be allocated, are
+    // refused with a logged error, the block left as it was (false).
     bool initWithFlags(int32_t flags, int32_t x, int32_t y, int32_t z);
     int oneBased() const { return (lFlags & QXARRAY_BASE1) != 0 ? 1 : 0; }
     // Grows to sizes at least the current ones, elements in place. False,
-    // with nothing changed, past QXARRAY_MAX_ELEMENTS.
+    // with nothing changed, past the growth bound (QXARRAY_GROWTH_ELEMENTS)
+    // or the memory bound.
     bool Expand(int32_t a, int32_t b, int32_t c);
     void Clean();
 
@@ -36,8 +38,16 @@ public:
     // Empty for no text.
     const std::u16string& ReadStringXYZ(int32_t x, int32_t y, int32_t z) const;
 
-    // Whether the sizes' product stays within the cap (never overflowing).
-    static bool fits(int32_t x, int32_t y, int32_t z);
+    // The elements of such sizes (each below 1 counting 1), never
+    // overflowing: UINT64_MAX stands for more.
+    static uint64_t countOf(int32_t x, int32_t y, int32_t z);
+    // The bytes elements of a kind take (none for a block of neither kind);
+    // UINT64_MAX stands for more.
+    static uint64_t bytesFor(Kind kind, uint64_t count);
+    // The most bytes one block's elements may take: a quarter of the
+    // machine's memory, unless set otherwise (a fuzzer's limits).
+    static uint64_t memoryLimit();
+    static void setMemoryLimit(uint64_t bytes);
     size_t count() const { return static_cast<size_t>(lDimensionX) * lDimensionY * lDimensionZ; }
     size_t indexOf(int32_t x, int32_t y, int32_t z) const {
         return static_cast<size_t>(x) + static_cast<size_t>(lDimensionX) * (y + static_cast<size_t>(lDimensionY) * z);

@@ -105,10 +105,10 @@ bool readArrayFile(const uint8_t* bytes, size_t size, int32_t carriedFlags, QxAr
     // A file too short for the elements its sizes announce is refused before
     // anything is allocated for them.
     const size_t unit = wide ? 2 : 1;
-    if (x >= 1 && y >= 1 && z >= 1 && QxArrayData::fits(x, y, z) && (flags & (QXARRAY_NUMERIC | QXARRAY_TEXT)) != 0) {
-        const uint64_t count = static_cast<uint64_t>(x) * static_cast<uint64_t>(y) * static_cast<uint64_t>(z);
+    if (x >= 1 && y >= 1 && z >= 1 && (flags & (QXARRAY_NUMERIC | QXARRAY_TEXT)) != 0) {
+        const uint64_t count = QxArrayData::countOf(x, y, z);
         const uint64_t least = (flags & QXARRAY_NUMERIC) != 0 || major == 2 ? 4 : QXARRAY_V1_TEXT * unit;
-        if (count * least > size - QXARRAY_HEADER_SIZE) return false;
+        if (count > (size - QXARRAY_HEADER_SIZE) / least) return false;
     }
     QxArrayData data;
     if (!data.initWithFlags(flags | (carriedFlags & QXARRAY_GLOBAL), x, y, z)) return false;

@@ -1,9 +1,10 @@
 #include "extensions/QxEditText.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <numbers>
+
+#include "services/CRect.h"
 
 namespace {
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -107,7 +108,7 @@ SlidePoint qxeditSlideTarget(int gotoX, int gotoY, int windowWidth, int windowHe
     // scroll must not overflow.
     auto along = [](long long room, long long box, long long scroll) {
         long long v = std::max(0LL, room - box / 2) + scroll;
-        return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        return clampToInt(v);
     };
     SlidePoint p;
     p.x = gotoX != -1 ? gotoX : along(windowWidth / 2, boxWidth, scrollX);

@@ -2,11 +2,11 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
 #include "graphics/CTexture.h"
+#include "services/CRect.h"
 
 namespace {
 
@@ -64,8 +64,6 @@ Mat3f objectMatrix(int x, int y, int w, int h) {
 // Remainder with the sign of the dividend, as C's %.
 int64_t rem(int64_t a, int64_t b) { return a % b; }
 
-int clampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-
 }  // namespace
 
 DecodedInk renderer_decode_ink(int32_t inkEffect, int32_t inkEffectParam) {
@@ -109,10 +107,10 @@ TileLayout renderer_tile_layout(int x, int y, int w, int h, int imageWidth, int 
     if (bottom <= y0) return l;
     l.tileWidth = static_cast<int>(tw);
     l.tileHeight = static_cast<int>(th);
-    l.x0 = clampInt(x0);
-    l.y0 = clampInt(y0);
-    l.right = clampInt(right);
-    l.bottom = clampInt(bottom);
+    l.x0 = clampToInt(x0);
+    l.y0 = clampToInt(y0);
+    l.right = clampToInt(right);
+    l.bottom = clampToInt(bottom);
     l.partialWidth = static_cast<int>(rem(right - x0, tw));
     l.partialHeight = static_cast<int>(rem(bottom - y0, th));
     l.empty = false;

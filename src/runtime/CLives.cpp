@@ -1,7 +1,6 @@
 #include "runtime/CLives.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "application/CDefObject.h"
 #include "application/CImageBank.h"
@@ -11,6 +10,7 @@
 #include "runtime/CCounter.h"
 #include "runtime/CRSpr.h"
 #include "runtime/CRun.h"
+#include "services/CRect.h"
 
 namespace {
 // Lives drawn below this depth are never on screen; it keeps a huge number of
@@ -21,19 +21,16 @@ constexpr int kMaxDrawnHeight = 0x8000;
 LivesBox livesImageBox(int32_t lives, int imageWidth, int imageHeight, int32_t boxCx) {
     LivesBox box;
     if (lives <= 0 || imageWidth <= 0 || imageHeight <= 0) return box;
-    auto clampInt = [](int64_t v) {
-        return static_cast<int>(std::min<int64_t>(v, std::numeric_limits<int32_t>::max()));
-    };
     int64_t width = static_cast<int64_t>(lives) * imageWidth;
     if (width <= boxCx) {
-        box.width = clampInt(width);
+        box.width = clampToInt(width);
         box.height = imageHeight;
         return box;
     }
     int64_t perRow = std::max<int64_t>(boxCx / imageWidth, 1);
     int64_t rows = (lives + perRow - 1) / perRow;
     box.width = boxCx;
-    box.height = clampInt(rows * imageHeight);
+    box.height = clampToInt(rows * imageHeight);
     return box;
 }
 

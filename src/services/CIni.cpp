@@ -1,13 +1,8 @@
 #include "services/CIni.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
+#include "services/AtomicFile.h"
 #include "services/Log.h"
 #include "services/Strings.h"
 
@@ -40,39 +35,14 @@ bool isWritableName(const std::u16string& name) {
     return true;
 }
 
-// Writes beside the target, then renames over it: the old file stays whole
-// until the new one is complete. Answers an error text, empty on success.
-std::string writeFileAtomically(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return std::string(strerror(errno)) + " (" + path + ")";
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    int err = done == bytes.size() ? 0 : (errno ? errno : EIO);
-    // mkstemp makes the file private; an INI file is an ordinary document.
-    if (!err && fchmod(fd, 0644) != 0) err = errno;
-    if (!err && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
-    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
-    if (err) {
-        unlink(name.data());
-        return std::string(strerror(err)) + " (" + path + ")";
-    }
-    return std::string();
-}
-
 }  // namespace
 
-CIni::CIni(const std::u16string& fileName, const CIniPlaces& places) : currentFileName(fileName) {
+CIni::CIni(const std::u16string& fileName, const CIniPlaces& places)
+    : CIni(fileName, places.pathForWriting ? places.pathForWriting(fileName) : std::string(), places) {}
+
+CIni::CIni(const std::u16string& fileName, std::string path, const CIniPlaces& places)
+    : currentFileName(fileName), writablePath(std::move(path)) {
     groups[u""];
-    if (places.pathForWriting) writablePath = places.pathForWriting(fileName);
     std::optional<std::u16string> text = places.readText ? places.readText(fileName) : std::nullopt;
     if (text) parseText(*text);
 }
@@ -114,12 +84,14 @@ std::u16string CIni::writtenText() const {
 
 std::shared_ptr<CIni> CIni::getINIforFile(const std::u16string& fileName, const CIniPlaces& places) {
     std::string path = places.pathForWriting ? places.pathForWriting(fileName) : std::string();
-    if (path.empty()) return std::make_shared<CIni>(fileName, places);
+    // The path is resolved once: resolving makes its folders and logs a
+    // failure, which must not happen twice for one opening.
+    if (path.empty()) return std::make_shared<CIni>(fileName, path, places);
     auto& files = registry();
     auto it = files.find(path);
     if (it != files.end())
         if (std::shared_ptr<CIni> open = it->second.lock()) return open;
-    auto ini = std::make_shared<CIni>(fileName, places);
+    auto ini = std::make_shared<CIni>(fileName, path, places);
     files[path] = ini;
     return ini;
 }
@@ -155,7 +127,8 @@ bool CIni::saveIni() {
         Log("INI file write error: %s", ("no writable path for " + toUtf8(currentFileName)).c_str());
         return false;
     }
-    std::string error = writeFileAtomically(writablePath, toUtf8(writtenText()));
+    const std::string text = toUtf8(writtenText());
+    std::string error = writeFileAtomically(writablePath, text.data(), text.size());
     if (!error.empty()) {
         Log("INI file write error: %s", error.c_str());
         return false;

@@ -31,6 +31,8 @@ public:
     // initWithFilename: reads the file from the places when it exists. Without
     // places (or without a writable path) the file is never saved.
     explicit CIni(const std::u16string& fileName, const CIniPlaces& places = {});
+    // The same with the writable path already resolved (empty: never saved).
+    CIni(const std::u16string& fileName, std::string path, const CIniPlaces& places);
     CIni(const CIni&) = delete;
     CIni& operator=(const CIni&) = delete;
 

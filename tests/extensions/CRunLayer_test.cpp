@@ -330,17 +330,18 @@ TEST(CRunLayer, SortKeepsZOrdersSoAboveReportsTheOldOrderAndBetweenTheNew) {
 }
 
 TEST(CRunLayer, SortTruncatesRealValuesMarksVisibleSpritesAndIgnoresOtherLayers) {
-    LayerFrame f({{"A", 0, 0, 0, 0}, {"B", 0, 0, 0, 1}, {"F", 0, 0, 1, 0}, {"G", 0, 0, 1, 9}});
+    LayerFrame f({{"A", 0, 0, 0, 0}, {"B", 0, 0, 0, 1}, {"C", 0, 0, 0, 3}, {"F", 0, 0, 1, 0}, {"G", 0, 0, 1, 9}});
     f.obj("A")->rov->getValue(0).forceDouble(2.7);
     f.spr("B")->sprFlags |= SF_HIDDEN;
+    f.spr("C")->sprFlags |= SF_HIDE_PENDING;
     f.clearMarks();
     f.lyr->lyrSortBy(5, 0, 0);
-    EXPECT_EQ(f.order(0), "BA") << "2.7 sorts as 2, after 1";
+    EXPECT_EQ(f.order(0), "BAC") << "2.7 sorts as 2, after 1";
     EXPECT_EQ(f.order(1), "FG");
-    EXPECT_EQ(f.marked(), "A") << "hidden sprites are not marked";
+    EXPECT_EQ(f.marked(), "A") << "neither hidden sprites nor those about to be hidden are marked";
     f.obj("B")->rov->getValue(0).forceDouble(2.9);
     f.lyr->lyrSortBy(5, 0, 0);
-    EXPECT_EQ(f.order(0), "BA") << "2.9 and 2.7 both sort as 2: no exchange";
+    EXPECT_EQ(f.order(0), "BAC") << "2.9 and 2.7 both sort as 2: no exchange";
 }
 
 TEST(CRunLayer, SortOfOneLiveObjectDoesNothing) {
@@ -475,6 +476,32 @@ TEST(CRunLayer, ObjectConditionsRebuildTheSelectionAndEndItOnANegativeLink) {
         ASSERT_NE(o, nullptr) << c.name;
         EXPECT_LT(o->hoNextSelected, 0) << c.name << ": the last link ends the chain";
         EXPECT_EQ(walk(f, first), want) << c.name;
+    }
+}
+
+// Condition 9 holds for the objects between its two others in either
+// order: named back then front, or front then back.
+TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
+    for (bool frontFirst : {false, true}) {
+        LayerFrame f({{"Back"}, {"Mid", 0, 0, 0, 0, true, 2}, {"Front"}}, 0, {}, [&](LayerFrame& lf) {
+            const char* second = frontFirst ? "Front" : "Back";
+            const char* third = frontFirst ? "Back" : "Front";
+            return std::vector<Group>{
+                {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, layer::betweenObjects,
+                                                                      {objectParam(lf.ois["Mid"], kind::active),
+                                                                       objectParam(lf.ois[second], kind::active),
+                                                                       objectParam(lf.ois[third], kind::active)})}}};
+        });
+        // Back to front: Mid1 Back Mid Front, so only Mid lies between.
+        f.lyr->actSendBackRout(f.fv("Mid", 1));
+        ASSERT_EQ(f.order(0), "Mid1BackMidFront");
+        CEventProgram* ev = f.game->ev();
+        ev->rh2EventCount++;
+        CCndExtension cnd;
+        cnd.initialize(ev->eventAt(f.game->layout.events[0][1]));
+        EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd))
+            << (frontFirst ? "front named first" : "back named first");
+        EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")});
     }
 }
 
@@ -693,6 +720,27 @@ TEST(CRunLayer, OffsetsAreStoredNegatedAndAskForARedraw) {
     f.game->act(2);
     EXPECT_EQ(rh->rh3Scrolling, 0) << "layer 9 does not exist";
     EXPECT_EQ(f.game->value(5, 0, 1).getInt(), 0);
+}
+
+// Offsets at the int's ends are held in its range, not wrapped (run under
+// the sanitizers).
+TEST(CRunLayer, OffsetsAtTheIntsEndsSaturate) {
+    LayerFrame f({{"A"}}, 0, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
+        int16_t t = lf.type, l = lf.lyrOi;
+        auto n = [](int32_t v) { return expression({num(v)}); };
+        return {{layerAction(t, l, 28, {n(2), n(INT32_MIN)})},
+                {setGlobalValue(1, layerExpression(t, l, 8, {{num(2)}}))},
+                {layerAction(t, l, 28, {n(2), n(INT32_MAX)})}};
+    });
+    CRun* rh = f.run();
+    f.game->act(0);
+    EXPECT_EQ(rh->layerAt(1)->x, INT32_MAX) << "-INT_MIN held at INT_MAX";
+    rh->layerAt(1)->dx = 4;
+    EXPECT_EQ(f.game->value(1, 0, 1).getInt(), INT32_MIN) << "-(INT_MAX + 4) held at INT_MIN";
+    f.game->act(2);
+    rh->layerAt(1)->dx = -4;
+    EXPECT_EQ(f.game->value(1, 0, 1).getInt(), INT32_MAX);
+    EXPECT_EQ(f.lyr->lyrGetList(INT32_MAX, 10), u"Lvl\tName\tFV\n\n") << "a start at the last int lists nothing";
 }
 
 TEST(CRunLayer, CoefficientsAreStoredInSinglePrecision) {

@@ -22,6 +22,7 @@
 #include "extensions/CCndExtension.h"
 #include "extensions/CExtension.h"
 #include "runtime/CObjInfo.h"
+#include "runtime/CPXE.h"
 #include "runtime/CRun.h"
 
 namespace {
@@ -342,6 +343,47 @@ TEST(CRunMultipleTouch, ExpressionsOfATouchAndNumbersOutsideTheSlots) {
     f.act(1, 1);
     EXPECT_EQ(f.mt->touches[0].startX, 70) << "the origin set in frame coordinates";
     EXPECT_EQ(f.value(0, 4), 100);
+}
+
+// In a sub-application, X and Y are in its frame: less its place in the
+// parent (parentX, parentY), plus its own scroll, less the parent's scroll.
+TEST(CRunMultipleTouch, ASubApplicationsTouchesAreInItsOwnFrame) {
+    MTFrame f(
+        {}, {{.conditions = {condition(-1, -1)}, .actions = {readExp(mtouch::touchX, 0), readExp(mtouch::touchY, 0)}}});
+    CRunApp parent;
+    parent.run = std::make_unique<CRun>(&parent);
+    parent.run->rhWindowX = 50;
+    parent.run->rhWindowY = 7;
+    CPXE holder;
+    f.app.parentApp = &parent;
+    f.app.subApp = &holder;
+    f.app.parentX = 100;
+    f.app.parentY = 10;
+    f.run.rhWindowX = 20;
+    f.run.rhWindowY = 5;
+    f.mt->touchBegan(f.finger(150, 60));
+    EXPECT_EQ(f.value(0, 1), 20) << "150 - 100 + 20 - 50";
+    EXPECT_EQ(f.value(0, 2), 48) << "60 - 10 + 5 - 7";
+    f.app.subApp = nullptr;
+    EXPECT_EQ(f.value(0, 1), 70) << "a top-level application has no parent's scroll to take";
+    f.app.parentApp = nullptr;
+}
+
+// Recognition with action 3's depth of 0 still looks at the last stroke.
+TEST(CRunMultipleTouch, SetRecognitionKeepsADepthOfAtLeastOne) {
+    MTFrame f({.width = 200, .height = 200, .flags = 1, .depth = 5, .templates = "[vee]\r\ns=(0,0)(50,100)(100,0)\r\n"},
+              {{.conditions = {condition(-1, -1)},
+                .actions = {action(TYPE_MT, 80 + mtouch::setRecognition, 1, {n(1), n(0)}),
+                            action(TYPE_MT, 80 + mtouch::recognize, 1, {n(0)})}}});
+    f.act(0, 1);
+    EXPECT_EQ(f.mt->depth, 1);
+    CTouch* t = f.finger(0, 0);
+    f.mt->touchBegan(t);
+    f.move(t, 50, 100);
+    f.move(t, 100, 0);
+    f.end(t);
+    f.act(0, 2);
+    EXPECT_EQ(f.mt->gestureName, u"vee");
 }
 
 TEST(CRunMultipleTouch, TemplateFilesAreReadFromTheDocumentsFolderOnly) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,57 @@ TEST(CRunQxArray, PositionedWritesConditionsAndClearing) {
     a.act(q, 4);
     EXPECT_EQ(a.exp(q, 99), 0);
     EXPECT_FALSE(q->condition(7, nullptr));
+}
+
+// Positioned writes and reads of a one-based array, every index less the
+// base: (1, 1, 2) is element (0, 0, 1).
+TEST(CRunQxArray, EveryIndexOfAOneBasedArrayCountsFromOne) {
+    Acts a({{15, {n(9), n(1), n(1), n(2)}},
+            {18, {s("z"), n(2), n(1), n(2)}},
+            {0, {n(2)}},
+            {1, {n(1)}},
+            {2, {n(2)}},
+            {14, {n(5), n(2), n(2)}},
+            {17, {s("y"), n(1), n(2)}}});
+    CRunQxArray* q = a.make(u"N", 2, 2, 2, 1 | 4);
+    CRunQxArray* t = a.make(u"T", 2, 2, 2, 2 | 4);
+    a.act(q, 0);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(0, 0, 1), 9);
+    a.act(t, 1);
+    EXPECT_EQ(t->pArray->ReadStringXYZ(1, 0, 1), u"z");
+    for (CRunQxArray* o : {q, t}) {
+        a.act(o, 2);
+        a.act(o, 3);
+        a.act(o, 4);
+        EXPECT_EQ(o->pArray->lIndexC, 1) << "the Z index set to 2 is stored as 1";
+        EXPECT_EQ(a.exp(o, 2), 2);
+    }
+    a.act(q, 5);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(1, 1, 1), 5) << "at the current Z";
+    a.act(t, 6);
+    EXPECT_EQ(t->pArray->ReadStringXYZ(0, 1, 1), u"y");
+}
+
+// Indexes at the int's ends move and saturate without wrapping (run under
+// the sanitizers); writes there are ignored.
+TEST(CRunQxArray, IndexesAtTheIntsEndsSaturate) {
+    Acts a({{0, {n(INT32_MIN)}}, {6, {n(1)}}, {0, {n(INT32_MAX)}}, {3, {}}, {6, {n(2)}}, {13, {n(3), n(INT32_MIN)}}});
+    CRunQxArray* q = a.make(u"N", 2, 1, 1, 1 | 4);
+    a.act(q, 0);
+    EXPECT_EQ(q->pArray->lIndexA, INT32_MIN);
+    a.act(q, 1);
+    EXPECT_EQ(q->pArray->ReadValueXYZ(0, 0, 0), 0) << "a negative index writes nothing";
+    a.act(q, 2);
+    EXPECT_EQ(q->pArray->lIndexA, INT32_MAX - 1);
+    a.act(q, 3);
+    a.act(q, 3);
+    EXPECT_EQ(q->pArray->lIndexA, INT32_MAX) << "moving on stops at the last int";
+    EXPECT_EQ(a.exp(q, 0), INT32_MAX);
+    EXPECT_TRUE(q->condition(0, nullptr));
+    a.act(q, 4);
+    a.act(q, 5);
+    EXPECT_EQ(a.exp(q, 11), 2) << "no write reaches the last int or below the first";
+    EXPECT_EQ(q->pArray->lIndexA, INT32_MAX);
 }
 
 TEST(CRunQxArray, NoExtensionDataGivesAnArrayOfNeitherKind) {

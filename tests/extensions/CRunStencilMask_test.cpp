@@ -112,13 +112,13 @@ TEST_F(StencilTest, LaterDrawingLandsInsideOrOutsideTheOpaquePixelsUntilTheEnd) 
     struct Case {
         int32_t mode;
         Rgba inside, outsideHalf, away;  // opaque half, faint half, beyond the mask
+        int32_t endMode;                 // of the object that ends the masking
     } cases[] = {
-        {0, whiteOpaque, black, black},
-        {1, black, whiteOpaque, whiteOpaque},
+        {0, whiteOpaque, black, black, 2}, {1, black, whiteOpaque, whiteOpaque, -1},  // a negative mode ends it too
     };
-    CRunStencilMask* end = make(maskData(1, 1, 2, 0, {}), 0, 0);
-    EXPECT_EQ(end->shader, nullptr) << "the end mode makes no shader";
+    EXPECT_EQ(make(maskData(1, 1, 2, 0, {}), 0, 0)->shader, nullptr) << "the end mode makes no shader";
     for (const Case& c : cases) {
+        CRunStencilMask* end = make(maskData(1, 1, c.endMode, 0, {}), 0, 0);
         // The image is drawn at the object's size: 16 x 16 at (8, 8).
         CRunStencilMask* m = make(maskData(16, 16, c.mode, 1, {halfOpaque}), 8, 8);
         ASSERT_NE(m->shader, nullptr);
@@ -136,7 +136,8 @@ TEST_F(StencilTest, LaterDrawingLandsInsideOrOutsideTheOpaquePixelsUntilTheEnd) 
         clear({0, 0, 0, 255});
         paintWhite();
         for (auto [x, y] : {std::pair{10, 12}, {23, 12}, {40, 40}})
-            EXPECT_TRUE(near(pixel(x, y), whiteOpaque, 2, true)) << "after the end: " << x << "," << y;
+            EXPECT_TRUE(near(pixel(x, y), whiteOpaque, 2, true))
+                << "after the end in mode " << c.endMode << ": " << x << "," << y;
         GLint test = 1;
         glGetIntegerv(GL_STENCIL_TEST, &test);
         EXPECT_EQ(test, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,7 @@ TEST(CRunqxedit, PrivateDataGivesSizeColoursAndControlKind) {
 
 TEST(CRunqxedit, ANewFontIsCopiedAndItsRectangleSizesTheBox) {
     Box b({});
+    b.host.hoRect = CRect{30, 20, 130, 44};
     CFontInfo bigger;
     bigger.lfHeight = 20;
     b.q->setRunObjectFont(bigger, CRect{});
@@ -98,6 +100,8 @@ TEST(CRunqxedit, ANewFontIsCopiedAndItsRectangleSizesTheBox) {
     b.q->setRunObjectFont(bigger, CRect{0, 0, 200, 40});
     EXPECT_EQ(b.host.hoImgWidth, 200);
     EXPECT_EQ(b.host.hoImgHeight, 40);
+    EXPECT_EQ(b.host.hoRect.right, 230) << "the object's rectangle follows its new width";
+    EXPECT_EQ(b.host.hoRect.bottom, 60);
     EXPECT_EQ(b.q->getRunObjectFont()->lfHeight, 30);
 }
 
@@ -124,7 +128,7 @@ TEST(CRunqxedit, NumberConditionAndExpressionFollowTheText) {
 }
 
 TEST(CRunqxedit, PositionsAreLessTheScroll) {
-    Box b({{25, {n(100)}}, {26, {n(50)}}, {24, {n(0)}}});
+    Box b({{25, {n(100)}}, {26, {n(50)}}, {24, {positionParam(-1, 0, -5, 7)}}});
     b.run.rhWindowX = 40;
     b.run.rhWindowY = 10;
     b.act(0);
@@ -132,6 +136,48 @@ TEST(CRunqxedit, PositionsAreLessTheScroll) {
     b.act(1);
     EXPECT_EQ(b.host.hoY, 40);
     EXPECT_EQ(b.q->expression(2)->getInt(), 60);
+    b.act(2);
+    EXPECT_EQ(b.host.hoX, -45) << "a negative X of the position, less the scroll";
+    EXPECT_EQ(b.host.hoY, -3);
+}
+
+// Positions and clicks at the int's ends (run under the sanitizers).
+TEST(CRunqxedit, PositionsAtTheIntsEndsStayInItsRange) {
+    Box b({{25, {n(INT32_MIN)}}, {26, {n(INT32_MAX)}}});
+    b.run.rhWindowX = 40;
+    b.run.rhWindowY = -10;
+    b.act(0);
+    EXPECT_EQ(b.host.hoX, INT32_MIN);
+    b.act(1);
+    EXPECT_EQ(b.host.hoY, INT32_MAX);
+    // A box at the far right, 100 wide, clicked inside.
+    b.host.hoX = INT32_MAX - 10;
+    b.host.hoY = 0;
+    b.run.rhWindowX = INT32_MAX - 20;
+    b.run.rhWindowY = 0;
+    b.run.rh2MouseX = 15;
+    b.run.rh2MouseY = 5;
+    b.app.mouseClick = 1;
+    b.q->handleRunObject();
+    EXPECT_EQ(b.app.textReceiver, b.q) << "the click lands inside the box";
+}
+
+// The platform's text field takes no keyboard while disabled, and a field
+// disabled while edited gives the keyboard up (and slides back, edited).
+TEST(CRunqxedit, ADisabledFieldTakesNoKeyboardAndDisablingEndsItsEditing_Departure) {
+    Box b({{18, {}}, {16, {}}, {17, {}}, {16, {}}, {18, {}}});
+    b.act(0);
+    EXPECT_FALSE(b.q->condition(1, nullptr));
+    b.act(1);
+    EXPECT_EQ(b.app.textReceiver, nullptr) << "activating a disabled field";
+    b.act(2);
+    b.act(3);
+    ASSERT_EQ(b.app.textReceiver, b.q);
+    EXPECT_FALSE(b.q->condition(3, nullptr));
+    b.act(4);
+    EXPECT_EQ(b.app.textReceiver, nullptr) << "disabled while edited";
+    EXPECT_TRUE(b.q->condition(3, nullptr)) << "editing ended as by the return key";
+    EXPECT_TRUE(b.q->bGoto) << "sliding back";
 }
 
 TEST(CRunqxedit, SetSizeReadsWidthAndHeightFromTheirOwnParameters) {
@@ -265,7 +311,8 @@ TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
            {9, {}},
            {0, {editBoxFileName("t.txt")}},
            {2, {editBoxFileName("../escape.txt")}},
-           {0, {editBoxFileName("missing.txt")}}});
+           {0, {editBoxFileName("missing.txt")}},
+           {2, {editBoxFileName("link.txt")}}});
     b.app.setDocumentsFolder((dir / "docs").string());
     b.act(0);
     b.act(1);
@@ -280,6 +327,14 @@ TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
     EXPECT_FALSE(fs::exists(dir / "escape.txt")) << "a name leaving the documents folder is not written";
     b.act(5);
     EXPECT_EQ(b.q->expression(0)->getString(), u"") << "a missing file empties the box";
+    // A link at the path is replaced by the file; what it pointed to stays.
+    std::ofstream(dir / "target.txt") << "kept";
+    fs::create_symlink(dir / "target.txt", dir / "docs" / "link.txt");
+    b.act(6);
+    EXPECT_FALSE(fs::is_symlink(dir / "docs" / "link.txt"));
+    EXPECT_EQ(fs::file_size(dir / "docs" / "link.txt"), 0u);
+    std::ifstream target(dir / "target.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), std::istreambuf_iterator<char>()), "kept");
     fs::remove_all(dir);
 }
 

@@ -139,6 +139,33 @@ TEST(CRunqxini, TheFileIsSavedFiftyLoopsAfterTheLastChange) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// Each deletion alone is a change: the file is saved 50 loops after it.
+TEST(CRunqxini, ADeletionAloneIsSavedFiftyLoopsLater) {
+    const struct {
+        const char* what;
+        int action;
+        std::vector<Param> params;
+        const char* gone;  // the line the saved file no longer has
+    } cases[] = {
+        {"an item of the current group", 11, {s("a")}, "a = 1"},
+        {"an item of a group", 12, {s("other"), s("b")}, "b = 2"},
+        {"a group", 13, {s("Other")}, "[other]"},
+    };
+    for (const auto& c : cases) {
+        Ini t({{0, {s("Stats")}}, {c.action, c.params}});
+        fs::create_directories(t.docs);
+        std::ofstream(t.docs / "d.ini") << "[stats]\na = 1\n[other]\nb = 2\n";
+        CRunqxini* q = t.make("d.ini");
+        t.act(q, 0);
+        t.act(q, 1);
+        EXPECT_EQ(q->saveCounter, 50) << c.what;
+        t.loops(q, 49);
+        EXPECT_NE(readText(t.docs / "d.ini").find(c.gone), std::string::npos) << c.what << ": not saved yet";
+        t.loops(q, 1);
+        EXPECT_EQ(readText(t.docs / "d.ini").find(c.gone), std::string::npos) << c.what << ": saved";
+    }
+}
+
 TEST(CRunqxini, ValuesTextsAndDeletions) {
     Ini t({{0, {s("Stats")}},
            {1, {s("Lives")}},

@@ -69,6 +69,20 @@ TEST(PDollarRecognizer, CloudDistanceWeighsLaterPointsLessAndMatchesEachPointOnc
     EXPECT_DOUBLE_EQ(PDollarRecognizer::CloudDistance(c, d, 0), 1 + 3);
 }
 
+// The greedy match starts every floor(sqrt(n)) points, both ways: for four
+// points on a line, starts 0 and 2. From start 2, A to B costs
+// 0 + 3/4 * 1 + 1/2 * 0 + 1/4 * 1 = 1, the least of the four tried; start 1
+// (B to A, 0.75) is not tried, and start 0 alone would give 1.25.
+TEST(PDollarRecognizer, GreedyMatchStartsEverySquareRootOfThePoints) {
+    const std::vector<GPoint> a = {{2, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 0, 0}};
+    PDollarRecognizer r;
+    PointCloud b(r, u"b", {});
+    b.Points = {{2, 0, 0}, {3, 0, 0}, {2, 0, 0}, {0, 0, 0}};
+    EXPECT_DOUBLE_EQ(PDollarRecognizer::CloudDistance(a, b.Points, 2), 1);
+    EXPECT_DOUBLE_EQ(PDollarRecognizer::CloudDistance(b.Points, a, 1), 0.75);
+    EXPECT_DOUBLE_EQ(PDollarRecognizer::GreedyCloudMatch(a, b), 1);
+}
+
 TEST(PDollarRecognizer, MatchesTheTemplateItIsGivenWithAFullScore) {
     PDollarRecognizer r;
     EXPECT_EQ(r.AddGesture(u"flat", line(0, 0, 100, 0, 5)), 0);

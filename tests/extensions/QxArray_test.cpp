@@ -2,6 +2,7 @@
 // and array files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "extensions/QxArrayData.h"
 #include "extensions/QxArrayFile.h"
+#include "services/Log.h"
 
 namespace {
 
@@ -77,16 +79,71 @@ TEST(QxArrayData, NegativeOtherKindAndHugeWritesAreIgnored) {
     d.WriteStringXYZ(u"x", 0, 0, 0);
     d.WriteValueXYZ(5, 0x7FFFFFFF, 0, 0);
     d.WriteValueXYZ(5, 1 << 20, 1 << 20, 0);
-    EXPECT_EQ(d.lDimensionX, 2) << "a write past the cap allocates nothing";
+    EXPECT_EQ(d.lDimensionX, 2) << "a write past the growth bound allocates nothing";
     EXPECT_EQ(d.lDimensionY, 2);
     EXPECT_EQ(d.lIndexA, 1) << "an ignored write keeps the position";
     EXPECT_EQ(d.ReadValueXYZ(-1, 0, 0), 0);
     EXPECT_EQ(d.ReadStringXYZ(0, 0, 0), u"");
-    QxArrayData huge;
-    EXPECT_FALSE(huge.initWithFlags(1, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF)) << "the size product never overflows";
-    EXPECT_FALSE(QxArrayData::fits(65536, 65536, 1));
-    EXPECT_TRUE(QxArrayData::fits(1024, 1024, 1));
-    EXPECT_FALSE(QxArrayData::fits(1024, 1024, 2));
+}
+
+// Sizes are bound by the memory their elements take, not by a count; a
+// write grows a block to at most twice its elements (2^20 for a small one).
+TEST(QxArrayData, SizesAreBoundByMemoryAndGrowthByItsOwnBound) {
+    std::vector<std::string> log;
+    LogSink old = setLogSink([&](const std::string& l) { log.push_back(l); });
+    const uint64_t mib = uint64_t(1) << 20;
+    struct Case {
+        const char* what;
+        uint64_t limit;  // 0: the machine's
+        int32_t flags, x, y, z;
+        bool made;
+    } cases[] = {
+        {"2048 x 1024 integers", 0, 1, 2048, 1024, 1, true},
+        {"2^48 integers", 0, 1, 65536, 65536, 65536, false},
+        {"the largest sizes of texts: no overflow", 0, 2, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, false},
+        {"the largest sizes of neither kind hold nothing", 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, true},
+        {"1 MiB of integers within 1 MiB", mib, 1, 512, 512, 1, true},
+        {"a row more", mib, 1, 512, 513, 1, false},
+        {"1 MiB of texts", mib, 2, 1024, 1024, 1, false},
+    };
+    for (const Case& c : cases) {
+        QxArrayData::setMemoryLimit(c.limit);
+        log.clear();
+        QxArrayData d = block(1, 3, 1, 1);
+        d.WriteValueXYZ(42, 0, 0, 0);
+        EXPECT_EQ(d.initWithFlags(c.flags, c.x, c.y, c.z), c.made) << c.what;
+        if (c.made) {
+            EXPECT_EQ(d.lDimensionY, c.y) << c.what;
+            EXPECT_TRUE(log.empty()) << c.what;
+        } else {
+            EXPECT_EQ(d.ReadValueXYZ(0, 0, 0), 42) << c.what << ": the block is left as it was";
+            ASSERT_EQ(log.size(), 1u) << c.what;
+            EXPECT_EQ(log[0], "Could not allocate an array of " + std::to_string(c.x) + " x " + std::to_string(c.y) +
+                                  " x " + std::to_string(c.z) + " elements")
+                << c.what;
+        }
+    }
+    QxArrayData::setMemoryLimit(0);
+    setLogSink(old);
+
+    struct Growth {
+        const char* what;
+        int32_t x, y, z;  // the block's sizes
+        int32_t wx, wy, wz;
+        bool grown;
+    } growths[] = {
+        {"a small block up to 2^20 elements", 3, 1, 1, (1 << 20) - 1, 0, 0, true},
+        {"a small block past 2^20", 3, 1, 1, 1 << 20, 0, 0, false},
+        {"a large block by a row", 2048, 1024, 1, 0, 1024, 0, true},
+        {"a large block to three times its elements", 2048, 1024, 1, 0, 0, 2, false},
+        {"the last int, never reached", 1, 1, 1, 0x7FFFFFFF, 0, 0, false},
+    };
+    for (const Growth& g : growths) {
+        QxArrayData d = block(1, g.x, g.y, g.z);
+        d.WriteValueXYZ(7, g.wx, g.wy, g.wz);
+        EXPECT_EQ(d.ReadValueXYZ(g.wx, g.wy, g.wz), g.grown ? 7 : 0) << g.what;
+        EXPECT_EQ(d.lDimensionX, g.grown ? std::max(g.x, g.wx + 1) : g.x) << g.what;
+    }
 }
 
 TEST(QxArrayData, CleanKeepsSizesAndPosition) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
 #include "dwzwriter/Routines.h"
+#include "games/GameCase.h"
 
 namespace {
 
@@ -148,5 +150,62 @@ TEST(ArrayGame, SavedArraysAreLoadedInTheNextFrameAndGlobalArraysCarried) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+// A one-based 2 x 2 x 2 array of numbers and one of texts read back by the
+// expressions that take all three indexes, each counted from 1; an array
+// defined as 2048 x 1024 keeps its size, and one too large for memory is
+// refused and left with one element.
+// The array object's own routine numbers used below.
+namespace qx {
+constexpr int writeValueXYZ = 15, writeStringXYZ = 18;               // actions
+constexpr int readValueX = 5, readValueXYZ = 7, readStringXYZ = 10;  // expressions
+constexpr int dimensionX = 11, dimensionY = 12;                      // expressions
+}  // namespace qx
+
+Application sizesGame() {
+    Application a;
+    a.globalValues = std::vector<int32_t>(7, 0);
+    a.globalStrings = {""};
+    a.addExtension({.name = "QxArray.mfx"});
+    int16_t numbers = addArray(a, "Numbers", 2, 2, 2, 1 | 4);
+    int16_t texts = addArray(a, "Texts", 2, 2, 2, 2 | 4);
+    int16_t large = addArray(a, "Large", 2048, 1024, 1, 1);
+    int16_t huge = addArray(a, "Huge", 65536, 65536, 65536, 1);
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups.push_back({.conditions = {always()},
+                        .actions = {arrayAction(numbers, qx::writeValueXYZ, {n(9), n(1), n(1), n(2)}),
+                                    arrayAction(texts, qx::writeStringXYZ, {expression({str("z")}), n(2), n(1), n(2)}),
+                                    setGlobalValue(1, arrayExp(numbers, qx::readValueXYZ, {1, 1, 2})),
+                                    setGlobalValue(2, arrayExp(numbers, qx::readValueXYZ, {1, 1, 1})),
+                                    setGlobalString(1, arrayExp(texts, qx::readStringXYZ, {2, 1, 2})),
+                                    setGlobalValue(3, arrayExp(large, qx::dimensionX)),
+                                    setGlobalValue(4, arrayExp(large, qx::dimensionY)),
+                                    arrayAction(large, qx::writeValueXYZ, {n(5), n(2047), n(1023), n(0)}),
+                                    setGlobalValue(5, arrayExp(large, qx::readValueXYZ, {2047, 1023, 0})),
+                                    setGlobalValue(6, arrayExp(huge, qx::dimensionX)),
+                                    setGlobalValue(7, arrayExp(numbers, qx::readValueX, {INT32_MIN}))}});
+    Frame f{.name = "Sizes"};
+    f.objects = {{.oi = numbers}, {.oi = texts}, {.oi = large}, {.oi = huge}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames = {f};
+    return a;
+}
+
+const GameCase kCases[] = {
+    {.name = "IndexesCountFromOneAndSizesAreKept",
+     .game = sizesGame,
+     .ticks = 1,
+     .expect = {{1, "globals[0]", 9},
+                {1, "globals[1]", 0},
+                {1, "globalStrings[0]", "z"},
+                {1, "globals[2]", 2048},
+                {1, "globals[3]", 1024},
+                {1, "globals[4]", 5},
+                {1, "globals[5]", 1},
+                {1, "globals[6]", 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ArrayGame, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace

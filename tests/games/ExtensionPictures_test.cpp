@@ -13,6 +13,7 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
 #include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Objects.h"
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
@@ -176,7 +177,54 @@ std::vector<uint8_t> paintedWindowPicture() {
     return p;
 }
 
+// --- An extension object's own movement and animations --------------------
+
+// A window control whose definition asks for a movement (a ball moving
+// right) and animations (three frames), beside an active with the same
+// movement and frames: the host moves it, and the movement animates it,
+// once a loop as it does the active; the host adds no animation of its own.
+Application movingExtensionGame() {
+    Application a;
+    a.header.gaCxWin = kWinW;
+    a.header.gaCyWin = kWinH;
+    int16_t type = extensionType(a.addExtension({.name = "qxwctrl.mfx"}));
+    std::vector<int16_t> frames;
+    for (uint32_t c : {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu}) frames.push_back(a.addImage(solidImage(8, 8, c)));
+    Active def{.name = "Mover", .images = frames, .movements = {Ball{.speed = 50, .start = {.dirs = 1}}}};
+    int16_t reference = a.add(def);
+    def.name = "Extension";
+    def.oeFlags = oe::movements | oe::animations;
+    ObjectInfo mover = objectInfo(def);
+    mover.type = type;
+    int16_t oi = a.add(mover);
+    Frame f{.width = kWinW, .height = kWinH, .background = kBackground};
+    f.objects = {{.oi = oi, .x = 10, .y = 50}, {.oi = reference, .x = 10, .y = 80}};
+    a.frames.push_back(f);
+    return a;
+}
+
+std::string animatedAsTheActive(const std::vector<nlohmann::json>& lines) {
+    if (lines.size() < 10) return "no trace";
+    bool animated = false;
+    for (const nlohmann::json& l : lines) {
+        const nlohmann::json &ext = l["objects"][0], &active = l["objects"][1];
+        if (!ext.contains("frame")) return "the extension object has no animation part";
+        if (ext["frame"] != active["frame"] || ext["x"] != active["x"])
+            return "at tick " + l["tick"].dump() + " the extension object is at x " + ext["x"].dump() + ", frame " +
+                   ext["frame"].dump() + "; the active at x " + active["x"].dump() + ", frame " +
+                   active["frame"].dump();
+        animated = animated || ext["frame"] != 0;
+    }
+    if (!animated) return "no frame changed";
+    if (lines.back()["objects"][0]["x"].get<int>() <= 10) return "did not move right";
+    return "";
+}
+
 const GameCase kCases[] = {
+    {.name = "ExtensionWithMovementAndAnimationsOnlyMoves",
+     .game = movingExtensionGame,
+     .ticks = 10,
+     .traceCheck = animatedAsTheActive},
     // Without a display the runner's screen is its fixed 1280 x 720, seen
     // upright (orientation 0): 720 across.
     {.name = "WindowControlSizesAndBorderColour",

@@ -71,6 +71,38 @@ Application touchGame(bool recognition) {
     return a;
 }
 
+// A touch that begins on an object of a qualifier raises condition 6 named
+// with the qualifier, which then holds the touched object alone: Box at
+// (20, 20) and Ball at (200, 100) share qualifier 0. Global 1 counts the
+// touches on them, global 2 takes the X of the qualifier's object.
+constexpr int16_t kQualifier = static_cast<int16_t>(0x8000);
+
+Application qualifierGame() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    a.globalValues = {0, 0};
+    a.addExtension({.name = "MultipleTouch.mfx"});
+    int16_t grey = a.addImage(solidImage(20, 20, 0x808080FF));
+    ObjectInfo box = objectInfo(Active{.name = "Box", .images = {grey}});
+    ObjectInfo ball = objectInfo(Active{.name = "Ball", .images = {grey}});
+    box.common->qualifiers[0] = 0;
+    ball.common->qualifiers[0] = 0;
+    int16_t boxOi = a.add(box), ballOi = a.add(ball);
+    int16_t mt = addMultipleTouch(a, {.width = 320, .height = 240}, TYPE_MT);
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.qualifiers = {{.oi = kQualifier, .type = kind::active}};
+    p.groups.push_back(
+        {.conditions = {mtCondition(mt, mtouch::newTouchOnObject, {objectParam(kQualifier, kind::active)})},
+         .actions = {addToGlobalValue(1, {num(1)}), setGlobalValue(2, {objectValue(expr::xPosition, kQualifier)})}});
+    Frame f{.width = 320, .height = 240, .name = "Qualified"};
+    f.objects = {{.oi = mt}, {.oi = boxOi, .x = 20, .y = 20}, {.oi = ballOi, .x = 200, .y = 100}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 // Finger 1 joins at tick 3 (50 apart), moves away (100), finger 0 moves
 // (150), finger 1 lifts at tick 6 and finger 0 at tick 7. Finger 2 then taps
 // the box at tick 8 and beside it at tick 10, alone: no new pinch.
@@ -126,6 +158,17 @@ const GameCase kCases[] = {
                 {5, "globalStrings[0]", "vee"},
                 {5, "globals[4]", 100},
                 {6, "globalStrings[0]", "vee"}}},
+    {.name = "TouchOnAQualifiersObjectSelectsThatObject",
+     .game = qualifierGame,
+     .ticks = 6,
+     .input = "2 touch-began 0 205 105\n3 touch-ended 0 205 105\n4 touch-began 0 25 25\n"
+              "5 touch-ended 0 25 25\n6 touch-began 0 100 200\n",
+     .expect = {{1, "globals[0]", 0},
+                {2, "globals[0]", 1},
+                {2, "globals[1]", 200},
+                {4, "globals[0]", 2},
+                {4, "globals[1]", 20},
+                {6, "globals[0]", 2}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(MultipleTouch, GameCases, testing::ValuesIn(kCases), caseName);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -229,6 +230,30 @@ TEST_F(CIniTest, SaveReplacesTheOldFileWhole) {
     EXPECT_NE(text.find("[new]\nk = 2\n"), std::string::npos);
     EXPECT_EQ(fs::status(docs / "r.ini").permissions() & fs::perms::others_read, fs::perms::others_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(docs), fs::directory_iterator()), 1);  // no temporary left
+}
+
+TEST_F(CIniTest, OpeningResolvesThePathOnceSoAFailureIsLoggedOnce) {
+    int asked = 0;
+    CIniPlaces counted = places();
+    counted.pathForWriting = [&](const std::u16string& name) {
+        asked++;
+        return app.getPathForWriting(name);
+    };
+    auto ini = CIni::getINIforFile(u"sub/once.ini", counted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ini->writablePath, (docs / "sub" / "once.ini").string());
+    EXPECT_TRUE(log.empty());
+
+    // A folder that cannot be made (a file stands in its way) is reported by
+    // the resolving, once for one opening.
+    writeText(docs / "blocker", "");
+    asked = 0;
+    CIni::getINIforFile(u"blocker/twice.ini", counted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(std::count_if(
+                  log.begin(), log.end(),
+                  [](const std::string& l) { return l.rfind("Could not create the directory for writing: ", 0) == 0; }),
+              1);
 }
 
 }  // namespace

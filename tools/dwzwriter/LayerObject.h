@@ -16,6 +16,16 @@
 
 namespace dwzw {
 
+// The object's own routine numbers used by name.
+namespace layer {
+// Conditions.
+inline constexpr int betweenObjects = 9;  // objects: those tested, one, the other
+// Actions.
+inline constexpr int setLayerX = 28;  // layer number from 1, X
+// Expressions.
+inline constexpr int layerX = 8;  // layer number from 1
+}  // namespace layer
+
 // Adds the "Layer.mfx" entry to the extension list; answers the object kind
 // of its objects (32 + its handle).
 int16_t addLayerExtension(Application& a);

@@ -19,6 +19,19 @@ struct MultipleTouch {
     std::string templates;          // gesture templates, lines "[name]" then "stroke=(x,y)(x,y)..."
 };
 
+// The object's own routine numbers, from 0 (events code actions and
+// expressions as 80 + n, conditions as -81 - n).
+namespace mtouch {
+// Conditions.
+inline constexpr int newTouchOnObject = 6;  // object
+// Actions.
+inline constexpr int recognize = 2;       // int, not used
+inline constexpr int setRecognition = 3;  // on or off, depth
+// Expressions.
+inline constexpr int touchX = 2;  // touch number
+inline constexpr int touchY = 3;  // touch number
+}  // namespace mtouch
+
 // The definition's extension data, its text in the file's string mode.
 std::vector<uint8_t> multipleTouchData(const MultipleTouch& m, bool unicode);
 // Adds an object info of the type (32 + the extension's handle in the

@@ -254,6 +254,7 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(lives, objtype::players, 1)                                                 \
     X(playerName, objtype::players, 4)                                            \
     /* Common to the object kinds. */                                             \
+    X(xPosition, kind::active, 11)                                                \
     X(distanceToObject, kind::active, 32)                                         \
     X(angleToObject, kind::active, 33)                                            \
     X(forEachIndex, kind::active, 34)                                             \

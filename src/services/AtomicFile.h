@@ -1,0 +1,12 @@
+#pragma once
+// Saving a whole file so that no reader, and no crash, ever sees it half
+// written: the bytes go to a new file beside the target, which is synced to
+// disk and renamed over the target, then the folder is synced so that the
+// rename itself lasts. A symbolic link at the path is replaced by the file,
+// never followed. The file is an ordinary document (mode 0644).
+#include <cstddef>
+#include <string>
+
+// Answers an error text naming the path, empty on success. On failure the
+// target is as it was and nothing is left beside it.
+std::string writeFileAtomically(const std::string& path, const void* data, size_t size);
