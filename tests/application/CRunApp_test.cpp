@@ -203,8 +203,8 @@ TEST(CRunApp, DamagedFilesAreRefused) {
         EXPECT_FALSE(l.ok) << c.name << ": load() answered true";
         EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << c.name;
         EXPECT_EQ(l.app.loadProblem.rfind("Invalid DWZ file format (", 0), 0u) << c.name << ": " << l.app.loadProblem;
-        EXPECT_EQ(l.app.ALPlayer, nullptr) << c.name << ": the audio device was opened for a refused file";
-        EXPECT_EQ(l.app.soundPlayer, nullptr) << c.name;
+        EXPECT_TRUE(l.app.ALPlayer == nullptr) << c.name << ": the audio device was opened for a refused file";
+        EXPECT_TRUE(l.app.soundPlayer == nullptr) << c.name;
         if (c.nothingMade) {
             EXPECT_EQ(l.app.globalStringsInit.capacity(), 0u) << c.name << ": strings were made";
             EXPECT_EQ(l.app.embeddedFiles.capacity(), 0u) << c.name << ": embedded files were made";
@@ -239,7 +239,7 @@ TEST(CRunApp, WindowSidesOutsideOneTo4096AreRefused) {
         EXPECT_EQ(l.app.loadProblem, c.problem) << size;
         EXPECT_TRUE(l.log.empty()) << size << ": " << l.log.front();
         if (!l.ok) {
-            EXPECT_EQ(l.app.ALPlayer, nullptr) << size << ": the audio device was opened for a refused file";
+            EXPECT_TRUE(l.app.ALPlayer == nullptr) << size << ": the audio device was opened for a refused file";
         }
     }
 }
