@@ -270,7 +270,12 @@ TEST(CommonConditions, AlterableValuesAndStrings) {
     }
 }
 
-TEST(CommonConditions, PathNodesHoldInTheirLoopAndTheNext) {
+// The conditions' own window: a mark counts in its loop and the next. In
+// play the path movement clears the node mark at the start of every loop,
+// so a node holds one loop and only the end of the path two (the runner
+// case NodeHoldsOneLoopAndTheEndOfThePathTwo); here the marks are set by
+// hand and nothing clears them.
+TEST(CommonConditions, PathMarksCountInTheirLoopAndTheNext) {
     struct Case {
         int loop;
         int num;

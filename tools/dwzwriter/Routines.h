@@ -107,6 +107,8 @@ inline constexpr int16_t players = -7;
     X(collidesWith, kind::active, -14)                                     \
     X(compareY, kind::active, -16)                                         \
     X(compareX, kind::active, -17)                                         \
+    X(pathNodeReached, kind::active, -20)                                  \
+    X(pathEndReached, kind::active, -21)                                   \
     X(nearWindowEdge, kind::active, -22)                                   \
     X(overlapsBackdrop, kind::active, -23)                                 \
     X(compareZoneCount, kind::active, -30)                                 \
@@ -175,6 +177,8 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(gotoNode, kind::active, 48)                                                 \
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
+    /* Actives. */                                                                \
+    X(replaceColor, kind::active, 84)                                             \
     /* Counters. */                                                               \
     X(setCounter, kind::counter, 80)                                              \
     X(addToCounter, kind::counter, 81)                                            \
