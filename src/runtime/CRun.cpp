@@ -20,6 +20,7 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "platform/CIAdViewController.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -535,6 +536,9 @@ void CRun::f_InitLoop_part2() {
     rhTimerOld = getAbsoluteTime();
     rhTimer = 0;
     if (rhApp->runView != nullptr) rhApp->runView->setMultiTouch((rhFrame->iPhoneOptions & 0x8) != 0);
+    // The screen stays on with a built-in controller or when the frame asks.
+    bool builtInController = rhApp->runView != nullptr && rhApp->runView->hasActiveGameControllerConnected();
+    idleTimer().setDisabled(builtInController || (rhFrame->iPhoneOptions & 0x10) != 0);
     if (rhApp->parentApp == nullptr) {
         if (rhFrame->joystick == 3) {
             rhApp->createJoystick(false, 0);
