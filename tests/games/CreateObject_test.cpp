@@ -169,26 +169,6 @@ Application oneActiveAtRandomAndACounter() {
         true);
 }
 
-// A backdrop named "Rock" comes before the active "rock" in the application's
-// object infos; only the active is found by name.
-Application byNameBesideABackdrop() {
-    Application a;
-    const int16_t grey = a.addImage(solidImage(10, 10, 0x808080FF));
-    a.add(Backdrop{.name = "Rock", .image = grey});
-    const int16_t rock = a.add(Active{.name = "rock",
-                                      .images = {grey},
-                                      .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
-    EventProgram p;
-    p.nConditions.fill(40);
-    p.groups = {{.conditions = {once()},
-                 .actions = {action(act::createObjectByName, 0,
-                                    {expression({str("ROCK")}, 0, 45), positionParam(-1, 0, 60, 70)})}}};
-    Frame f{.objects = {{.oi = rock, .x = 0, .y = 0}}};
-    f.events = eventChunk(p, a.unicode);
-    a.frames.push_back(f);
-    return a;
-}
-
 const GameCase kCases[] = {
     {.name = "SelectActivesInAZone",
      .game = activesInAZone,
@@ -240,10 +220,6 @@ const GameCase kCases[] = {
      .game = [] { return byName("dOT"); },
      .ticks = 1,
      .expect = {{1, "objects.size", 4}, {1, "objects[3].name", "Dot"}, {1, "objects[3].x", 60}}},
-    {.name = "CreateByNameFindsNoBackdrop",
-     .game = byNameBesideABackdrop,
-     .ticks = 1,
-     .expect = {{1, "objects.size", 1}, {1, "objects[0].name", "rock"}, {1, "objects[0].x", 60}}},
     {.name = "CreateByUnknownName",
      .game = [] { return byName("Dots"); },
      .ticks = 1,

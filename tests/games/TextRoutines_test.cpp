@@ -83,7 +83,7 @@ Application steppedText() {
         inLoop(2, {text(act::previousParagraph)}),
         inLoop(3, {text(act::previousParagraph)}),
         inLoop(4, {text(act::previousParagraph)}),
-        inLoop(5, {text(act::showParagraph, {expression({num(3)})}),
+        inLoop(5, {text(act::showParagraph, {expression({num(2)})}),
                    text(act::setTextColour, {expression({num(0x00FF00)})})}),
         inLoop(6, {text(act::keepTextString)}),
         inLoop(7, {text(act::setTextString, {expression({str("hello")})})}),
@@ -117,8 +117,8 @@ GameCase steppedTextCase() {
         {2, "one", 0},    // previous
         {1, "zero", 0},   // previous
         {1, "zero", 0},   // previous stops at the first
-        {3, "123", 0},    // paragraph 3 (from 1) by expression
-        {0, "123", 0},    // the text keeps its string, no paragraph
+        {2, "one", 0},    // paragraph 2 (from 1) by expression
+        {0, "one", 0},    // the text keeps its string, no paragraph
         {0, "hello", 0},  // a string of its own
         {1, "zero", 0},   // previous from the string: the first paragraph
         {1, "zero", 1},   // destroyed: the frame's text is only hidden
