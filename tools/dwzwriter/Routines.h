@@ -111,6 +111,7 @@ inline constexpr int16_t players = -7;
     X(pathEndReached, kind::active, -21)                                   \
     X(nearWindowEdge, kind::active, -22)                                   \
     X(overlapsBackdrop, kind::active, -23)                                 \
+    X(isInvisible, kind::active, -28)                                      \
     X(compareZoneCount, kind::active, -30)                                 \
     X(noObjectInZone, kind::active, -31)                                   \
     X(compareObjectCount, kind::active, -32)                               \
@@ -169,16 +170,30 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subFromLives, objtype::players, 7)                                          \
     X(setPlayerName, objtype::players, 10)                                        \
     /* Common to the object kinds. */                                             \
+    X(setX, kind::active, 2)                                                      \
+    X(setY, kind::active, 3)                                                      \
     X(stop, kind::active, 4)                                                      \
     X(start, kind::active, 5)                                                     \
     X(bounce, kind::active, 9)                                                    \
     X(shoot, kind::active, 29)                                                    \
+    X(shootToward, kind::active, 30)                                              \
     X(branchNode, kind::active, 46)                                               \
     X(gotoNode, kind::active, 48)                                                 \
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
     /* Actives. */                                                                \
     X(replaceColor, kind::active, 84)                                             \
+    /* Texts and questions. */                                                    \
+    X(destroyText, kind::text, 80)                                                \
+    X(displayText, kind::text, 81)                                                \
+    X(displayFlashingText, kind::text, 82)                                        \
+    X(setTextColour, kind::text, 83)                                              \
+    X(showParagraph, kind::text, 84)                                              \
+    X(previousParagraph, kind::text, 85)                                          \
+    X(nextParagraph, kind::text, 86)                                              \
+    X(keepTextString, kind::text, 87)                                             \
+    X(setTextString, kind::text, 88)                                              \
+    X(askQuestion, kind::question, 80)                                            \
     /* Counters. */                                                               \
     X(setCounter, kind::counter, 80)                                              \
     X(addToCounter, kind::counter, 81)                                            \
@@ -259,9 +274,17 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(playerName, objtype::players, 4)                                            \
     /* Common to the object kinds. */                                             \
     X(xPosition, kind::active, 11)                                                \
+    X(objectCount, kind::active, 15)                                              \
+    X(textColour, kind::active, 22)                                               \
     X(distanceToObject, kind::active, 32)                                         \
     X(angleToObject, kind::active, 33)                                            \
     X(forEachIndex, kind::active, 34)                                             \
+    /* Texts. */                                                                  \
+    X(paragraphNumber, kind::text, 80)                                            \
+    X(shownText, kind::text, 81)                                                  \
+    X(paragraphText, kind::text, 82)                                              \
+    X(textAsNumber, kind::text, 83)                                               \
+    X(paragraphCount, kind::text, 84)                                             \
     /* Counters. */                                                               \
     X(counterValue, kind::counter, 80)                                            \
     X(counterMin, kind::counter, 81)                                              \
