@@ -135,6 +135,9 @@ Application defaultGame() {
     app.header.gaCxWin = 640;
     app.header.gaCyWin = 480;
     app.header.frameRate = 60;
+    // Several sounds at once: with it off every play would take channel 0
+    // and the first jump would silence the looping tune for good.
+    app.header.gaFlags = 0x400;
     app.header.borderColour = 0x000000;
     app.header2 = AppHeader2{};
     // Global value 1 and player 1's score: a point a second; 2: the bonus that the
