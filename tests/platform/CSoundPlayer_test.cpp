@@ -218,6 +218,8 @@ TEST_F(CSoundPlayerLoopback, SettingsReachThePlayingSounds) {
         {"sample b at 50", [](CSoundPlayer& m) { m.setVolumeSample(1, 50); }, 1, 0.5f, 1, 1},
         {"sample b at 84000 Hz, twice its own speed", [](CSoundPlayer& m) { m.setFreqSample(1, 84000); }, 1, 1, 1, 2},
         {"sample b at 21000 Hz", [](CSoundPlayer& m) { m.setFreqSample(1, 21000); }, 1, 1, 1, 0.5f},
+        {"sample b at 150000 Hz, held at 100000", [](CSoundPlayer& m) { m.setFreqSample(1, 150000); }, 1, 1, 1,
+         100000.0f / 42000.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
