@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -41,20 +42,43 @@ struct Playthrough {
     int ticks;
 };
 
-std::vector<uint8_t> record(const Playthrough& r) {
+struct Recording {
+    std::vector<uint8_t> wav;
+    int secondFrameFrom = 0;  // the first tick in the second frame; 0: never
+};
+
+Recording record(const Playthrough& r) {
     fs::path dir = fs::temp_directory_path() / ("dwzsounddefault-" + std::to_string(getpid()) + "-" + r.name);
     fs::create_directories(dir);
     std::ofstream((dir / "input.txt").string()) << r.input;
     std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + DWZ_BINARY_DIR + "/Application.dwz' --ticks " +
                       std::to_string(r.ticks) + " --input '" + (dir / "input.txt").string() + "' --wav '" +
-                      (dir / "out.wav").string() + "'";
-    std::vector<uint8_t> wav;
+                      (dir / "out.wav").string() + "' --trace '" + (dir / "trace.jsonl").string() + "'";
+    Recording out;
     if (std::system(cmd.c_str()) == 0) {
         std::ifstream in(dir / "out.wav", std::ios::binary);
-        wav.assign(std::istreambuf_iterator<char>(in), {});
+        out.wav.assign(std::istreambuf_iterator<char>(in), {});
+        std::ifstream trace(dir / "trace.jsonl");
+        for (std::string line; out.secondFrameFrom == 0 && std::getline(trace, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["frame"] == 1) out.secondFrameFrom = j["tick"].get<int>();
+        }
     }
     fs::remove_all(dir);
-    return wav;
+    return out;
+}
+
+// The ticks from `from` to `to` that lie inside a note of the tune started
+// at tick `start` (their first and last ticks aside: the notes fade) yet
+// are silent.
+std::string silentNotes(const std::vector<uint8_t>& wav, int start, int from, int to) {
+    std::string silent;
+    for (int t = from; t <= to; t++) {
+        const int inPass = (t - start) % PASS, inNote = inPass % NOTE;
+        if (inPass >= NOTES_END || inNote == 0 || inNote == NOTE - 1) continue;
+        if (energy(wav, t) < 0.02) silent += std::to_string(t) + " ";
+    }
+    return silent;
 }
 }  // namespace
 
@@ -62,28 +86,31 @@ std::vector<uint8_t> record(const Playthrough& r) {
 // five passes of the tune.
 TEST(SoundDefaultGame, TuneGoesOnToTheEndWithNoInput) {
     const Playthrough run{"quiet", "", 600};
-    std::vector<uint8_t> wav = record(run);
-    ASSERT_EQ(wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
-    std::string silent;
-    for (int t = 1; t <= run.ticks; t++) {
-        // Each note, its first and last tick aside (they fade).
-        const int inPass = (t - 1) % PASS, inNote = inPass % NOTE;
-        if (inPass >= NOTES_END || inNote == 0 || inNote == NOTE - 1) continue;
-        if (energy(wav, t) < 0.02) silent += std::to_string(t) + " ";
-    }
-    EXPECT_EQ(silent, "") << "ticks of the tune's notes heard as silence";
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    EXPECT_EQ(silentNotes(r.wav, 1, 1, run.ticks), "") << "ticks of the tune's notes heard as silence";
     for (int pass = 0; pass < run.ticks / PASS; pass++)
-        EXPECT_LT(energy(wav, pass * PASS + 113), 0.005) << "the rest of pass " << pass;
+        EXPECT_LT(energy(r.wav, pass * PASS + 113), 0.005) << "the rest of pass " << pass;
 }
 
 // The jump plays on top of the tune: louder than the tune alone, and the
 // tune's notes go on after it.
 TEST(SoundDefaultGame, JumpPlaysOverTheTune) {
     const Playthrough run{"jump", "150 joystick 16\n", 200};
-    std::vector<uint8_t> wav = record(run);
-    ASSERT_EQ(wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
     // At 40 % the tune stays quiet.
-    EXPECT_LT(energy(wav, 140), 0.1);
-    EXPECT_GT(energy(wav, 152), energy(wav, 140) * 1.5);
-    for (int t : {170, 185, 200}) EXPECT_GT(energy(wav, t), 0.02) << "tick " << t;
+    EXPECT_LT(energy(r.wav, 140), 0.1);
+    EXPECT_GT(energy(r.wav, 152), energy(r.wav, 140) * 1.5);
+    EXPECT_EQ(silentNotes(r.wav, 1, 150, run.ticks), "");
+}
+
+// Walking left through the door: the end of the first frame stops every
+// sound, and the second room starts the tune again.
+TEST(SoundDefaultGame, SecondRoomPlaysTheTuneToo) {
+    const Playthrough run{"door", "1 joystick 4\n", 200};
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    ASSERT_GT(r.secondFrameFrom, 0) << "the hero never reached the door";
+    EXPECT_EQ(silentNotes(r.wav, r.secondFrameFrom, r.secondFrameFrom, run.ticks), "");
 }

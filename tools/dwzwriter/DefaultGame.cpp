@@ -328,7 +328,8 @@ Application defaultGame() {
     uint32_t from = layout.events[kActivating][1] + 14;
     EventProgram program = draft;
     program.groups = groups(static_cast<int32_t>(layout.groups[kBlock]) - static_cast<int32_t>(from));
-    // The door at the left wall (or a score of 30) leads to a second frame.
+    // The door at the left wall (or a score of 30) leads to a second frame,
+    // where the tune starts again (a frame's end stops every sound).
     app.frames.push_back(frame);
     addFrameChanges(app, program,
                     {.sky = sky,
@@ -338,7 +339,8 @@ Application defaultGame() {
                      .patrol = critterOi,
                      .lives = livesOi,
                      .score = scoreOi,
-                     .title = title});
+                     .title = title},
+                    {defaultGameTuneGroup(sounds)});
     app.frames.front().events = eventChunk(program, app.unicode);
     return app;
 }

@@ -32,15 +32,19 @@ DefaultGameSounds addDefaultGameSounds(Application& app) {
     return s;
 }
 
+Group defaultGameTuneGroup(const DefaultGameSounds& s) {
+    // Once, on the frame's first loop: the tune on channel 1, for ever, at 40 %.
+    return {.conditions = {once()},
+            .actions = {action(act::playSampleOnChannelLoops, 0,
+                               {sampleParam(s.tune, 0), expression({num(1)}), expression({num(0)})}),
+                        action(act::setChannelVolume, 0, {expression({num(1)}), expression({num(40)})})}};
+}
+
 std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s) {
     constexpr int16_t FIRE1 = 0x10;
     constexpr int16_t JOYSTICK_PARAM = 29;
     return {
-        // Once, on the frame's first loop: the tune on channel 1, for ever, at 40 %.
-        {.conditions = {once()},
-         .actions = {action(act::playSampleOnChannelLoops, 0,
-                            {sampleParam(s.tune, 0), expression({num(1)}), expression({num(0)})}),
-                     action(act::setChannelVolume, 0, {expression({num(1)}), expression({num(40)})})}},
+        defaultGameTuneGroup(s),
         {.conditions = {condition(cnd::joystickPressed, 0, {shortParam(JOYSTICK_PARAM, FIRE1)})},
          .actions = {action(act::playSample, 0, {sampleParam(s.jump, 0)})}},
         // Once while the score stays at 4.

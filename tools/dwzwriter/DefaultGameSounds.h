@@ -23,5 +23,7 @@ DefaultGameSounds addDefaultGameSounds(Application& app);
 // loop; the jump plays when player 1 presses fire 1; the pick-up when the
 // score reaches 4 (global value 1, the moment the bonus block opens).
 std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s);
+// The tune's group alone, for the second frame: it starts again there.
+Group defaultGameTuneGroup(const DefaultGameSounds& s);
 
 }  // namespace dwzw
