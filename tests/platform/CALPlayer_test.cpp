@@ -151,9 +151,9 @@ TEST_F(CALPlayerTest, StopDeletesTheSourceAndEmptiesTheSlot) {
 
 // OpenAL Soft gives a device 256 sources. Sub-applications that each fill
 // their 32 slots with sounds that end by themselves, then go away, must
-// give them back: after ten of them (320 sources) the top level still
-// plays.
-TEST_F(CALPlayerTest, ReleasedSubApplicationPlayersGiveTheirSourcesBack) {
+// give them back (a sub-application's player was to free nothing): after
+// ten of them (320 sources) the top level still plays.
+TEST_F(CALPlayerTest, ReleasedSubApplicationPlayersGiveTheirSourcesBack_Departure) {
     CALPlayer player;
     auto sound = soundWithBuffer(&player);
     for (int release = 0; release < 10; release++) {

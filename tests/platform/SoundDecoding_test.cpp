@@ -214,8 +214,9 @@ void putBigEndian32(std::vector<uint8_t>& data, size_t at, uint32_t v) {
 }  // namespace
 
 // A FLAC stream need not say how long it is (its STREAMINFO then counts 0
-// samples); it decodes like any other, cut at the block limit.
-TEST(SoundDecoding, FlacWithoutLengthDecodesUpToTheLimit) {
+// samples): rather than a block of the declared length, it decodes like
+// any other, cut at the block limit.
+TEST(SoundDecoding, FlacWithoutLengthDecodesUpToTheLimit_Departure) {
     auto samples = soundtest::sine(8000, 1, 1000, 440);
     auto flac = soundtest::encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, samples);
     ASSERT_FALSE(flac.empty());
@@ -246,8 +247,9 @@ TEST(SoundDecoding, FlacWithoutLengthDecodesUpToTheLimit) {
 
 // The ALAC decoder sizes its buffers from the frame length the file
 // declares, FFmpeg its packets from the sample table: sizes that no file
-// of this length can hold are refused before anything is decoded.
-TEST(SoundDecoding, AlacDeclaringMoreThanItHoldsIsRefused) {
+// of this length can hold are refused before anything is decoded, though
+// a decoder could try them.
+TEST(SoundDecoding, AlacDeclaringMoreThanItHoldsIsRefused_Departure) {
     const auto samples = soundtest::sine(44100, 1, 4410, 440);
     // The ALAC cookie (36 bytes, "alac") holds the frame length at 12.
     auto withFrameLength = [](std::vector<uint8_t> data, uint32_t frames) {
