@@ -97,6 +97,12 @@ inline constexpr int16_t players = -7;
     X(joystickPressed, objtype::players, -4)                               \
     X(noLivesLeft, objtype::players, -5)                                   \
     X(joystickHeld, objtype::players, -6)                                  \
+    /* Sound: channels are numbered from 1. */                             \
+    X(sampleNotPlaying, objtype::sound, -1)                                \
+    X(noSoundPlaying, objtype::sound, -3)                                  \
+    X(samplePaused, objtype::sound, -6)                                    \
+    X(channelNotPlaying, objtype::sound, -8)                               \
+    X(channelPaused, objtype::sound, -9)                                   \
     /* Common to the object kinds. */                                      \
     X(overlaps, kind::active, -4)                                          \
     X(inPlayArea, kind::active, -9)                                        \
@@ -169,6 +175,21 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subFromScore, objtype::players, 6)                                          \
     X(subFromLives, objtype::players, 7)                                          \
     X(setPlayerName, objtype::players, 10)                                        \
+    /* Sound: channels are numbered from 1, loops 0 or less play for ever. */     \
+    X(playSample, objtype::sound, 0)                                              \
+    X(stopAllSounds, objtype::sound, 1)                                           \
+    X(playSampleLoops, objtype::sound, 4)                                         \
+    X(stopSample, objtype::sound, 6)                                              \
+    X(playSampleOnChannelLoops, objtype::sound, 12)                               \
+    X(pauseChannel, objtype::sound, 13)                                           \
+    X(setChannelPosition, objtype::sound, 16)                                     \
+    X(setChannelVolume, objtype::sound, 17)                                       \
+    X(setSamplePosition, objtype::sound, 19)                                      \
+    X(setSampleVolume, objtype::sound, 21)                                        \
+    X(pauseAllSounds, objtype::sound, 24)                                         \
+    X(resumeAllSounds, objtype::sound, 25)                                        \
+    X(setChannelFrequency, objtype::sound, 32)                                    \
+    X(setSampleFrequency, objtype::sound, 33)                                     \
     /* Common to the object kinds. */                                             \
     X(setX, kind::active, 2)                                                      \
     X(setY, kind::active, 3)                                                      \
@@ -272,6 +293,16 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(score, objtype::players, 0)                                                 \
     X(lives, objtype::players, 1)                                                 \
     X(playerName, objtype::players, 4)                                            \
+    /* Sound: by a sample's name or a channel's number (from 1). */               \
+    X(mainVolume, objtype::sound, 0)                                              \
+    X(sampleVolume, objtype::sound, 1)                                            \
+    X(channelVolume, objtype::sound, 2)                                           \
+    X(samplePosition, objtype::sound, 6)                                          \
+    X(channelPosition, objtype::sound, 7)                                         \
+    X(sampleDuration, objtype::sound, 8)                                          \
+    X(channelDuration, objtype::sound, 9)                                         \
+    X(sampleFrequency, objtype::sound, 10)                                        \
+    X(channelFrequency, objtype::sound, 11)                                       \
     /* Common to the object kinds. */                                             \
     X(xPosition, kind::active, 11)                                                \
     X(objectCount, kind::active, 15)                                              \
