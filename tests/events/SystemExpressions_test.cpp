@@ -113,6 +113,22 @@ TEST(SystemExpressions, StringFunctionsCountSixteenBitUnits) {
     });
 }
 
+// A function whose arguments the end of a damaged stream cuts off reads
+// each missing argument as 0 or the empty string, and nothing past the end.
+TEST(SystemExpressions, ArgumentsCutOffByTheEndReadAsZeroOrEmpty) {
+    run({
+        {"f19 '0", S(u"")},
+        {"f19", S(u"")},
+        {"f21 '0 , 1", S(u"")},
+        {"f22", I(0)},
+        {"f4", S(u"0")},
+        {"f41 5", I(5)},
+        {"f40 - 5", I(-5)},
+        {"f40 5", I(0)},
+        {"f62 0 , 3 , 4", I(5)},
+    });
+}
+
 TEST(SystemExpressions, ConversionsAndRounding) {
     run({
         {"f4 2.5 )", S(u"2.5")},
