@@ -30,11 +30,11 @@ TEST(EventRecords, AnEventHasOnlyTheParametersItDeclares) {
 }
 
 // Tokens as bytes: code, size, data.
-std::vector<uint8_t> token(int32_t code, int16_t size, std::vector<uint8_t> data = {}) {
-    std::vector<uint8_t> b(6);
+std::vector<uint8_t> token(int32_t code, int16_t size, const std::vector<uint8_t>& data = {}) {
+    std::vector<uint8_t> b(6 + data.size());
     std::memcpy(b.data(), &code, 4);
     std::memcpy(b.data() + 4, &size, 2);
-    b.insert(b.end(), data.begin(), data.end());
+    if (!data.empty()) std::memcpy(b.data() + 6, data.data(), data.size());
     return b;
 }
 // An expression parameter of comparison 0 holding these bytes.
