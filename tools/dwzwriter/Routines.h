@@ -69,6 +69,9 @@ inline constexpr int16_t players = -7;
     X(globalGreaterOrEqualDouble, objtype::system, -38)                    \
     X(globalGreaterDouble, objtype::system, -39)                           \
     X(platformIs, objtype::system, -40)                                    \
+    /* Frame and timer. */                                                 \
+    X(startOfFrame, objtype::frame, -1)                                    \
+    X(onNamedTimer, objtype::timer, -6)                                    \
     /* Mouse and keyboard. */                                              \
     X(mouseInZone, objtype::mouse, -3)                                     \
     X(mouseOverObject, objtype::mouse, -4)                                 \
@@ -162,6 +165,10 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subGlobalIntByNumber, objtype::system, 36)                                  \
     X(subGlobalDouble, objtype::system, 37)                                       \
     X(subGlobalDoubleByNumber, objtype::system, 38)                               \
+    /* Timer: set it; a named timer that fires once, or repeats. */               \
+    X(setTimer, objtype::timer, 0)                                                \
+    X(namedTimerOnce, objtype::timer, 1)                                          \
+    X(namedTimerRepeating, objtype::timer, 2)                                     \
     /* Object creation. */                                                        \
     X(createObject, objtype::create, 0)                                           \
     X(createObjectByName, objtype::create, 1)                                     \
@@ -286,7 +293,8 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(range, objtype::system, 64)                                                 \
     X(randomRange, objtype::system, 65)                                           \
     X(platform, objtype::system, 67)                                              \
-    /* Mouse, creation, players. */                                               \
+    /* Timer, mouse, creation, players. */                                        \
+    X(timerValue, objtype::timer, 0)                                              \
     X(mouseX, objtype::mouse, 0)                                                  \
     X(mouseY, objtype::mouse, 1)                                                  \
     X(objectCountOfAllKinds, objtype::create, 0)                                  \
