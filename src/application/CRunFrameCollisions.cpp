@@ -225,6 +225,14 @@ class LevelObjectWalk {
 public:
     LevelObjectWalk(CRunFrame& frame, CRun& run, int plane) : frame(frame), run(run), plane(plane) {}
 
+    // The given layer, or any layer above the first for a negative one.
+    bool hit(int layer, const Probe& probe) {
+        if (layer >= 0) return layer < frame.nLayers && layerHit(layer, probe);
+        for (int i = 1; i < frame.nLayers; i++)
+            if (layerHit(i, probe)) return true;
+        return false;
+    }
+
     bool layerHit(int index, const Probe& probe) {
         CLayer* layer = run.layerAt(index);
         if (layer == nullptr) return false;
@@ -345,11 +353,7 @@ bool CRunFrame::bkdLevObjCol_TestPoint(int x, int y, int layer, int plane) {
     p.kind = Probe::point;
     p.left = x;
     p.top = y;
-    LevelObjectWalk walk(*this, *run, plane);
-    if (layer >= 0) return layer < nLayers && walk.layerHit(layer, p);
-    for (int i = 1; i < nLayers; i++)
-        if (walk.layerHit(i, p)) return true;
-    return false;
+    return LevelObjectWalk(*this, *run, plane).hit(layer, p);
 }
 
 bool CRunFrame::bkdLevObjCol_TestRect(int x, int y, int width, int height, int layer, int plane) {
@@ -361,11 +365,7 @@ bool CRunFrame::bkdLevObjCol_TestRect(int x, int y, int width, int height, int l
     p.top = y;
     p.right = x + width;
     p.bottom = y + height;
-    LevelObjectWalk walk(*this, *run, plane);
-    if (layer >= 0) return layer < nLayers && walk.layerHit(layer, p);
-    for (int i = 1; i < nLayers; i++)
-        if (walk.layerHit(i, p)) return true;
-    return false;
+    return LevelObjectWalk(*this, *run, plane).hit(layer, p);
 }
 
 bool CRunFrame::bkdLevObjCol_TestSprite(CSprite* sprite, int16_t image, int x, int y, float angle, float scaleX,

@@ -7,6 +7,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/ObjectComparisons.h"
+#include "events/SelectionFilter.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -74,23 +75,6 @@ int objectCount(CRun* rhPtr, int16_t oiList) {
     int count = 0;
     forEachOil(rhPtr, oiList, [&](CObjInfo* oil) { count += oil->oilNObjects; });
     return count;
-}
-
-// Pattern of the polled conditions: keeps the selected objects that pass.
-template <typename Keep>
-bool filterSelection(tagEVT* evt, CRun* rhPtr, Keep&& keep) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr) return false;
-    CObject* o = ev->evt_FirstObject(evt->evtOiList);
-    int n = ev->evtNSelectedObjects;
-    while (o != nullptr) {
-        if (!keep(o)) {
-            ev->evt_DeleteCurrentObject();
-            n--;
-        }
-        o = ev->evt_NextObject();
-    }
-    return n != 0;
 }
 
 struct Box {

@@ -10,6 +10,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/ObjectComparisons.h"
+#include "events/SelectionFilter.h"
 #include "runtime/CObject.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
@@ -36,22 +37,6 @@ bool isNot(const tagEVT* evt) { return (evt->evtFlags2 & EVFLAG2_NOT) != 0; }
 CValue& scratch(CRun* rhPtr) {
     if (!rhPtr->evaTmp) rhPtr->evaTmp = std::make_unique<CValue>();
     return *rhPtr->evaTmp;
-}
-
-// Keeps the selected objects that pass; true when one remains.
-template <typename Keep>
-bool filterSelection(tagEVT* evt, CRun* rhPtr, Keep&& keep) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr) return false;
-    CObject* o = ev->evt_FirstObject(evt->evtOiList);
-    int n = ev->evtNSelectedObjects;
-    for (; o != nullptr; o = ev->evt_NextObject()) {
-        if (!keep(o)) {
-            ev->evt_DeleteCurrentObject();
-            n--;
-        }
-    }
-    return n != 0;
 }
 
 // A state test with the NOT flag applied; an object without the part the
@@ -227,19 +212,29 @@ CValue& valueInScratch(CRun* rhPtr, CRVal& values, int n) {
     return left;
 }
 
-bool cnd_CompareAltValue(tagEVT* evt, CRun* rhPtr) {
+// Keeps the objects whose value or string number n (parameter 0, a number
+// or an expression of the given kind) compares true with parameter 1.
+// leftOf puts the object's value n in the scratch value, or answers null
+// where the object has no such value.
+template <typename LeftOf>
+bool compareNumberedValue(tagEVT* evt, CRun* rhPtr, int expressionKind, LeftOf&& leftOf) {
     CEventProgram* ev = rhPtr->rhEvtProg;
     if (ev == nullptr || ev->evt_FirstObject(evt->evtOiList) == nullptr) return false;
     eventParam* number = evtParam(evt, 0);
     eventParam* value = evtParam(evt, 1);
     const int code = evpComparison(value);
     return filterSelection(evt, rhPtr, [&](CObject* o) {
-        const int n = valueNumber(rhPtr, number, PARAM_ALTVALUE_EXP);
-        if (n < 0 || !o->rov) return false;
-        CValue& left = valueInScratch(rhPtr, *o->rov, n);
+        const int n = valueNumber(rhPtr, number, expressionKind);
+        const CValue* left = n >= 0 && o->rov ? leftOf(*o->rov, n) : nullptr;
+        if (left == nullptr) return false;
         const CValue& right = rhPtr->get_EventExpressionAnyNoCopy(value);
-        return evt_CompareValues(left, right, code);
+        return evt_CompareValues(*left, right, code);
     });
+}
+
+bool cnd_CompareAltValue(tagEVT* evt, CRun* rhPtr) {
+    return compareNumberedValue(evt, rhPtr, PARAM_ALTVALUE_EXP,
+                                [&](CRVal& values, int n) { return &valueInScratch(rhPtr, values, n); });
 }
 
 bool cnd_CompareAltValueConst(tagEVT* evt, CRun* rhPtr) {
@@ -277,20 +272,13 @@ bool cnd_CompareAltValueConst(tagEVT* evt, CRun* rhPtr) {
 }
 
 bool cnd_CompareAltString(tagEVT* evt, CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr || ev->evt_FirstObject(evt->evtOiList) == nullptr) return false;
-    eventParam* number = evtParam(evt, 0);
-    eventParam* value = evtParam(evt, 1);
-    const int code = evpComparison(value);
-    return filterSelection(evt, rhPtr, [&](CObject* o) {
-        const int n = valueNumber(rhPtr, number, PARAM_ALTSTRING_EXP);
-        if (n < 0 || n >= CRVal::kStrings || !o->rov) return false;
+    return compareNumberedValue(evt, rhPtr, PARAM_ALTSTRING_EXP, [&](CRVal& values, int n) -> const CValue* {
+        if (n >= CRVal::kStrings) return nullptr;
         // The scratch value's storage is reused: no allocation once it has
         // held a string as long.
         CValue& left = scratch(rhPtr);
-        left.forceString(o->rov->getString(n));
-        const CValue& right = rhPtr->get_EventExpressionAnyNoCopy(value);
-        return evt_CompareValues(left, right, code);
+        left.forceString(values.getString(n));
+        return &left;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/RoutineObjects.h"
+#include "events/SelectionFilter.h"
 #include "runtime/CCounter.h"
 #include "runtime/CRun.h"
 
@@ -36,26 +37,14 @@ int32_t colourParam(tagEVT* evt, CRun* rhPtr) {
 }  // namespace
 
 bool cndCounter_Compare(tagEVT* evt, CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr) return false;
     eventParam* p = evtParam(evt, 0);
-    CObject* o = ev->evt_FirstObject(evt->evtOiList);
-    int n = ev->evtNSelectedObjects;
-    while (o != nullptr) {
+    return filterSelection(evt, rhPtr, [&](CObject* o) {
         CCounter* c = asCounter(o);
-        bool keep = false;
-        if (c != nullptr) {
-            rhPtr->evaTmp->forceValue(c->cpt_GetValue());
-            const CValue& other = rhPtr->get_EventExpressionAnyNoCopy(p);
-            keep = evt_CompareValues(*rhPtr->evaTmp, other, evpComparison(p));
-        }
-        if (!keep) {
-            ev->evt_DeleteCurrentObject();
-            n--;
-        }
-        o = ev->evt_NextObject();
-    }
-    return n != 0;
+        if (c == nullptr) return false;
+        rhPtr->evaTmp->forceValue(c->cpt_GetValue());
+        const CValue& other = rhPtr->get_EventExpressionAnyNoCopy(p);
+        return evt_CompareValues(*rhPtr->evaTmp, other, evpComparison(p));
+    });
 }
 
 void actCounter_Set(tagEVT* evt, CRun* rhPtr) {

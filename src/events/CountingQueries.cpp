@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "events/CEventProgram.h"
+#include "events/SelectionChain.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
@@ -178,20 +179,13 @@ int CEventProgram::selectWhere(int16_t type, Test&& test) {
             }
             continue;
         }
-        emptyOil(oil);
+        SelectionChain chain(oil, rh2EventCount);
         if (rh4ConditionsFalse) continue;
-        CObject* last = nullptr;
         for (int number = oil->oilObject; number >= 0;) {
             CObject* o = objectNumber(number);
             if (o == nullptr) break;
             if (!destroyed(o) && test(o)) {
-                o->hoNextSelected = -1;
-                if (last != nullptr)
-                    last->hoNextSelected = o->hoNumber;
-                else
-                    oil->oilListSelected = o->hoNumber;
-                last = o;
-                oil->oilNumOfSelected++;
+                chain.append(o);
                 total++;
             }
             number = o->hoNumNext;

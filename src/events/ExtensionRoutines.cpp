@@ -3,6 +3,7 @@
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/SelectionFilter.h"
 #include "extensions/CActExtension.h"
 #include "extensions/CCndExtension.h"
 #include "extensions/CExtension.h"
@@ -37,27 +38,18 @@ bool extTriggered(tagEVT* evt, CRun* rhPtr, CObject* hoPtr, int num) {
 }
 
 bool extPolled(tagEVT* evt, CRun* rhPtr, int num) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr) return false;
     CCndExtension cnd;
     cnd.initialize(evt);
     const bool negated = (evt->evtFlags2 & EVFLAG2_NOT) != 0;
-    CObject* o = ev->evt_FirstObject(evt->evtOiList);
-    int n = ev->evtNSelectedObjects;
-    while (o != nullptr) {
+    return filterSelection(evt, rhPtr, [&](CObject* o) {
         CExtension* e = host(o);
         bool answer = false;
         if (e != nullptr) {
             e->hoFlags &= ~HOF_TRUEEVENT;
             answer = e->condition(num, &cnd);
         }
-        if (answer == negated) {
-            ev->evt_DeleteCurrentObject();
-            n--;
-        }
-        o = ev->evt_NextObject();
-    }
-    return n != 0;
+        return answer != negated;
+    });
 }
 
 void extExpression(CRun* rhPtr, int num) {

@@ -14,6 +14,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/RoutineObjects.h"
+#include "events/SelectionFilter.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/CSprite.h"
 #include "graphics/CSpriteGen.h"
@@ -33,17 +34,7 @@ CSprite* spriteOf(const CObject* o) { return o->roc ? o->roc->rcSprite : nullptr
 // stays. The NOT flag is not applied.
 template <bool (*Test)(const CFontInfo&)>
 bool fontCondition(tagEVT* evt, CRun* rhPtr) {
-    CEventProgram* prog = rhPtr->rhEvtProg;
-    if (prog == nullptr) return false;
-    CObject* o = prog->evt_FirstObject(evt->evtOiList);
-    int n = prog->evtNSelectedObjects;
-    for (; o != nullptr; o = prog->evt_NextObject()) {
-        if (!Test(*CRun::getObjectFont(o))) {
-            prog->evt_DeleteCurrentObject();
-            n--;
-        }
-    }
-    return n > 0;
+    return filterSelection(evt, rhPtr, [](CObject* o) { return Test(*CRun::getObjectFont(o)); });
 }
 bool isBold(const CFontInfo& f) { return f.lfWeight > 499; }
 bool isItalic(const CFontInfo& f) { return f.lfItalic != 0; }

@@ -5,6 +5,7 @@
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/EventRecords.h"
+#include "events/SelectionFilter.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
@@ -34,22 +35,15 @@ PerObjectNumber::PerObjectNumber(CRun* rhPtr, eventParam* p) : param(p) {
 int32_t PerObjectNumber::get(CRun* rhPtr) const { return constant ? value : rhPtr->get_EventExpressionInt(param); }
 
 bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr, bool (*property)(const CObject*, int32_t&)) {
-    CEventProgram* prog = rhPtr->rhEvtProg;
-    if (prog == nullptr || evt->evtNParams < 1) return false;
+    if (rhPtr->rhEvtProg == nullptr || evt->evtNParams < 1) return false;
     eventParam* p = evtParam(evt, 0);
     const int code = evpComparison(p);
-    CObject* o = prog->evt_FirstObject(evt->evtOiList);
-    int n = prog->evtNSelectedObjects;
     const PerObjectNumber number(rhPtr, p);
-    for (; o != nullptr; o = prog->evt_NextObject()) {
+    return filterSelection(evt, rhPtr, [&](CObject* o) {
         const int32_t value = number.get(rhPtr);
         int32_t left = 0;
-        if (!property(o, left) || !compareInts(left, value, code)) {
-            prog->evt_DeleteCurrentObject();
-            n--;
-        }
-    }
-    return n != 0;
+        return property(o, left) && compareInts(left, value, code);
+    });
 }
 
 bool cnd_CompareX(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, xOf); }

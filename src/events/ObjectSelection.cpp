@@ -2,6 +2,7 @@
 
 #include "application/CRunApp.h"
 #include "events/CEventProgram.h"
+#include "events/SelectionChain.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
@@ -337,20 +338,9 @@ void CEventProgram::evt_BranchSelectedObjects() {
     for (size_t i = 0; i < n; i++) {
         CObjInfo* oil = oilIndex(static_cast<int>(i));
         if (oil == nullptr || oil->oilEventCountOR != rh4EventCountOR) continue;
-        oil->oilEventCount = rh2EventCount;
-        oil->oilListSelected = NO_OBJECT;
-        oil->oilNumOfSelected = 0;
-        CObject* last = nullptr;
-        for (CObject* o = objectNumber(oil->oilObject); o != nullptr; o = objectNumber(o->hoNumNext)) {
-            if (o->hoSelectedInOR == 0) continue;
-            o->hoNextSelected = NO_OBJECT;
-            if (last == nullptr)
-                oil->oilListSelected = o->hoNumber;
-            else
-                last->hoNextSelected = o->hoNumber;
-            last = o;
-            oil->oilNumOfSelected++;
-        }
+        SelectionChain chain(oil, rh2EventCount);
+        for (CObject* o = objectNumber(oil->oilObject); o != nullptr; o = objectNumber(o->hoNumNext))
+            if (o->hoSelectedInOR != 0) chain.append(o);
     }
 }
 

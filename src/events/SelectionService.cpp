@@ -3,6 +3,7 @@
 
 #include "events/CEventProgram.h"
 #include "events/ObjectSelection.h"
+#include "events/SelectionChain.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
@@ -24,28 +25,11 @@ void forEachQualified(const CEventProgram* ev, int qualifier, Visit&& visit) {
         visit(q->qoiList[static_cast<size_t>(i + 1)]);
 }
 
-// Starts a selection chain in an object info for this event; append adds to
-// its end.
-class Chain {
+// A selection chain started for the running event, when there is one.
+class Chain : public SelectionChain {
 public:
-    Chain(CObjInfo* oil, const CEventProgram* ev) : oil(oil) {
-        oil->oilEventCount = ev != nullptr ? ev->rh2EventCount : oil->oilEventCount;
-        oil->oilListSelected = NO_OBJECT;
-        oil->oilNumOfSelected = 0;
-    }
-    void append(CObject* o) {
-        o->hoNextSelected = NO_OBJECT;
-        if (last != nullptr)
-            last->hoNextSelected = o->hoNumber;
-        else
-            oil->oilListSelected = o->hoNumber;
-        last = o;
-        oil->oilNumOfSelected++;
-    }
-
-private:
-    CObjInfo* oil;
-    CObject* last = nullptr;
+    Chain(CObjInfo* oil, const CEventProgram* ev)
+        : SelectionChain(oil, ev != nullptr ? ev->rh2EventCount : oil->oilEventCount) {}
 };
 }  // namespace
 

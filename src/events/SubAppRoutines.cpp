@@ -9,6 +9,7 @@
 #include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "events/RoutineObjects.h"
+#include "events/SelectionFilter.h"
 #include "runtime/CPXE.h"
 #include "runtime/CRun.h"
 
@@ -25,19 +26,11 @@ int32_t paramInt(tagEVT* evt, CRun* rhPtr, int n) { return rhPtr->get_EventExpre
 // Keeps the selected sub-applications whose answer (inverted by NOT) holds.
 template <bool (CPXE::*Query)() const>
 bool cndSubApp(tagEVT* evt, CRun* rhPtr) {
-    CEventProgram* ev = rhPtr->rhEvtProg;
-    if (ev == nullptr) return false;
     const bool negated = (evt->evtFlags2 & EVFLAG2_NOT) != 0;
-    CObject* o = ev->evt_FirstObject(evt->evtOiList);
-    int n = ev->evtNSelectedObjects;
-    for (; o != nullptr; o = ev->evt_NextObject()) {
+    return filterSelection(evt, rhPtr, [&](CObject* o) {
         CPXE* p = asSubApp(o);
-        if (p == nullptr || ((p->*Query)() == negated)) {
-            ev->evt_DeleteCurrentObject();
-            n--;
-        }
-    }
-    return n > 0;
+        return p != nullptr && (p->*Query)() != negated;
+    });
 }
 template <bool (CPXE::*Query)() const>
 bool cwoSubApp(tagEVT* evt, CRun* rhPtr, CObject*) {

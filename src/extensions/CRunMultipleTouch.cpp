@@ -29,6 +29,20 @@ int truncated(double v) {
     return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// Moves each slot that follows touch to where the touch is now, then hands
+// on the slot's number, the slot and that point.
+template <typename Slots, typename Then>
+void followTouch(Slots& touches, const CTouch* touch, Then&& then) {
+    for (int s = 0; s < static_cast<int>(touches.size()); s++) {
+        auto& t = touches[static_cast<size_t>(s)];
+        if (t.touche != touch) continue;
+        const int x = truncated(touch->x), y = truncated(touch->y);
+        t.x = t.dragX = x;
+        t.y = t.dragY = y;
+        then(s, t, x, y);
+    }
+}
+
 // The angle of (dx, dy), y counted upward, in whole degrees from 0 to 359.
 int angleOf(double dx, double dy) {
     double a = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
@@ -167,12 +181,7 @@ bool CRunMultipleTouch::touchBegan(CTouch* touch) {
 
 void CRunMultipleTouch::touchMoved(CTouch* touch) {
     if (ho == nullptr || touch == nullptr) return;
-    for (int s = 0; s < MAX_TOUCHES; s++) {
-        TouchSlot& t = touches[static_cast<size_t>(s)];
-        if (t.touche != touch) continue;
-        const int x = truncated(touch->x), y = truncated(touch->y);
-        t.x = t.dragX = x;
-        t.y = t.dragY = y;
+    followTouch(touches, touch, [&](int s, TouchSlot& t, int x, int y) {
         lastTouch = s;
         movedTouchCount = ho->getEventCount();
         if ((flags & MTFLAG_RECOGNITION) && s == touchCaptured && (x != t.xPrevious || y != t.yPrevious)) {
@@ -181,17 +190,12 @@ void CRunMultipleTouch::touchMoved(CTouch* touch) {
             if (inside(x, y)) addPoint(x, y);
         }
         ho->generateEvent(4, 0);
-    }
+    });
 }
 
 void CRunMultipleTouch::touchEnded(CTouch* touch) {
     if (ho == nullptr || touch == nullptr) return;
-    for (int s = 0; s < MAX_TOUCHES; s++) {
-        TouchSlot& t = touches[static_cast<size_t>(s)];
-        if (t.touche != touch) continue;
-        const int x = truncated(touch->x), y = truncated(touch->y);
-        t.x = t.dragX = x;
-        t.y = t.dragY = y;
+    followTouch(touches, touch, [&](int s, TouchSlot& t, int x, int y) {
         t.touche = nullptr;
         t.tEnd = 2;
         lastTouch = lastEndTouch = s;
@@ -206,7 +210,7 @@ void CRunMultipleTouch::touchEnded(CTouch* touch) {
         }
         ho->generateEvent(1, 0);
         ho->generateEvent(3, 0);
-    }
+    });
 }
 
 void CRunMultipleTouch::resetTouches() {

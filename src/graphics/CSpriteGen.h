@@ -137,6 +137,7 @@ public:
     // sprite answers its drawable's mask.
     std::shared_ptr<CMask> getSpriteMask(CSprite* sprite, int16_t image, int maskFlags, float angle, double scaleX,
                                          double scaleY);
+    // The same unturned and unscaled; mask flags 0 or 1.
     std::shared_ptr<CMask> getSpriteMask(CSprite* sprite, int16_t image, int maskFlags);
 
 private:

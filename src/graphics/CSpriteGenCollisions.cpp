@@ -48,13 +48,7 @@ std::shared_ptr<CMask> CSpriteGen::getSpriteMask(CSprite* s, int16_t image, int 
 }
 
 std::shared_ptr<CMask> CSpriteGen::getSpriteMask(CSprite* s, int16_t image, int maskFlags) {
-    if (s == nullptr) return nullptr;
-    if (s->sprFlags & SF_OWNER_DRAWN) return s->sprRout != nullptr ? borrowed(s->sprRout->spriteGetMask()) : nullptr;
-    int16_t handle = image == -1 ? s->sprImg : image;
-    if (handle == -1 || bank == nullptr) return nullptr;
-    CImage* img = bank->getImageFromHandle(handle);
-    if (img == nullptr) return nullptr;
-    return img->getMask(maskFlags);
+    return getSpriteMask(s, image, maskFlags, 0.0f, 1.0, 1.0);
 }
 
 bool CSpriteGen::pointHits(CSprite* s, int x, int y, int flags, bool fromWindow) {

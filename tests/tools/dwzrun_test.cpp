@@ -327,11 +327,25 @@ TEST(PlayerRefusal, IsOneLine) {
 
 // The player plays the bundle's default game in a window of SDL's offscreen
 // driver until the window is closed (SDL turns SIGTERM into a close), then
-// ends cleanly.
+// ends cleanly. The window is closed a second after the player has taken
+// over SIGTERM: sent earlier, on a loaded machine, the signal would kill it
+// before it could close.
 TEST(PlayerWindow, PlaysTheDefaultGameUntilClosed) {
     ProgramRun p;
     ASSERT_FALSE(p.dir.empty());
-    Ran r = p.run("dwzplayer", "", "SDL_VIDEODRIVER=offscreen timeout --preserve-status -s TERM 2");
+    p.write("close.sh",
+            "\"$@\" & pid=$!\n"
+            "i=0\n"
+            "while [ $i -lt 600 ]; do\n"
+            "  mask=$(awk '/^SigCgt/ {print $2}' /proc/$pid/status 2>/dev/null)\n"
+            "  [ -z \"$mask\" ] && break\n"
+            "  [ $((0x$mask & 0x4000)) -ne 0 ] && break\n"
+            "  sleep 0.05; i=$((i + 1))\n"
+            "done\n"
+            "sleep 1\n"
+            "kill -TERM $pid\n"
+            "wait $pid\n");
+    Ran r = p.run("dwzplayer", "", "SDL_VIDEODRIVER=offscreen sh ./close.sh");
     if (r.status == 3) GTEST_SKIP() << "no offscreen window here: " << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("CRASH"), std::string::npos) << r.err;
