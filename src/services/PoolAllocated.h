@@ -12,33 +12,19 @@
 #include <memory_resource>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DWZ_POOLS_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DWZ_POOLS_OFF 1
-#endif
-#endif
+// A block of the given pools, or of the heap under AddressSanitizer. Decided
+// where the library is compiled, so that every caller agrees, whatever the
+// caller itself was compiled with.
+void* poolAllocate(std::pmr::memory_resource& pools, std::size_t size);
+void poolDeallocate(std::pmr::memory_resource& pools, void* p, std::size_t size) noexcept;
 
 template <class Family>
 class PoolAllocated {
 public:
-    static void* operator new(std::size_t size) {
-#ifdef DWZ_POOLS_OFF
-        return ::operator new(size);
-#else
-        return pools().allocate(size, alignof(std::max_align_t));
-#endif
-    }
+    static void* operator new(std::size_t size) { return poolAllocate(pools(), size); }
     // The size is the one the object was made with: a class whose objects
     // are deleted through a base has a virtual destructor.
-    static void operator delete(void* p, std::size_t size) noexcept {
-#ifdef DWZ_POOLS_OFF
-        ::operator delete(p, size);
-#else
-        pools().deallocate(p, size, alignof(std::max_align_t));
-#endif
-    }
+    static void operator delete(void* p, std::size_t size) noexcept { poolDeallocate(pools(), p, size); }
 
 private:
     static std::pmr::memory_resource& pools() {

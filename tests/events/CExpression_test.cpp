@@ -1,5 +1,6 @@
 #include "events/CExpression.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,47 +25,43 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-// Counts every allocation of the test program, so that a test can prove a
-// stretch of work allocates nothing. Under the address sanitizer through its
-// allocation hook (which keeps its checks of new and delete); otherwise by
-// replacing the plain forms of new.
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's hook (its header is not always installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
+// Counts every allocation through new in the test program, so that a test
+// can prove a stretch of work allocates nothing. The plain forms of new are
+// replaced: each counts, then hands on to the next definition, the sanitizer
+// runtime's (which keeps its checks of new and delete) or the standard
+// library's; delete is left as it is.
 namespace {
-void countAllocation(const volatile void*, size_t) { gAllocations.fetch_add(1, std::memory_order_relaxed); }
-void ignoreFree(const volatile void*) {}
-const int gHooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
-}  // namespace
-#else
-// The replaced forms pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-void* countedAlloc(std::size_t n) {
+template <typename Allocate>
+Allocate nextDefinition(const char* name) {
+    return reinterpret_cast<Allocate>(dlsym(RTLD_NEXT, name));
+}
+void* countedNew(std::size_t n) {
+    static auto* const next = nextDefinition<void* (*)(std::size_t)>("_Znwm");
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
+    return next(n);
+}
+void* countedNewArray(std::size_t n) {
+    static auto* const next = nextDefinition<void* (*)(std::size_t)>("_Znam");
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return next(n);
 }
 }  // namespace
-void* operator new(std::size_t n) {
-    if (void* p = countedAlloc(n)) return p;
-    throw std::bad_alloc();
+void* operator new(std::size_t n) { return countedNew(n); }
+void* operator new[](std::size_t n) { return countedNewArray(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return countedNew(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-void* operator new[](std::size_t n) {
-    if (void* p = countedAlloc(n)) return p;
-    throw std::bad_alloc();
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return countedNewArray(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -276,9 +273,6 @@ TEST(CExpression, EvaluationAllocatesNothing) {
         }
         return sum;
     };
-#if defined(__SANITIZE_ADDRESS__)
-    ASSERT_NE(gHooked, 0) << "the allocation hook is not installed";
-#endif
     long probe = gAllocations.load();
     auto counted = std::make_unique<std::u16string>(100, u'x');
     ASSERT_GT(gAllocations.load(), probe) << "an allocation was not counted";

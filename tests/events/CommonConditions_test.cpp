@@ -11,22 +11,18 @@
 #include "events/CExpression.h"
 #include "events/CommonRoutines.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hook (it takes several hooks).
+// The sanitizer runtime's allocation hook (it takes several hooks), when the
+// player's sanitizer runtime is linked in.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
+                                                         void (*free_hook)(const volatile void*)) __attribute__((weak));
 
 namespace {
 
 std::atomic<long> gAllocated{0};
-#if defined(__SANITIZE_ADDRESS__)
 void countAllocation(const volatile void*, size_t) { gAllocated.fetch_add(1, std::memory_order_relaxed); }
 void ignoreFree(const volatile void*) {}
-const bool gCounting = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
-#else
-const bool gCounting = false;
-#endif
+const bool gCounting = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                       __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
 
 // Counts the operand routines that the evaluator calls.
 int gLongs = 0, gRandoms = 0;

@@ -46,7 +46,7 @@ const GameCase kCases[] = {
     animatedCase(),
     // The default game's gem pulses: a frame every 100 / 16 loops.
     {.name = "DefaultGamePulses",
-     .file = DWZ_BINARY_DIR "/Application.dwz",
+     .file = DWZ_BINARY_DIR + "/Application.dwz",
      .ticks = 12,
      .expect = {{5, "objects[3].name", "Gem"},
                 {5, "objects[3].frame", 0},

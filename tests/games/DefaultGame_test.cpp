@@ -11,7 +11,7 @@ namespace {
 
 const GameCase kCases[] = {
     {.name = "DefaultGame",
-     .file = DWZ_BINARY_DIR "/Application.dwz",
+     .file = DWZ_BINARY_DIR + "/Application.dwz",
      .ticks = 150,
      .input = "10 joystick 8\n40 joystick 0\n50 joystick 16\n52 joystick 0\n",
      .expect = {{1, "state", "running"},         {1, "objects.size", 13},          {1, "objects[4].name", "Lives"},
@@ -24,7 +24,7 @@ const GameCase kCases[] = {
                 {150, "objects[6].value", 3}},
      .pictureTolerance = 2},
     {.name = "DefaultGameGroupSwitchesOn",
-     .file = DWZ_BINARY_DIR "/Application.dwz",
+     .file = DWZ_BINARY_DIR + "/Application.dwz",
      .ticks = 250,
      .expect = {{1, "globals[0]", 1},
                 {62, "globals[0]", 2},

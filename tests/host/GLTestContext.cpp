@@ -1,8 +1,8 @@
 #include "host/GLTestContext.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+// The leak checker's entry, when the player's sanitizer runtime is linked
+// in (this file itself is compiled alike in every build).
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -13,9 +13,7 @@ namespace {
 class ReleaseGLAtTheEnd : public ::testing::Environment {
 public:
     void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_do_leak_check();
-#endif
+        if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
         GLTestContext::release();
     }
 };
