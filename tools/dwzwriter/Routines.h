@@ -69,6 +69,12 @@ inline constexpr int16_t players = -7;
     X(globalGreaterOrEqualDouble, objtype::system, -38)                    \
     X(globalGreaterDouble, objtype::system, -39)                           \
     X(platformIs, objtype::system, -40)                                    \
+    /* Frame and timer. */                                                 \
+    X(startOfFrame, objtype::frame, -1)                                    \
+    X(endOfPause, objtype::frame, -8)                                      \
+    X(timerReached, objtype::timer, -3)                                    \
+    X(timerEvery, objtype::timer, -4)                                      \
+    X(onNamedTimer, objtype::timer, -6)                                    \
     /* Mouse and keyboard. */                                              \
     X(mouseInZone, objtype::mouse, -3)                                     \
     X(mouseOverObject, objtype::mouse, -4)                                 \
@@ -84,6 +90,9 @@ inline constexpr int16_t players = -7;
     X(pickActive, objtype::create, -5)                                     \
     X(selectActivesInZone, objtype::create, -6)                            \
     X(pickActiveFromFixed, objtype::create, -7)                            \
+    X(compareActivesValue, objtype::create, -8)                            \
+    X(activesFlagOn, objtype::create, -11)                                 \
+    X(activesFlagOff, objtype::create, -12)                                \
     X(noObjectInZoneOfAnyKind, objtype::create, -13)                       \
     X(compareObjectsInZone, objtype::create, -14)                          \
     X(compareObjectCountOfAllKinds, objtype::create, -15)                  \
@@ -91,6 +100,10 @@ inline constexpr int16_t players = -7;
     X(pickObject, objtype::create, -17)                                    \
     X(selectObjectsInZone, objtype::create, -18)                           \
     X(pickObjectFromFixed, objtype::create, -19)                           \
+    X(compareObjectsValue, objtype::create, -20)                           \
+    X(objectsFlagOn, objtype::create, -21)                                 \
+    X(objectsFlagOff, objtype::create, -22)                                \
+    X(selectObjectsInLineOfSight, objtype::create, -23)                    \
     /* Players. */                                                         \
     X(compareScore, objtype::players, -2)                                  \
     X(compareLives, objtype::players, -3)                                  \
@@ -109,13 +122,18 @@ inline constexpr int16_t players = -7;
     X(compareX, kind::active, -17)                                         \
     X(nearWindowEdge, kind::active, -22)                                   \
     X(overlapsBackdrop, kind::active, -23)                                 \
+    X(compareAlterableValue, kind::active, -27)                            \
     X(compareZoneCount, kind::active, -30)                                 \
     X(noObjectInZone, kind::active, -31)                                   \
     X(compareObjectCount, kind::active, -32)                               \
     X(lastObjectDestroyed, kind::active, -33)                              \
     X(pickRandomObject, kind::active, -34)                                 \
+    X(fontIsStruckOut, kind::active, -40)                                  \
     X(onEachObject, kind::active, -41)                                     \
+    X(compareAlterableValueToConstant, kind::active, -42)                  \
     /* Own conditions. */                                                  \
+    X(answeredCorrectly, kind::question, -81)                              \
+    X(answeredWrongly, kind::question, -82)                                \
     X(questionAnswered, kind::question, -83)                               \
     X(compareCounter, kind::counter, -81)
 
@@ -127,6 +145,7 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
 
 #define DWZW_ACTIONS(X)                                                           \
     /* System. */                                                                 \
+    X(nothing, objtype::system, 0)                                                \
     X(setGlobalValue, objtype::system, 3)                                         \
     X(subFromGlobalValue, objtype::system, 4)                                     \
     X(addToGlobalValue, objtype::system, 5)                                       \
@@ -153,6 +172,17 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subGlobalIntByNumber, objtype::system, 36)                                  \
     X(subGlobalDouble, objtype::system, 37)                                       \
     X(subGlobalDoubleByNumber, objtype::system, 38)                               \
+    /* Frame. */                                                                  \
+    X(nextFrame, objtype::frame, 0)                                               \
+    X(jumpToFrame, objtype::frame, 2)                                             \
+    X(pauseFrame, objtype::frame, 3)                                              \
+    X(endApplication, objtype::frame, 4)                                          \
+    X(restartFrame, objtype::frame, 6)                                            \
+    X(setFrameRate, objtype::frame, 16)                                           \
+    /* Timer: set it; a named timer that fires once, or repeats. */               \
+    X(setTimer, objtype::timer, 0)                                                \
+    X(namedTimerOnce, objtype::timer, 1)                                          \
+    X(namedTimerRepeating, objtype::timer, 2)                                     \
     /* Object creation. */                                                        \
     X(createObject, objtype::create, 0)                                           \
     X(createObjectByName, objtype::create, 1)                                     \
@@ -169,12 +199,26 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     /* Common to the object kinds. */                                             \
     X(stop, kind::active, 4)                                                      \
     X(start, kind::active, 5)                                                     \
+    X(wrap, kind::active, 8)                                                      \
     X(bounce, kind::active, 9)                                                    \
+    X(destroy, kind::active, 24)                                                  \
+    X(swapPosition, kind::active, 25)                                             \
+    X(hide, kind::active, 26)                                                     \
+    X(show, kind::active, 27)                                                     \
+    X(flash, kind::active, 28)                                                    \
     X(shoot, kind::active, 29)                                                    \
+    X(setAlterableValue, kind::active, 31)                                        \
+    X(addToAlterableValue, kind::active, 32)                                      \
+    X(spreadValue, kind::active, 34)                                              \
+    X(setSemiTransparency, kind::active, 39)                                      \
     X(branchNode, kind::active, 46)                                               \
     X(gotoNode, kind::active, 48)                                                 \
+    X(setAlphaCoefficient, kind::active, 65)                                      \
+    X(setRGBCoefficient, kind::active, 66)                                        \
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
+    /* Questions. */                                                              \
+    X(askQuestion, kind::question, 80)                                            \
     /* Counters. */                                                               \
     X(setCounter, kind::counter, 80)                                              \
     X(addToCounter, kind::counter, 81)                                            \
@@ -245,8 +289,11 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(angle, objtype::system, 63)                                                 \
     X(range, objtype::system, 64)                                                 \
     X(randomRange, objtype::system, 65)                                           \
+    X(loopIndexByNumber, objtype::system, 66)                                     \
     X(platform, objtype::system, 67)                                              \
-    /* Mouse, creation, players. */                                               \
+    /* Frame, timer, mouse, creation, players. */                                 \
+    X(frameNumber, objtype::frame, 8)                                             \
+    X(timerValue, objtype::timer, 0)                                              \
     X(mouseX, objtype::mouse, 0)                                                  \
     X(mouseY, objtype::mouse, 1)                                                  \
     X(objectCountOfAllKinds, objtype::create, 0)                                  \
