@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         file.seek(0);
         file.read(chunk.data(), perRead);
-        file.seek(file.frames() + 10);
+        // Past the end; a file that gives no length says INT64_MAX.
+        file.seek(file.frames() > INT64_MAX - 10 ? INT64_MAX : file.frames() + 10);
         file.read(chunk.data(), perRead);
     }
     memory.check();

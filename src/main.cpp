@@ -85,9 +85,8 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());
-    if (!app->load()) {
+    if (std::string problem = loadDataFile(*app); !problem.empty()) {
         CRunApp::setRunApp(nullptr);
-        std::string problem = app->loadProblem.empty() ? dataFileProblem(path) : app->loadProblem;
         std::fprintf(stderr, "dwzplayer: cannot play %s: %s\n", path.c_str(), problem.c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "application/CRunApp.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "application/CEmbeddedFile.h"
 #include "application/CFontBank.h"
@@ -8,6 +9,7 @@
 #include "application/COIList.h"
 #include "application/CRunFrame.h"
 #include "application/CSoundBank.h"
+#include "application/DataFileProblem.h"
 #include "events/CEventProgram.h"
 #include "extensions/CExtLoader.h"
 #include "graphics/CRenderToTexture.h"
@@ -163,24 +165,50 @@ void CRunApp::initAsSubApp(CRunApp* parent) {
     dataFilePath = parent->dataFilePath;
 }
 
+namespace {
+constexpr int DATA_FILE_VERSION = 0x0302;
+constexpr const char* INVALID_FORMAT = "Invalid DWZ file format";
+}  // namespace
+
 bool CRunApp::load() {
     loadProblem.clear();
     if (file == nullptr) return false;
     CFile& f = *file;
+    // A file that could not be opened reads as no bytes: say why, rather
+    // than call it a file of the wrong format.
+    if (ownedFile != nullptr && f.length() == 0 && !dataFilePath.empty()) {
+        loadProblem = fileOpenProblem(dataFilePath);
+        if (!loadProblem.empty()) return false;
+    }
     f.clearOverrun();
     f.seek(0);
     uint8_t magic[4];
     f.readACharBuffer(magic, 4);
     if (magic[0] != 'V' || magic[1] != 'O' || magic[2] != 'K' || (magic[3] != 'E' && magic[3] != 'U')) {
-        Log("Invalid DWZ file format");
+        Log("%s", INVALID_FORMAT);
+        loadProblem = std::string(INVALID_FORMAT) + " (it does not start with \"VOKE\" or \"VOKU\")";
         return false;
     }
     bUnicode = magic[3] == 'U';
     f.setUnicode(bUnicode);
-    if (f.readAShort() != 0x0302) return false;
+    const auto cutShort = [&] {
+        Log("%s", INVALID_FORMAT);
+        loadProblem = std::string(INVALID_FORMAT) + " (cut short in its header)";
+        return false;
+    };
+    int version = f.readAShort() & 0xFFFF;
+    if (f.isOverrun()) return cutShort();
+    if (version != DATA_FILE_VERSION) {
+        char text[96];
+        std::snprintf(text, sizeof text, "a data file of another version (0x%04X; this player reads 0x%04X)", version,
+                      DATA_FILE_VERSION);
+        loadProblem = text;
+        return false;
+    }
     f.readAShort();
     f.readAInt();
     f.skipBytes(4);
+    if (f.isOverrun() || f.getFilePointer() > f.length()) return cutShort();
 
     // The object-info list and the banks are created here as their classes land.
     OIList = std::make_unique<COIList>();
@@ -188,6 +216,22 @@ bool CRunApp::load() {
     fontBank = std::make_unique<CFontBank>(this);
     soundBank = std::make_unique<CSoundBank>(this);
     enable_ext_sounds = false;  // no optional sound extension class exists
+
+    if (!loadChunks()) {
+        Log("%s", INVALID_FORMAT);
+        loadProblem = std::string(INVALID_FORMAT) + " (its chunks are damaged)";
+        return false;
+    }
+    if (gaCxWin > kMaxWindowSide || gaCyWin > kMaxWindowSide || gaCxWin < 1 || gaCyWin < 1) {
+        loadProblem =
+            "its window of " + std::to_string(gaCxWin) + " x " + std::to_string(gaCyWin) + " pixels is " +
+            (gaCxWin < 1 || gaCyWin < 1 ? "smaller than 1" : "larger than " + std::to_string(kMaxWindowSide)) +
+            " a side";
+        return false;
+    }
+    // The sound mixer and the OpenAL player (which opens the audio device)
+    // come once the file is accepted, so that a refused file says only why.
+    // Nothing read above plays or loads a sound.
     if (parentApp != nullptr && parentApp->soundPlayer) {
         soundPlayer = std::make_unique<CSoundPlayer>(this, parentApp->soundPlayer.get());
         ALPlayer = std::make_unique<CALPlayer>(parentApp->ALPlayer.get());
@@ -196,16 +240,6 @@ bool CRunApp::load() {
         ALPlayer = std::make_unique<CALPlayer>();
     }
     ALPlayer->setAllowOtherAppSounds(enable_ext_sounds);
-
-    if (!loadChunks()) {
-        Log("Invalid DWZ file format");
-        return false;
-    }
-    if (gaCxWin > kMaxWindowSide || gaCyWin > kMaxWindowSide) {
-        loadProblem = "its window of " + std::to_string(gaCxWin) + " x " + std::to_string(gaCyWin) +
-                      " pixels is larger than " + std::to_string(kMaxWindowSide) + " a side";
-        return false;
-    }
     soundPlayer->setMultipleSounds((gaFlags & 0x400) != 0);
     fitToScreen();
     return true;

@@ -13,6 +13,7 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CTransitionManager.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "host/GLContext.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -167,6 +168,7 @@ bool CRunApp::startTheFrame() {
 
     bool hasFadeIn = fr->fadeIn != nullptr;
     run->initRunLoop(hasFadeIn);
+    idleTimer().setDisabled((fr->iPhoneOptions & 0x10) != 0);
     if (!hasFadeIn) {
         appRunningState = SL_FRAMELOOP;
         oldFrameImage.reset();

@@ -26,6 +26,8 @@ constexpr int16_t CHUNK_FRAMEVIRTUALRECT = 0x3342;
 constexpr int16_t CHUNK_FRAMERANDOMSEED = 0x3344;
 constexpr int16_t CHUNK_MVTTIMERBASE = 0x3347;
 constexpr int16_t CHUNK_FRAMEJOYSTICK = 0x334A;
+// The highest frame rate a game sets.
+constexpr int32_t MAX_MVT_TIMER_BASE = 1000;
 
 constexpr int LEFLAG_RESIZEATSTART = 0x100;
 
@@ -172,7 +174,10 @@ bool CRunFrame::readSubChunks() {
                 m_wRandomSeed = f.readAShort();
                 break;
             case CHUNK_MVTTIMERBASE:
-                m_dwMvtTimerBase = f.readAInt();
+                // A frame rate: a damaged one beyond the highest would make
+                // one loop's timer-based moves and animations take millions
+                // of steps.
+                m_dwMvtTimerBase = std::clamp(f.readAInt(), 0, MAX_MVT_TIMER_BASE);
                 break;
             case CHUNK_FRAMEJOYSTICK:
                 joystick = f.readAShort();

@@ -142,19 +142,12 @@ void act_ReplaceColorInImages(CRun* rhPtr, CObject* o, int32_t oldColor, int32_t
     const auto byte = [](int32_t c, int shift) { return static_cast<uint8_t>(static_cast<uint32_t>(c) >> shift); };
     const ReplacedColor replacement{byte(oldColor, 16), byte(oldColor, 8), byte(oldColor, 0),
                                     byte(newColor, 16), byte(newColor, 8), byte(newColor, 0)};
-    const auto same = [&](const ReplacedColor& r) {
-        return r.oldRed == replacement.oldRed && r.oldGreen == replacement.oldGreen &&
-               r.oldBlue == replacement.oldBlue && r.newRed == replacement.newRed &&
-               r.newGreen == replacement.newGreen && r.newBlue == replacement.newBlue;
-    };
     forEachFrameImage(bank, ah, [&](CImage& img) {
         if (img.isReplacedColorFlag()) return;
         img.setReplacedColorFlag(true);
-        // The image's last replacement again finds no pixel of the old
-        // colour: the list would only grow.
-        if (!img.replacedColors.empty() && same(img.replacedColors.back())) return;
-        img.replacedColors.push_back(replacement);
-        img.replaceColors();
+        // Composed with the image's earlier replacements, so that a colour
+        // flashing back and forth keeps the list as short as ever.
+        img.addReplacedColor(replacement);
     });
     forEachFrameImage(bank, ah, [](CImage& img) { img.setReplacedColorFlag(false); });
 }

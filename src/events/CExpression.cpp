@@ -11,11 +11,6 @@
 namespace {
 CValue& current(CRun* rhPtr) { return rhPtr->rh4Results[static_cast<size_t>(rhPtr->rh4PosPile)]; }
 
-// Steps past the token at rh4ExpToken, never past the end of a stream.
-void advance(CRun* rhPtr) {
-    if (rhPtr->rh4ExpToken->expCode != EXP_END) rhPtr->rh4ExpToken = expNext(rhPtr->rh4ExpToken);
-}
-
 bool isOperator(int32_t code) { return code >= 1 && code <= 0x13FFFF; }
 }  // namespace
 
@@ -70,8 +65,13 @@ CValue& CRun::getExpression() {
     rh4ExpDepth++;
     rh4Operators[static_cast<size_t>(start)] = 0;
     rh4PosPile = start + 1;
-    callExpression(this);
-    advance(this);
+    // No operand before the end: an empty stream, or an argument a damaged
+    // stream cut off. It reads as 0, as a missing parameter does.
+    if (rh4ExpToken->expCode == EXP_END)
+        rh4Results[static_cast<size_t>(rh4PosPile)].forceInt(0);
+    else
+        callExpression(this);
+    rh4ExpToken = expNext(rh4ExpToken);
     while (!rh4ExpRefused) {
         const int32_t code = rh4ExpToken->expCode;
         const bool op = isOperator(code);
@@ -85,7 +85,7 @@ CValue& CRun::getExpression() {
             rh4ExpToken = expNext(rh4ExpToken);
             rh4PosPile++;
             callExpression(this);
-            advance(this);
+            rh4ExpToken = expNext(rh4ExpToken);
             continue;
         }
         rh4PosPile--;

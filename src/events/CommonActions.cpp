@@ -38,10 +38,11 @@ CObject* actionObject(tagEVT* evt, CRun* rhPtr) {
     return ev != nullptr ? ev->get_ActionObjects(evt) : nullptr;
 }
 
-// The first token when it is a lone operand: the stream goes on with no
+// The first token when it is a lone constant: the stream goes on with no
 // operator after it.
-const tagEXP* loneToken(eventParam* p) {
-    const tagEXP* first = evpFirstExp(p);
+const tagEXP* loneConstant(eventParam* p) {
+    const tagEXP* first = evpFirstConstant(p);
+    if (first == nullptr) return nullptr;
     const uint32_t next = static_cast<uint32_t>(expNext(first)->expCode);
     return next == EXP_END || next > LAST_OPERATOR_CODE ? first : nullptr;
 }
@@ -117,7 +118,7 @@ void act_ChangeAltValue(tagEVT* evt, CRun* rhPtr) {
     CValue* v = alterableValue(o, n);
     if (v == nullptr) return;
     eventParam* p = evtParam(evt, 1);
-    if (const tagEXP* t = loneToken(p)) {
+    if (const tagEXP* t = loneConstant(p)) {
         if (t->expCode == EXP_DOUBLE) {
             const double d = t->expDouble();
             if (How == Change::set) v->forceDouble(d);
@@ -164,7 +165,7 @@ void act_Flag(tagEVT* evt, CRun* rhPtr) {
     CObject* o = actionObject(evt, rhPtr);
     if (o == nullptr || !o->rov) return;
     eventParam* p = evtParam(evt, 0);
-    const tagEXP* t = loneToken(p);
+    const tagEXP* t = loneConstant(p);
     const int32_t n = t != nullptr && t->expCode == EXP_LONG ? t->expLong() : rhPtr->get_EventExpressionInt(p);
     const uint32_t bit = 1u << (n & 31);
     uint32_t flags = static_cast<uint32_t>(o->rov->rvValueFlags);

@@ -21,7 +21,6 @@
 
 namespace {
 constexpr int32_t EXP_LONG = 0x0000FFFF;
-constexpr int32_t EXP_DOUBLE = 0x0017FFFF;
 
 // Parameter kinds whose data are not an expression.
 constexpr int PARAM_ANIMATION = 10;
@@ -66,21 +65,6 @@ bool filterState(tagEVT* evt, CRun* rhPtr, Test&& test) {
     });
 }
 
-// The comparison loop: an object's property (false when it has none) against
-// the parameter's number, read once when constant.
-template <bool (*Property)(const CObject*, int32_t&)>
-bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
-    if (rhPtr->rhEvtProg == nullptr) return false;
-    eventParam* p = evtParam(evt, 0);
-    const int code = evpComparison(p);
-    const PerObjectNumber number(rhPtr, p);
-    return filterSelection(evt, rhPtr, [&](CObject* o) {
-        const int32_t value = number.get(rhPtr);
-        int32_t property = 0;
-        return Property(o, property) && compareInts(property, value, code);
-    });
-}
-
 bool animFrameOf(const CObject* o, int32_t& v) {
     if (!o->roa) return false;
     v = o->roa->raAnimFrame;
@@ -107,11 +91,11 @@ bool fixedValueOf(const CObject* o, int32_t& v) {
     return true;
 }
 
-bool cnd_CompareAnimFrame(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<animFrameOf>(evt, rhPtr); }
-bool cnd_CompareSpeed(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<speedOf>(evt, rhPtr); }
-bool cnd_CompareDeceleration(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<decelerationOf>(evt, rhPtr); }
-bool cnd_CompareAcceleration(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<accelerationOf>(evt, rhPtr); }
-bool cnd_CompareFixedValue(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<fixedValueOf>(evt, rhPtr); }
+bool cnd_CompareAnimFrame(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, animFrameOf); }
+bool cnd_CompareSpeed(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, speedOf); }
+bool cnd_CompareDeceleration(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, decelerationOf); }
+bool cnd_CompareAcceleration(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, accelerationOf); }
+bool cnd_CompareFixedValue(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, fixedValueOf); }
 
 // ---- Animations ----
 
@@ -264,10 +248,12 @@ bool cnd_CompareAltValueConst(tagEVT* evt, CRun* rhPtr) {
     const int n = evtParam(evt, 0)->evpW(0);
     eventParam* value = evtParam(evt, 1);
     const int code = evpComparison(value);
-    const tagEXP* constant = evpFirstExp(value);
-    const bool isInt = constant->expCode == EXP_LONG;
+    // Read without evaluating; a stream that holds no constant (a damaged
+    // file) compares with 0.
+    const tagEXP* constant = evpFirstConstant(value);
+    const bool isInt = constant != nullptr && constant->expCode == EXP_LONG;
     const int32_t i = isInt ? constant->expLong() : 0;
-    const double d = isInt ? 0.0 : constant->expDouble();
+    const double d = constant != nullptr && !isInt ? constant->expDouble() : 0.0;
     return filterSelection(evt, rhPtr, [&](CObject* o) {
         if (n < 0 || !o->rov) return false;
         const CValue& left = valueInScratch(rhPtr, *o->rov, n);
@@ -333,16 +319,6 @@ void same(RoutineTables& t, int num) {
     both(t, num, polledAsTriggered<Routine>, Routine);
 }
 }  // namespace
-
-PerObjectNumber::PerObjectNumber(CRun* rhPtr, eventParam* p) : param(p) {
-    tagEXP* first = evpFirstExp(p);
-    if ((first->expCode != EXP_LONG && first->expCode != EXP_DOUBLE) || expNext(first)->expCode != EXP_END) return;
-    constant = true;
-    value = first->expCode == EXP_LONG ? first->expLong() : CValue::doubleToInt(first->expDouble());
-    rhPtr->rh4ExpToken = expNext(first);
-}
-
-int32_t PerObjectNumber::get(CRun* rhPtr) const { return constant ? value : rhPtr->get_EventExpressionInt(param); }
 
 void setCommonConditionRoutines(RoutineTables& t) {
     same<cnd_CompareAnimFrame>(t, -1);

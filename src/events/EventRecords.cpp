@@ -30,3 +30,22 @@ tagEXP* evpFirstExp(eventParam* p) {
     poke16(zeroStream + 4, 10);
     return reinterpret_cast<tagEXP*>(zeroStream);
 }
+
+tagEXP* evpFirstConstant(eventParam* p) {
+    tagEXP* t = evpFirstExp(p);
+    if (!isExpressionParam(p->evpCode)) return t;
+    // The tokens start after the comparison code.
+    constexpr size_t first = 2;
+    if (!p->holds(first, sizeof(tagEXP))) return nullptr;
+    size_t data = 0;
+    if (t->expCode == eventCode(OBJ_SYSTEM, 0))
+        data = 4;
+    else if (t->expCode == eventCode(OBJ_SYSTEM, 23))
+        data = 8;
+    else
+        return nullptr;
+    const int size = t->expSize;
+    if (size < static_cast<int>(sizeof(tagEXP) + data) || !p->holds(first, static_cast<size_t>(size) + 4))
+        return nullptr;
+    return t;
+}

@@ -262,10 +262,25 @@ inline int16_t evpComparison(const eventParam* p) { return p->evpW(0); }
 // The first token of an expression parameter. A parameter of another kind
 // (or the empty parameter) gives a stream holding the integer 0 alone.
 tagEXP* evpFirstExp(eventParam* p);
-inline tagEXP* expNext(tagEXP* t) { return reinterpret_cast<tagEXP*>(reinterpret_cast<uint8_t*>(t) + t->expSize); }
+// The token after t. The end of a stream has no size and nothing after it:
+// stepping from it stays on it, so that a function whose arguments a
+// damaged stream cuts short reads the end again (the value 0), never the
+// bytes beyond.
+inline tagEXP* expNext(tagEXP* t) {
+    if (t->expCode == EXP_END) return t;
+    return reinterpret_cast<tagEXP*>(reinterpret_cast<uint8_t*>(t) + t->expSize);
+}
 inline const tagEXP* expNext(const tagEXP* t) {
+    if (t->expCode == EXP_END) return t;
     return reinterpret_cast<const tagEXP*>(reinterpret_cast<const uint8_t*>(t) + t->expSize);
 }
+// The integer (0x0000FFFF) or double (0x0017FFFF) constant an expression
+// parameter starts with, for the routines that read it without evaluating:
+// null when the first token is anything else (the end of an empty stream
+// among them) or when the token, or the code of the token after it, does
+// not lie inside the parameter. A parameter of another kind (or the empty
+// parameter) gives the integer 0 of evpFirstExp.
+tagEXP* evpFirstConstant(eventParam* p);
 
 // Position parameters (kinds 9, 16, 18, 21): int16 fields at these data offsets.
 constexpr size_t POS_PARENTOI = 0;

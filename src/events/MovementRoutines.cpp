@@ -3,6 +3,7 @@
 #include "application/ObjectKinds.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
+#include "events/PositionParams.h"
 #include "runtime/CLayer.h"
 #include "runtime/CObject.h"
 #include "runtime/CRAni.h"
@@ -37,42 +38,6 @@ void act_Bounce(tagEVT* evt, CRun* rhPtr) {
     if (o != nullptr && o->rom) o->rom->movement().bounce();
 }
 
-namespace {
-// The shoot's position: absolute, or from the parent with an offset or a
-// distance and angle from its direction; the direction asked for. The
-// parent's action point is not read: the parent's hot spot stands for it.
-bool readShootPosition(CRun* rh, const eventParam* p, int& x, int& y, int& dir) {
-    int16_t parentOi = p->evpW(0);
-    uint16_t flags = static_cast<uint16_t>(p->evpW(1));
-    int32_t mask = p->evpL(3);
-    if (parentOi == -1) {
-        dir = (flags & 0x0008) ? -1 : rh->get_Direction(mask);
-        x = p->evpW(2);
-        y = p->evpW(3);
-        return true;
-    }
-    CObject* parent = rh->rhEvtProg->get_CurrentObjects(p->evpW(9));
-    if (parent == nullptr) return false;
-    x = parent->getX();
-    y = parent->getY();
-    if (flags & 0x0001) {
-        int d = (rh->getDir(parent) + p->evpW(5)) & 31;
-        x += CMove::getDeltaX(p->evpW(4), d);
-        y += CMove::getDeltaY(p->evpW(4), d);
-    } else {
-        x += p->evpW(2);
-        y += p->evpW(3);
-    }
-    if (flags & 0x0008)
-        dir = -1;
-    else if (flags & 0x0004)
-        dir = rh->getDir(parent);
-    else
-        dir = rh->get_Direction(mask);
-    return true;
-}
-}  // namespace
-
 void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int y, int dir) {
     int layer = shooter->hoLayer;
     int n = rh->f_CreateObject(p->evpW(11), p->evpW(12), x, y, dir, 3, layer, -1);
@@ -99,12 +64,14 @@ void act_ShootObject(CRun* rh, CObject* shooter, const eventParam* p, int x, int
 void act_Shoot(tagEVT* evt, CRun* rhPtr) {
     CObject* o = rhPtr->rhEvtProg->get_ActionObjects(evt);
     if (o == nullptr) return;
-    const eventParam* p = evtParam(evt, 0, isShootParam);
+    eventParam* p = evtParam(evt, 0, isShootParam);
     // The speed lies beyond the position: a shorter parameter (or one of
     // another kind) shoots nothing.
     if (p->evpSize < static_cast<int16_t>(4 + SHOOT_SIZE)) return;
     int x = 0, y = 0, dir = -1;
-    if (!readShootPosition(rhPtr, p, x, y, dir)) return;
+    // Each shooter shoots once: the parents' repeat is not followed.
+    bool repeat = false;
+    if (!evt_ReadPositionParam(rhPtr, p, 0x10 | POSOPT_DIRECTION, &x, &y, &dir, &repeat, nullptr)) return;
     act_ShootObject(rhPtr, o, p, x, y, dir);
 }
 

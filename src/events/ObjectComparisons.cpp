@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "events/CEventProgram.h"
+#include "events/CValue.h"
 #include "events/EventRecords.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
@@ -10,31 +11,40 @@
 namespace {
 
 constexpr int32_t EXP_LONG = 0x0000FFFF;
-constexpr int32_t EXP_DOUBLE = 0x0017FFFF;
 
-// The walk shared by the comparisons: a constant is read once, any other
-// expression again for each object (it may name the object being tested).
-template <int32_t (*Property)(const CObject*)>
-bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
+bool xOf(const CObject* o, int32_t& v) {
+    v = o->getX();
+    return true;
+}
+bool yOf(const CObject* o, int32_t& v) {
+    v = o->getY();
+    return true;
+}
+
+}  // namespace
+
+PerObjectNumber::PerObjectNumber(CRun* rhPtr, eventParam* p) : param(p) {
+    tagEXP* first = evpFirstConstant(p);
+    if (first == nullptr || expNext(first)->expCode != EXP_END) return;
+    constant = true;
+    value = first->expCode == EXP_LONG ? first->expLong() : CValue::doubleToInt(first->expDouble());
+    rhPtr->rh4ExpToken = expNext(first);
+}
+
+int32_t PerObjectNumber::get(CRun* rhPtr) const { return constant ? value : rhPtr->get_EventExpressionInt(param); }
+
+bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr, bool (*property)(const CObject*, int32_t&)) {
     CEventProgram* prog = rhPtr->rhEvtProg;
     if (prog == nullptr || evt->evtNParams < 1) return false;
     eventParam* p = evtParam(evt, 0);
     const int code = evpComparison(p);
     CObject* o = prog->evt_FirstObject(evt->evtOiList);
     int n = prog->evtNSelectedObjects;
-    tagEXP* first = evpFirstExp(p);
-    // Only a token that is not the end has a size to step by.
-    const bool number = first->expCode == EXP_LONG || first->expCode == EXP_DOUBLE;
-    tagEXP* after = number ? expNext(first) : nullptr;
-    const bool constant = number && after->expCode == 0;
-    int32_t value = 0;
-    if (constant) {
-        value = first->expCode == EXP_LONG ? first->constantLong() : static_cast<int32_t>(first->constantDouble());
-        rhPtr->rh4ExpToken = after;
-    }
+    const PerObjectNumber number(rhPtr, p);
     for (; o != nullptr; o = prog->evt_NextObject()) {
-        if (!constant) value = rhPtr->get_EventExpressionInt(p);
-        if (!compareInts(Property(o), value, code)) {
+        const int32_t value = number.get(rhPtr);
+        int32_t left = 0;
+        if (!property(o, left) || !compareInts(left, value, code)) {
             prog->evt_DeleteCurrentObject();
             n--;
         }
@@ -42,13 +52,8 @@ bool compareObjectsLoop(tagEVT* evt, CRun* rhPtr) {
     return n != 0;
 }
 
-int32_t xOf(const CObject* o) { return o->getX(); }
-int32_t yOf(const CObject* o) { return o->getY(); }
-
-}  // namespace
-
-bool cnd_CompareX(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<xOf>(evt, rhPtr); }
-bool cnd_CompareY(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop<yOf>(evt, rhPtr); }
+bool cnd_CompareX(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, xOf); }
+bool cnd_CompareY(tagEVT* evt, CRun* rhPtr) { return compareObjectsLoop(evt, rhPtr, yOf); }
 
 bool compareInts(int32_t p, int32_t v, int code) {
     switch (code) {

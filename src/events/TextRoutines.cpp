@@ -172,7 +172,8 @@ void actQuestion_Ask(tagEVT* evt, CRun* rhPtr) {
     forEachActionOi(evt, rhPtr, [&](int16_t oi) {
         int x = 0, y = 0, dir = 0;
         bool repeat = false;
-        if (!evt_ReadPositionParam(rhPtr, p, PLACE_OPTIONS | POSOPT_DIRECTION, &x, &y, &dir, &repeat, nullptr)) return;
+        // A relative place gives no direction and so draws no random number.
+        if (!evt_ReadPositionParam(rhPtr, p, PLACE_OPTIONS, &x, &y, &dir, &repeat, nullptr)) return;
         rhPtr->f_CreateObject(levelObject, oi, x, y, dir, 0, lastLayer(rhPtr), -1);
     });
 }

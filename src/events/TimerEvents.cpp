@@ -70,22 +70,26 @@ void CEventProgram::restartTimerEvents() {
 
 void CEventProgram::handle_TimerEvents() {
     if (rhPtr == nullptr) return;
-    const double now = rhPtr->rhTimer;
+    // A timer that lags far behind (a long stall, a set-timer far ahead, a
+    // huge count without an interval) catches up this many beats a loop and
+    // the rest in the loops after, so that the game keeps running.
+    constexpr int mostBeatsPerLoop = 1000;
     bool marked = false;
     auto raise = [this](tagTimerEvent* te) {
         rhPtr->timerEventName = te->teName;
         if (const uint32_t* list = systemEventList(OBJ_TIMER, -6)) computeEventList(list, globalEventObject());
     };
+    // The timer is read live: an event raised here may set it.
     for (tagTimerEvent* te = rhPtr->rh4TimerEvents.get(); te != nullptr; te = te->teNext.get()) {
-        if (te->teDelete || te->teFireTime > now) continue;
+        if (te->teDelete || te->teFireTime > rhPtr->rhTimer) continue;
         if (te->teType == 0) {
             raise(te);
             te->teDelete = true;
             marked = true;
             continue;
         }
-        if (te->teNextTime == 0) te->teNextTime = static_cast<int32_t>(now);
-        while (now >= te->teNextTime) {
+        if (te->teNextTime == 0) te->teNextTime = timerMilliseconds(rhPtr->rhTimer);
+        for (int beats = 1; rhPtr->rhTimer >= te->teNextTime; beats++) {
             rhCurParam2 = te->teIndex;
             raise(te);
             // An endless count stays endless: it never wraps round to 1.
@@ -99,13 +103,9 @@ void CEventProgram::handle_TimerEvents() {
             // An endless timer without an interval would never catch up:
             // it fires once per loop instead.
             if (te->teInterval <= 0 && te->teLoopsLeft < 0) break;
-            const int64_t next = int64_t{te->teNextTime} + te->teInterval;
-            // A next time beyond the timer's range is never reached.
-            if (next > INT32_MAX) {
-                te->teNextTime = INT32_MAX;
-                break;
-            }
-            te->teNextTime = static_cast<int32_t>(std::max<int64_t>(next, INT32_MIN));
+            // A negative interval walks back, never out of range.
+            te->teNextTime = std::max(te->teNextTime + te->teInterval, -timerTimeLimit);
+            if (beats == mostBeatsPerLoop) break;
         }
     }
     if (!marked) return;

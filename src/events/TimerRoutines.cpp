@@ -129,7 +129,7 @@ void actTimer_Once(tagEVT* evt, CRun* rhPtr) {
     auto te = std::make_unique<tagTimerEvent>();
     te->teName = rhPtr->get_EventExpressionString(evtParam(evt, 1));
     te->teType = 0;
-    te->teFireTime = truncMs(rhPtr->rhTimer + delay);
+    te->teFireTime = timerMilliseconds(rhPtr->rhTimer + delay);
     append(rhPtr, std::move(te));
 }
 
@@ -140,7 +140,7 @@ void actTimer_Repeat(tagEVT* evt, CRun* rhPtr) {
     auto te = std::make_unique<tagTimerEvent>();
     te->teName = rhPtr->get_EventExpressionString(evtParam(evt, 3));
     te->teType = 1;
-    te->teFireTime = truncMs(rhPtr->rhTimer + delay);
+    te->teFireTime = timerMilliseconds(rhPtr->rhTimer + delay);
     te->teInterval = interval;
     te->teNextTime = 0;
     te->teLoopsLeft = count;

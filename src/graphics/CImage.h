@@ -20,7 +20,8 @@ class CFile;
 class CMask;
 class CRunApp;
 
-// One colour replacement of an image, applied again after every reload.
+// One colour replacement of an image: the pixels of its old colour in the
+// image's own picture have its new colour, applied again after every reload.
 struct ReplacedColor {
     uint8_t oldRed = 0, oldGreen = 0, oldBlue = 0;
     uint8_t newRed = 0, newGreen = 0, newBlue = 0;
@@ -91,10 +92,21 @@ public:
     void setPixelF(ColorRGBA color, int x, int y);
     bool isReplacedColorFlag() const;
     void setReplacedColorFlag(bool flag);
-    // Applies the replacements not yet applied; re-uploads the texture when
-    // one changed pixels and the image has a texture.
+    // Applies the replacements not yet applied, all at once: a pixel takes
+    // the new colour of the record naming its colour. Re-uploads the texture
+    // when a pixel changed and the image has a texture.
     void replaceColors();
+    // Replaces one colour by another in the pixels now and for every reload.
+    // The list stays as long as the colours really changed: it keeps, for
+    // each colour of the image's own pixels that the replacements changed,
+    // the colour that it has now (a replacement that is undone drops out),
+    // and gives the pixels that replaying every replacement in turn gives.
+    void addReplacedColor(const ReplacedColor& color);
+    // Applies one replacement to the pixels there are; false without pixels.
     bool replaceColor(ReplacedColor& color);
+    struct Recolour {
+        uint32_t from, to;  // colours reduced to the format
+    };
     // The colour packed as a pixel of the format; 0 for an unknown format.
     static uint32_t getReducedColorFromRed(int red, int green, int blue, int format);
     void unpremultiply();
@@ -162,6 +174,10 @@ private:
     // Bytes between rows: width x 4 in format 0, bLineWidth otherwise; 0 when
     // the buffer does not hold every row.
     size_t pixelPitch() const;
+    // Pixels whose colour (alpha left out) is the old colour of a pair take
+    // its new colour, alpha kept; the first pair naming a colour counts.
+    // Answers whether a pixel changed.
+    bool recolourPixels(std::vector<Recolour> pairs);
     uint64_t maskStamp = 0;
 
     void readHeader(CFile& file);

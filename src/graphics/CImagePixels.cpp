@@ -265,33 +265,91 @@ void CImage::setReplacedColorFlag(bool flag) {
     flags = static_cast<int16_t>(flag ? (flags | kReplacedColorFlag) : (flags & ~kReplacedColorFlag));
 }
 
-void CImage::replaceColors() {
-    reload();
-    bool changed = false;
-    for (auto& c : replacedColors)
-        if (!c.applied && replaceColor(c)) changed = true;
-    // An image without a texture gets the new pixels at its first upload;
-    // uploading here would drop the pixels a caller is about to read.
-    if (changed && textureId != -1) reUploadTexture();
+namespace {
+// The old and the new colour of a replacement, reduced to the format.
+CImage::Recolour reduced(const ReplacedColor& c, int format) {
+    return {CImage::getReducedColorFromRed(c.oldRed, c.oldGreen, c.oldBlue, format),
+            CImage::getReducedColorFromRed(c.newRed, c.newGreen, c.newBlue, format)};
 }
+}  // namespace
 
-bool CImage::replaceColor(ReplacedColor& c) {
-    c.applied = true;
-    uint32_t from = getReducedColorFromRed(c.oldRed, c.oldGreen, c.oldBlue, format);
-    uint32_t to = getReducedColorFromRed(c.newRed, c.newGreen, c.newBlue, format);
+bool CImage::recolourPixels(std::vector<Recolour> pairs) {
     setLineWidths();
-    size_t pitch = pixelPitch();
+    const size_t pitch = pixelPitch();
     if (pitch == 0) return false;
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Recolour& a, const Recolour& b) { return a.from < b.from; });
+    pairs.erase(
+        std::unique(pairs.begin(), pairs.end(), [](const Recolour& a, const Recolour& b) { return a.from == b.from; }),
+        pairs.end());
     // The bits of a pixel that hold its colour, alpha left out.
-    uint32_t colourBits = format == 1 ? 0xFFF0u : format == 2 ? 0xFFFEu : 0xFFFFFFu;
+    const uint32_t colourBits = format == 1 ? 0xFFF0u : format == 2 ? 0xFFFEu : 0xFFFFFFu;
+    bool changed = false;
     for (int y = 0; y < height; y++) {
         uint8_t* p = data.get() + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < width; x++, p += bytesPrPixel) {
             uint32_t v =
                 (format == 0 || format == 3) ? static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) : load16(p);
-            if ((v & colourBits) == from) storePixel(p, format, to, true);
+            v &= colourBits;
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), v,
+                                       [](const Recolour& r, uint32_t c) { return r.from < c; });
+            if (it == pairs.end() || it->from != v) continue;
+            storePixel(p, format, it->to, true);
+            changed = true;
         }
     }
+    return changed;
+}
+
+// The records not yet applied are applied together: a pixel takes the new
+// colour of the record that names its colour, whatever the others do.
+void CImage::replaceColors() {
+    reload();
+    std::vector<Recolour> pairs;
+    for (auto& c : replacedColors) {
+        if (c.applied) continue;
+        c.applied = true;
+        pairs.push_back(reduced(c, format));
+    }
+    // An image without a texture gets the new pixels at its first upload;
+    // uploading here would drop the pixels a caller is about to read.
+    if (!pairs.empty() && recolourPixels(std::move(pairs)) && textureId != -1) reUploadTexture();
+}
+
+void CImage::addReplacedColor(const ReplacedColor& color) {
+    // The pixels first carry every earlier replacement (reloaded if need be).
+    replaceColors();
+    const Recolour step = reduced(color, format);
+    if (step.from == step.to) return;
+    const bool hasPixels = data != nullptr;
+    // Composed with the list: the colours that had become the old colour
+    // become the new one; the old colour, when no record names it, gets a
+    // record of its own; a record that now gives a colour back to itself
+    // drops out.
+    bool named = false;
+    for (ReplacedColor& r : replacedColors) {
+        const Recolour was = reduced(r, format);
+        if (was.to == step.from) {
+            r.newRed = color.newRed;
+            r.newGreen = color.newGreen;
+            r.newBlue = color.newBlue;
+        }
+        if (was.from == step.from) named = true;
+    }
+    if (!named)
+        replacedColors.push_back(
+            {color.oldRed, color.oldGreen, color.oldBlue, color.newRed, color.newGreen, color.newBlue, hasPixels});
+    std::erase_if(replacedColors, [this](const ReplacedColor& r) {
+        const Recolour now = reduced(r, format);
+        return now.from == now.to;
+    });
+    if (hasPixels && recolourPixels({step}) && textureId != -1) reUploadTexture();
+}
+
+bool CImage::replaceColor(ReplacedColor& c) {
+    c.applied = true;
+    setLineWidths();
+    if (pixelPitch() == 0) return false;
+    recolourPixels({reduced(c, format)});
     return true;
 }
 

@@ -10,18 +10,25 @@ CALPlayer::CALPlayer(CALPlayer* parent) : parentPlayer(parent) {
 }
 
 CALPlayer::~CALPlayer() {
-    if (parentPlayer != nullptr || mContext == nullptr) return;
+    // A sub-application's sources live in the top-level context: they go
+    // back to the device's pool too, or every release would keep up to 32
+    // (those of sounds that ended by themselves) and the pool would run dry.
+    ALCcontext* context = mContext;
+    for (CALPlayer* p = parentPlayer; context == nullptr && p != nullptr; p = p->parentPlayer) context = p->mContext;
+    if (context == nullptr) return;
     // Another application's context, current now, stays current.
     ALCcontext* previous = alcGetCurrentContext();
-    alcMakeContextCurrent(mContext);
+    alcMakeContextCurrent(context);
     for (ALuint& s : pSources) {
         if (s != 0) alDeleteSources(1, &s);
         s = 0;
     }
-    closeAudioDevice(mDevice, mContext);
-    if (previous != nullptr && previous != mContext) alcMakeContextCurrent(previous);
-    mContext = nullptr;
-    mDevice = nullptr;
+    if (parentPlayer == nullptr) {
+        closeAudioDevice(mDevice, mContext);
+        mContext = nullptr;
+        mDevice = nullptr;
+    }
+    if (previous != context) alcMakeContextCurrent(previous);
 }
 
 bool CALPlayer::hasSource(int channel) const {

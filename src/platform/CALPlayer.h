@@ -20,6 +20,8 @@ public:
     CALPlayer();
     // initWithPlayer: the parent's device, no context of its own.
     explicit CALPlayer(CALPlayer* parent);
+    // Deletes the sources it made, a sub-application's player too (in the
+    // top-level context); the top level's then closes the device.
     ~CALPlayer();
     CALPlayer(const CALPlayer&) = delete;
     CALPlayer& operator=(const CALPlayer&) = delete;

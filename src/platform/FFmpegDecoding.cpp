@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,62 @@ int64_t seekTo(void* opaque, int64_t offset, int whence) {
     m->position = target;
     return target;
 }
+
+// The decoders size their buffers from the frame length the file declares:
+// a few hundred bytes declaring frames of millions of samples would have
+// FFmpeg allocate tens of megabytes before the first packet. Encoders write
+// 4096 samples a frame (ALAC) or 1024 and 2048 (AAC).
+constexpr uint32_t MAX_FRAME_SAMPLES = 65536;
+// The ALAC cookie: size, 'alac' and version (4 bytes each), the frame
+// length (big-endian), then the compatible version, bit depth, three rice
+// parameters and the channel count.
+constexpr int ALAC_COOKIE_SIZE = 36;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// What the container declares of its audio streams, checked before
+// anything is decoded: at most 2 channels, frames of a sane length, no
+// packet larger than the whole file.
+bool declaredSizesFit(AVFormatContext* format, int64_t fileSize) {
+    for (unsigned i = 0; i < format->nb_streams; i++) {
+        AVStream* st = format->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+        if (par->ch_layout.nb_channels > 2 || par->frame_size < 0 ||
+            static_cast<uint32_t>(par->frame_size) > MAX_FRAME_SAMPLES)
+            return false;
+        if (par->codec_id == AV_CODEC_ID_ALAC) {
+            if (par->extradata == nullptr || par->extradata_size < ALAC_COOKIE_SIZE) return false;
+            const uint32_t frameLength = bigEndian32(par->extradata + 12);
+            if (frameLength == 0 || frameLength > MAX_FRAME_SAMPLES || par->extradata[21] > 2) return false;
+        }
+        for (int e = 0, n = avformat_index_get_entries_count(st); e < n; e++) {
+            const AVIndexEntry* entry = avformat_index_get_entry(st, e);
+            if (entry != nullptr && entry->size > fileSize) return false;
+        }
+    }
+    return true;
+}
+
+// While a file is decoded no single FFmpeg allocation may exceed a bound
+// that grows with the file (its tables are a few bytes per packet) above a
+// floor for the decoders' fixed state; FFmpeg's own default is put back
+// after.
+class AllocationBound {
+public:
+    explicit AllocationBound(size_t fileSize) {
+        av_max_alloc(std::max<size_t>(ALLOCATION_FLOOR, fileSize > SIZE_MAX / 32 ? SIZE_MAX : fileSize * 32));
+    }
+    ~AllocationBound() { av_max_alloc(FFMPEG_DEFAULT); }
+    AllocationBound(const AllocationBound&) = delete;
+    AllocationBound& operator=(const AllocationBound&) = delete;
+
+private:
+    static constexpr size_t ALLOCATION_FLOOR = 1 << 20;
+    static constexpr size_t FFMPEG_DEFAULT = INT_MAX;
+};
 
 // The open input and decoder, freed together.
 struct Decoder {
@@ -82,6 +139,7 @@ struct Decoder {
         format->pb = io;
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         if (avformat_open_input(&format, nullptr, input, nullptr) < 0) return false;  // frees format
+        if (!declaredSizesFit(format, memory.size)) return false;
         if (avformat_find_stream_info(format, nullptr) < 0) return false;
         const AVCodec* decoder = nullptr;
         stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -134,6 +192,7 @@ bool ffmpeg_decode_pcm16(const uint8_t* data, size_t size, uint64_t maxBytes, st
                          int* channels, int* sampleRate) {
     if (data == nullptr || size == 0) return false;
     av_log_set_level(AV_LOG_QUIET);
+    const AllocationBound bound(size);
     Decoder d(data, size);
     if (!d.open("mov") && !d.open("caf")) return false;
     const int nch = d.codec->ch_layout.nb_channels;

@@ -7,7 +7,9 @@
 #include <vector>
 
 // Interleaved 16-bit samples of the whole file, cut at `maxBytes`; false
-// for anything else, damaged data or 3 channels or more.
+// for anything else, damaged data, 3 channels or more, or declared sizes
+// (frame length, packets) that would make the decoder allocate far more
+// than the file warrants.
 bool ffmpeg_decode_pcm16(const uint8_t* data, size_t size, uint64_t maxBytes, std::vector<int16_t>* samples,
                          int* channels, int* sampleRate);
 

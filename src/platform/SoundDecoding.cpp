@@ -22,10 +22,10 @@ bool sound_data_decode_pcm16(const uint8_t* data, size_t size, std::vector<int16
     }
     const int channels = file.channels();
     if (channels >= 3) return false;
-    // In 64 bits: a declared length cannot wrap round to a small block.
     const uint64_t bytesPerFrame = 2ull * static_cast<uint64_t>(channels);
-    const uint64_t declared = static_cast<uint64_t>(file.frames()) * bytesPerFrame;
-    if (static_cast<uint64_t>(file.frames()) > maxBlock || declared > maxBlock) return false;
+    // A declared length beyond the cap is refused; a file that declares none
+    // is decoded up to the cap like any other.
+    if (file.lengthKnown() && static_cast<uint64_t>(file.frames()) > maxBlock / bytesPerFrame) return false;
     // The block grows with what is really decoded, so that a short file
     // declaring a long length allocates only what it holds.
     const int64_t maxFrames = static_cast<int64_t>(maxBlock / bytesPerFrame);

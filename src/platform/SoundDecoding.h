@@ -16,6 +16,6 @@ constexpr uint64_t MAX_PCM_BLOCK = 256ull << 20;
 // size in bytes, `format` AL_FORMAT_MONO16 or AL_FORMAT_STEREO16, and
 // `sampleRate` the file's rate. False (nothing set) for data no decoder
 // opens, 3 channels or more, or a declared length beyond `maxBlock` bytes
-// (a file that decodes to more is cut there).
+// (a file that decodes to more, or declares no length, is cut there).
 bool sound_data_decode_pcm16(const uint8_t* data, size_t size, std::vector<int16_t>* block, uint32_t* dataSize,
                              ALenum* format, int* sampleRate, uint64_t maxBlock = MAX_PCM_BLOCK);

@@ -21,8 +21,10 @@ public:
 
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    // The frame count the file declares; may be an estimate (MP3).
+    // The frame count the file declares; may be an estimate (MP3), and is
+    // INT64_MAX when the file gives none (a FLAC stream may not).
     int64_t frames() const { return frames_; }
+    bool lengthKnown() const { return frames_ != INT64_MAX; }
 
     // Reads up to `count` frames of interleaved 16-bit samples; the frames read.
     int64_t read(int16_t* out, int64_t count);

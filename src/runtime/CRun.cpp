@@ -20,6 +20,7 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
 #include "host/Clock.h"
+#include "host/Display.h"
 #include "platform/CIAdViewController.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -60,6 +61,11 @@ constexpr int32_t CODE_JOYPRESSED = static_cast<int32_t>(0xFFFCFFF9);
 constexpr uint32_t CODE_LASTOBJECT = 0xFFDF0000;
 
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
+
+// The longest loop counted: longer than the tick of the slowest frame rate
+// (one frame a second) with room to spare, so that normal play never meets
+// it.
+constexpr double MAX_LOOP_MS = 5000;
 
 CObjectCommon* definitionOf(const COI* oi) { return oi ? dynamic_cast<CObjectCommon*>(oi->oiOC.get()) : nullptr; }
 }  // namespace
@@ -530,6 +536,9 @@ void CRun::f_InitLoop_part2() {
     rhTimerOld = getAbsoluteTime();
     rhTimer = 0;
     if (rhApp->runView != nullptr) rhApp->runView->setMultiTouch((rhFrame->iPhoneOptions & 0x8) != 0);
+    // The screen stays on with a built-in controller or when the frame asks.
+    bool builtInController = rhApp->runView != nullptr && rhApp->runView->hasActiveGameControllerConnected();
+    idleTimer().setDisabled(builtInController || (rhFrame->iPhoneOptions & 0x10) != 0);
     if (rhApp->parentApp == nullptr) {
         if (rhFrame->joystick == 3) {
             rhApp->createJoystick(false, 0);
@@ -573,12 +582,15 @@ int CRun::f_GameLoop() {
     }
     if (rhApp->soundPlayer) rhApp->soundPlayer->checkPlaying();
 
-    // Clock.
+    // Clock. After a stall one loop catches up no more than MAX_LOOP_MS, so
+    // that the movements, animations and timers of that loop do a bounded
+    // amount of work; the frame's timer itself keeps the whole time.
     double t = getAbsoluteTime() - rhTimerOld;
     double d = t - rhTimer;
+    d = d > 0 ? std::min(d, MAX_LOOP_MS) : 0.0;
     rhTimer = t;
     rhTimerDelta = roundHalfAway(d);
-    rh4TimeOut = static_cast<int>(rh4TimeOut + d);
+    rh4TimeOut = static_cast<int>(std::min(rh4TimeOut + d, static_cast<double>(INT32_MAX)));
     rhLoopCount++;
     rh4MvtTimerCoef = rhTimerDelta * 0.001 * rhFrame->m_dwMvtTimerBase;
     rhBaseTempValues = 0;

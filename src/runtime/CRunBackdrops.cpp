@@ -364,7 +364,6 @@ void CRun::addBackdrop2(std::unique_ptr<CBkd2> bkd) {
         bool clear = false;
         showBkd2(list.back().get(), index, layer, 0, true, clear, true);
     }
-    layer->dwOptions |= CLayer::FLOPT_REDRAW;
 }
 
 void CRun::displayBkd2Layer(CLayer* layer, int nLayer, int flags, int, int, bool maskClear) {

@@ -1,6 +1,10 @@
 #include "application/CRunApp.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "application/CEmbeddedFile.h"
 #include "dwzwriter/DwzWriter.h"
@@ -48,7 +52,11 @@ TEST(CRunApp, HeaderMagicAndVersion) {
         EXPECT_EQ(l.ok, c.ok) << c.magic << " " << c.version;
         EXPECT_EQ(!l.log.empty(), c.logged) << c.magic;
         if (c.logged) {
-            EXPECT_EQ(l.log[0], "Invalid DWZ file format");
+            EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << c.magic;
+            EXPECT_EQ(l.app.loadProblem, "Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")");
+        }
+        if (!c.ok && !c.logged) {
+            EXPECT_EQ(l.app.loadProblem, "a data file of another version (0x0301; this player reads 0x0302)");
         }
         if (c.ok) {
             EXPECT_EQ(l.app.bUnicode, c.unicode);
@@ -194,11 +202,75 @@ TEST(CRunApp, DamagedFilesAreRefused) {
         Loaded l(c.bytes);
         EXPECT_FALSE(l.ok) << c.name << ": load() answered true";
         EXPECT_EQ(l.log, std::vector<std::string>{"Invalid DWZ file format"}) << c.name;
+        EXPECT_EQ(l.app.loadProblem.rfind("Invalid DWZ file format (", 0), 0u) << c.name << ": " << l.app.loadProblem;
+        EXPECT_TRUE(l.app.ALPlayer == nullptr) << c.name << ": the audio device was opened for a refused file";
+        EXPECT_TRUE(l.app.soundPlayer == nullptr) << c.name;
         if (c.nothingMade) {
             EXPECT_EQ(l.app.globalStringsInit.capacity(), 0u) << c.name << ": strings were made";
             EXPECT_EQ(l.app.embeddedFiles.capacity(), 0u) << c.name << ": embedded files were made";
         }
     }
+}
+
+// A window's side is 1 to 4096 pixels; outside that the file is refused
+// with the reason alone, before the audio device is opened or the window
+// fitted.
+TEST(CRunApp, WindowSidesOutsideOneTo4096AreRefused) {
+    struct Case {
+        int16_t cx, cy;
+        const char* problem;  // empty: loads
+    } cases[] = {
+        {1, 1, ""},
+        {4096, 4096, ""},
+        {0, 0, "its window of 0 x 0 pixels is smaller than 1 a side"},
+        {320, 0, "its window of 320 x 0 pixels is smaller than 1 a side"},
+        {-1, 240, "its window of -1 x 240 pixels is smaller than 1 a side"},
+        {-32768, -32768, "its window of -32768 x -32768 pixels is smaller than 1 a side"},
+        {4097, 16, "its window of 4097 x 16 pixels is larger than 4096 a side"},
+    };
+    for (const Case& c : cases) {
+        dwzw::Application a;
+        a.header.gaCxWin = c.cx;
+        a.header.gaCyWin = c.cy;
+        a.header2 = dwzw::AppHeader2{0, 1, 3};  // fitted to the screen's aspect when loaded
+        Loaded l(a.write());
+        const std::string size = std::to_string(c.cx) + " x " + std::to_string(c.cy);
+        EXPECT_EQ(l.ok, c.problem[0] == 0) << size;
+        EXPECT_EQ(l.app.loadProblem, c.problem) << size;
+        EXPECT_TRUE(l.log.empty()) << size << ": " << l.log.front();
+        if (!l.ok) {
+            EXPECT_TRUE(l.app.ALPlayer == nullptr) << size << ": the audio device was opened for a refused file";
+        }
+    }
+}
+
+// A file that cannot be opened is refused with the reason, not as a file of
+// the wrong format; an empty file is not a data file.
+TEST(CRunApp, FilesThatCannotBeOpenedSayWhy) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "crunappXXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::ofstream(dir / "empty.dwz").close();
+    struct Case {
+        std::string path;
+        std::string problem;
+        bool logged;
+    } cases[] = {
+        {(dir / "none.dwz").string(), "no such file", false},
+        {dir.string(), "it is a folder, not a data file", false},
+        {(dir / "empty.dwz").string(), "Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")", true},
+    };
+    for (const Case& c : cases) {
+        CRunApp app;
+        app.initWithPath(c.path);
+        std::vector<std::string> log;
+        auto old = setLogSink([&log](const std::string& l) { log.push_back(l); });
+        EXPECT_FALSE(app.load()) << c.path;
+        setLogSink(old);
+        EXPECT_EQ(app.loadProblem, c.problem) << c.path;
+        EXPECT_EQ(log.size(), c.logged ? 1u : 0u) << c.path;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CRunApp, FramesOutsideTheTablesAreSkipped) {

@@ -321,7 +321,7 @@ struct TimerRun {
         ev.listPointers[6] = 4;
         ev.eventPointers = {0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu};
     }
-    tagTimerEvent* add(int32_t type, const char16_t* name, int32_t fire, int32_t interval, int32_t loops) {
+    tagTimerEvent* add(int32_t type, const char16_t* name, int64_t fire, int32_t interval, int32_t loops) {
         auto te = std::make_unique<tagTimerEvent>();
         te->teType = type;
         te->teName = name;
@@ -369,6 +369,55 @@ TEST(TimerEvents, EndlessTimerWithoutIntervalFiresOncePerLoop) {
     t.add(1, u"n", 0, -5, 2);
     EXPECT_EQ(t.tick(30), "z#2 n#0 n#1 ") << "a counted timer without interval still ends";
     EXPECT_EQ(t.count(), 1);
+}
+
+// Times past the int range: a once timer due 500 ms after it, a repeating
+// one first fired beyond it.
+TEST(TimerEvents, NamedTimersRunPastTheIntRange) {
+    TimerRun t;
+    t.add(0, u"late", 2147484000LL, 0, 0);
+    t.add(1, u"far", 3000000000LL, 1000, 2);
+    EXPECT_EQ(t.tick(2147483999.0), "") << "not due until 2147484000";
+    EXPECT_EQ(t.tick(2147484000.0), "late#0 ");
+    EXPECT_EQ(t.tick(3000000000.5), "far#0 ") << "one beat: the next is 1000 ms on";
+    EXPECT_EQ(t.tick(3000000999.0), "");
+    EXPECT_EQ(t.tick(3000001000.0), "far#1 ");
+    EXPECT_EQ(t.count(), 0);
+}
+
+// Departure: a timer far behind (a huge count without an interval, a short
+// interval after a long stall) catches up at most 1000 beats a loop, the
+// rest in the loops after, so that one loop cannot run billions of event
+// passes. Its count and indexes are kept.
+TEST(TimerEvents, DepartureATimerCatchesUpAThousandBeatsALoop) {
+    auto beats = [](const std::string& fired) { return std::count(fired.begin(), fired.end(), '#'); };
+    struct Case {
+        const char* name;
+        int32_t interval, count;
+        double first, second, third;
+        long beats1, beats2, beats3;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"2500 beats without an interval", 0, 2500, 10, 20, 30, 1000, 1000, 500, false},
+        {"endless, every millisecond, after a 5 s stall", 1, 0, 0, 5000, 5001, 1, 1000, 1000, true},
+        {"endless, every 10 ms, after a 5 s stall", 10, 0, 0, 5000, 5020, 1, 500, 2, true},
+    };
+    for (const Case& c : cases) {
+        TimerRun t;
+        tagTimerEvent* te = t.add(1, u"r", 0, c.interval, c.count);
+        const std::string one = t.tick(c.first);
+        const std::string two = t.tick(c.second);
+        EXPECT_EQ(beats(one), c.beats1) << c.name;
+        EXPECT_EQ(beats(two), c.beats2) << c.name;
+        const std::string next = "r#" + std::to_string(c.beats1) + " ";
+        EXPECT_EQ(two.substr(0, next.size()), next) << c.name << ": the indexes go on";
+        EXPECT_EQ(beats(t.tick(c.third)), c.beats3) << c.name;
+        EXPECT_EQ(t.count(), c.kept ? 1 : 0) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(te->teIndex, c.beats1 + c.beats2 + c.beats3) << c.name;
+        }
+    }
 }
 
 bool holds(tagEVT*, CRun*) { return true; }

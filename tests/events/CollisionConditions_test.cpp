@@ -23,11 +23,12 @@ using namespace dwzw;
 // Object infos of every scene: a hero with an eight-direction movement
 // (tested for collisions in every loop), rocks and gems standing still, and
 // a wall backdrop at (200, 0) of 40 x 40 that is an obstacle. The hero and
-// the rocks belong to qualifier 0.
+// the rocks belong to qualifier 0, the rocks and the gems to qualifier 1.
 struct Ois {
     int16_t hero, rock, gem, wall;
 };
 constexpr int16_t kQualifier = static_cast<int16_t>(0x8000);
+constexpr int16_t kSecondQualifier = static_cast<int16_t>(0x8001);
 
 struct Placed {
     char kind;  // 'h' hero, 'r' rock, 'g' gem
@@ -68,14 +69,17 @@ struct Scene {
         ois.wall = a.add(Backdrop{.name = "Wall", .image = wallImage, .obstacle = 1});
         ObjectInfo hero = objectInfo(Active{.name = "Hero", .images = {square}, .movements = {EightDirections{}}});
         ObjectInfo rock = objectInfo(Active{.name = "Rock", .images = {square}});
+        ObjectInfo gem = objectInfo(Active{.name = "Gem", .images = {square}});
         hero.common->qualifiers[0] = 0;
         rock.common->qualifiers[0] = 0;
+        rock.common->qualifiers[1] = 1;
+        gem.common->qualifiers[0] = 1;
         ois.hero = a.add(hero);
         ois.rock = a.add(rock);
-        ois.gem = a.add(Active{.name = "Gem", .images = {square}});
+        ois.gem = a.add(gem);
         EventProgram prog;
         prog.nConditions.fill(40);
-        prog.qualifiers = {{.oi = kQualifier, .type = 2}};
+        prog.qualifiers = {{.oi = kQualifier, .type = 2}, {.oi = kSecondQualifier, .type = 2}};
         prog.groups = groups(ois);
         Frame f{.width = 320, .height = 240, .name = "Scene", .layers = {Layer{.nBkdLOs = 1}}};
         f.objects = {{.oi = ois.wall, .x = 200, .y = 0}};
@@ -275,7 +279,8 @@ TEST(CollisionConditions, NoRepeatListsRotateOncePerLoop) {
 TEST(CollisionConditions, TriggeredCollisionMatchesObjectInfosAndQualifiers) {
     struct Case {
         const char* name;
-        char eventOi, paramOi;  // h, r, g or q (the qualifier: hero and rock)
+        // h, r, g, q (the qualifier of hero and rock) or Q (of rock and gem)
+        char eventOi, paramOi;
         char raiser, other;
         bool expected;
     } cases[] = {
@@ -289,11 +294,21 @@ TEST(CollisionConditions, TriggeredCollisionMatchesObjectInfosAndQualifiers) {
         {"the qualifier with rock, raised on the hero by a rock", 'q', 'r', 'h', 'r', true},
         {"the qualifier with itself", 'q', 'q', 'h', 'r', true},
         {"the qualifier with itself, the other is a gem", 'q', 'q', 'h', 'g', false},
+        {"two qualifiers, raised on a rock (in both) by the hero (in the first)", 'q', 'Q', 'r', 'h', true},
+        {"two qualifiers, raised on the hero by a gem", 'q', 'Q', 'h', 'g', true},
+        {"two qualifiers, raised on a gem (not in the first) by the hero", 'q', 'Q', 'g', 'h', true},
+        {"two qualifiers, raised on a gem by another gem", 'q', 'Q', 'g', 'g', false},
     };
     for (const Case& c : cases) {
         Scene s(
             [&](const Ois& o) {
-                auto oi = [&](char k) { return k == 'h' ? o.hero : k == 'r' ? o.rock : k == 'g' ? o.gem : kQualifier; };
+                auto oi = [&](char k) {
+                    return k == 'h'   ? o.hero
+                           : k == 'r' ? o.rock
+                           : k == 'g' ? o.gem
+                           : k == 'q' ? kQualifier
+                                      : kSecondQualifier;
+                };
                 return std::vector<Group>{when(condition(2, -14, oi(c.eventOi), {objectParam(oi(c.paramOi), 2)}))};
             },
             {{'h', 20, 20}, {'r', 60, 20}, {'g', 100, 20}, {'g', 140, 20}});

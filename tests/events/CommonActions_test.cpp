@@ -22,6 +22,9 @@ struct Frame : PartsFrame {
     }
 };
 
+// An expression parameter holding only the 4-byte end of its stream.
+std::vector<uint8_t> emptyStream() { return rawParam(PARAM_EXPRESSION, {0, 0, 0, 0, 0, 0}); }
+
 TEST(CommonActions, AlterableValuesGrowAndChange) {
     struct Case {
         const char* name;
@@ -60,6 +63,9 @@ TEST(CommonActions, AlterableValuesGrowAndChange) {
          2,
          CValue(1),
          26},
+        // A damaged stream, its end alone: the value reads 0.
+        {"set from an empty stream", 31, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(0), 26},
+        {"add an empty stream", 32, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(4), 26},
     };
     for (const Case& c : cases) {
         Frame f;
@@ -109,6 +115,11 @@ TEST(CommonActions, FlagsAndStrings) {
     EventBytes beyond(49, 0, {exprParam("5 + 5", 0, 62), exprParam("'1")});
     f.act(beyond);
     for (int n = 0; n < 9; n++) EXPECT_EQ(f.rov(0).getString(n), u"") << "string " << n;
+
+    // A flag number that is the end of its stream alone reads 0.
+    EventBytes empty(35, 0, {emptyStream()});
+    f.act(empty);
+    EXPECT_EQ(f.rov(0).rvValueFlags, 0x3);
 
     Frame bare;
     EventBytes on(35, 0, {exprParam("1")});

@@ -64,6 +64,10 @@ TEST(CommonConditions, ComparisonsKeepTheObjectsThatCompareTrue) {
         {"frame equal to double 2.9 taken as 2", -1, "2.9", 0, {0}},
         {"frame equal to double -2.9 taken as -2", -1, "-2.9", 0, {1}},
         {"speed equal 0", -15, "0", 0, {0, 1}},
+        // Doubles beyond the int range saturate, as an evaluated one does.
+        {"x lower than the double 3e9", -17, "3000000000.0", 3, {0, 1}},
+        {"y greater than the double 3e9", -16, "3000000000.0", 5, {}},
+        {"speed lower than the double 3e9", -15, "3000000000.0", 3, {0, 1}},
     };
     for (const Case& c : cases) {
         PartsFrame f({{{10, 0}, {50, 0}}});
@@ -270,7 +274,42 @@ TEST(CommonConditions, AlterableValuesAndStrings) {
     }
 }
 
-TEST(CommonConditions, PathNodesHoldInTheirLoopAndTheNext) {
+// The constant form read without evaluation: a double against the values
+// int 0, double 2.5 and int 7 by every comparison code; a stream holding no
+// constant (its end alone) compares with 0.
+TEST(CommonConditions, AlterableValueAgainstADoubleConstant) {
+    const std::vector<uint8_t> endOnly = rawParam(PARAM_EXPRESSION, {0, 0, 0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> constant;
+        std::vector<int> kept;
+    } cases[] = {
+        {"equal to 2.5", exprParam("2.5", 0), {1}},
+        {"different from 2.5", exprParam("2.5", 1), {0, 2}},
+        {"lower than or equal to 2.5", exprParam("2.5", 2), {0, 1}},
+        {"lower than 2.5", exprParam("2.5", 3), {0}},
+        {"greater than or equal to 2.5", exprParam("2.5", 4), {1, 2}},
+        {"greater than 2.5", exprParam("2.5", 5), {2}},
+        {"an unknown code", exprParam("2.5", 6), {}},
+        {"equal to an empty stream", endOnly, {0}},
+    };
+    for (const Case& c : cases) {
+        PartsFrame f({{{0, 0}, {0, 0}, {0, 0}}});
+        f.rov(0).getValue(2).forceInt(0);
+        f.rov(1).getValue(2).forceDouble(2.5);
+        f.rov(2).getValue(2).forceInt(7);
+        EventBytes e(-43, 0, {rawParam(3, words({2})), c.constant});
+        EXPECT_EQ(f.polled(e), !c.kept.empty()) << c.name;
+        EXPECT_EQ(list(f.selected(0)), list(c.kept)) << c.name;
+    }
+}
+
+// The conditions' own window: a mark counts in its loop and the next. In
+// play the path movement clears the node mark at the start of every loop,
+// so a node holds one loop and only the end of the path two (the runner
+// case NodeHoldsOneLoopAndTheEndOfThePathTwo); here the marks are set by
+// hand and nothing clears them.
+TEST(CommonConditions, PathMarksCountInTheirLoopAndTheNext) {
     struct Case {
         int loop;
         int num;

@@ -83,6 +83,7 @@ TEST(CountingQueries, LineOfSight) {
         {"stops short of the box", 0, 10, 39, 10, false},
         {"reaches the left edge", 0, 10, 41, 10, true},
         {"passes below", 0, 30, 100, 30, false},
+        {"rising: below the left edge, through the right edge", 0, 40, 100, 0, true},
         {"diagonal: dx equals dy, the top edge is tested", 0, -40, 100, 60, true},
         {"diagonal missing the top edge", 0, -40, 100, -20, false},
         {"downward, crossing the top edge inside", 50, -10, 50, 100, true},

@@ -67,13 +67,19 @@ TEST(DisplayCentring, RequestsTheScrollThatCentresThePosition) {
     }
 }
 
-TEST(DisplayCentring, AVirtualFrameCentresOnTheLargerWindow) {
-    Display d;
-    d.run.rh3WindowSx = 320;
-    d.frame.leVirtualRect.right = 4000;
-    // Centring width 640 (the application's window), clamp with 320.
-    evt_CenterDisplayAt(&d.run, 1000, 0, -1, 1);
-    EXPECT_EQ(d.run.rh3DisplayX, 680);
+TEST(DisplayCentring, AVirtualFrameCentresOnTheLargerWindowAndClampsWithItsOwn) {
+    // Centring width 640 (the application's window); the clamp to the
+    // 2000-wide level takes the window's 320.
+    struct Case {
+        int x, wantX;
+    } cases[] = {{1000, 680}, {1900, 1580}, {2000, 1680}};
+    for (const Case& c : cases) {
+        Display d;
+        d.run.rh3WindowSx = 320;
+        d.frame.leVirtualRect.right = 4000;
+        evt_CenterDisplayAt(&d.run, c.x, 0, -1, 1);
+        EXPECT_EQ(d.run.rh3DisplayX, c.wantX) << "centring at x " << c.x;
+    }
 }
 
 }  // namespace

@@ -125,19 +125,25 @@ void recordNamed(tagEVT* evt, CRun*) {
 // object infos (handles 1 and 2) of one object each.
 struct ListedInFrame {
     HandBuiltFrame f{{{{0, 0}}, {{50, 50}}}};
+    dwzw::EventLayout layout;
     std::vector<uint32_t> list;
-    ListedInFrame(const dwzw::EventProgram& p, const std::vector<std::pair<int, int>>& listed) {
+    ListedInFrame(const dwzw::EventProgram& p, const std::vector<std::pair<int, int>>& listed)
+        : layout(dwzw::eventLayout(p, false)), list(listOf(listed)) {
         f.ev.pEvents = dwzw::eventRecords(p, false);
-        dwzw::EventLayout layout = dwzw::eventLayout(p, false);
-        for (auto [g, e] : listed) {
-            list.push_back(layout.groups[static_cast<size_t>(g)]);
-            list.push_back(layout.events[static_cast<size_t>(g)][static_cast<size_t>(e)]);
-        }
-        list.push_back(0xFFFFFFFFu);
     }
-    std::string raise(CObject* object) {
+    std::vector<uint32_t> listOf(const std::vector<std::pair<int, int>>& listed) const {
+        std::vector<uint32_t> l;
+        for (auto [g, e] : listed) {
+            l.push_back(layout.groups[static_cast<size_t>(g)]);
+            l.push_back(layout.events[static_cast<size_t>(g)][static_cast<size_t>(e)]);
+        }
+        l.push_back(0xFFFFFFFFu);
+        return l;
+    }
+    tagEVT* event(size_t g, size_t e) { return f.ev.eventAt(layout.events[g][e]); }
+    std::string raise(CObject* object, const std::vector<uint32_t>& other = {}) {
         trace.clear();
-        f.ev.computeEventList(list.data(), object);
+        f.ev.computeEventList(other.empty() ? list.data() : other.data(), object);
         return trace;
     }
 };
@@ -178,6 +184,36 @@ TEST(EventEvaluation, APendingStopRoutesTheRestOfTheListToTheStops) {
         ListedInFrame l(p, c.listed);
         EXPECT_EQ(l.raise(l.f.obj(0)), c.expected) << c.name;
     }
+}
+
+// The stops reach the actions naming a qualifier that holds the raiser's
+// object info; a pending stop ends with its list, so the next list runs
+// its groups' actions.
+TEST(EventEvaluation, StopsReachQualifiersAndEndWithTheirList) {
+    using namespace dwzw;
+    auto raised = [](int16_t identifier) {
+        Event e = condition(2, -1, 1);
+        e.identifier = identifier;
+        return e;
+    };
+    const int16_t qualifierOi = static_cast<int16_t>(0x8000);
+    EventProgram p;
+    // Stop by the qualifier of A, bounce by the qualifier of B; then set a
+    // value of A, stop A, bounce A.
+    p.groups = {{.conditions = {raised(1)}, .actions = {stop(qualifierOi), bounce(qualifierOi)}},
+                {.conditions = {raised(0)}, .actions = {action(2, 31, 1), stop(1), bounce(1)}}};
+    SlotSwap cwo(routineTables.commonCwo[0], CwoRoutine{raisedStopping});
+    SlotSwap stopSlot(routineTables.commonAct[4], ActRoutine{recordNamed});
+    SlotSwap bounceSlot(routineTables.commonAct[9], ActRoutine{recordNamed});
+    SlotSwap valueSlot(routineTables.commonAct[31], ActRoutine{recordNamed});
+    answers = {true, true, true, true};
+    ListedInFrame l(p, {{0, 0}});
+    l.f.qualifier({0});
+    l.f.qualifier({1});
+    l.event(0, 1)->evtOiList = static_cast<int16_t>(0x8000);
+    l.event(0, 2)->evtOiList = static_cast<int16_t>(0x8001);
+    EXPECT_EQ(l.raise(l.f.obj(0)), "t1 a4:-32768 ") << "the stop of the qualifier holding A";
+    EXPECT_EQ(l.raise(l.f.obj(0), l.listOf({{1, 0}})), "t1 a31:1 a4:1 a9:1 ") << "the next list runs every action";
 }
 
 // An OR group raised by the code of its first alternative evaluates that

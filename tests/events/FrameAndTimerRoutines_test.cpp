@@ -425,6 +425,16 @@ TEST(FrameAndTimerRoutines, NamedTimersAreScheduledInOrder) {
     EXPECT_EQ(rep->teName, u"rep");
     EXPECT_EQ(rep->teNext, nullptr);
 
+    // Past the end of the int range the times go on.
+    p.run.rh4TimerEvents.reset();
+    p.run.rhTimer = 2147483600.5;
+    callAction(e, &p.run);
+    callAction(evtNext(e), &p.run);
+    ASSERT_NE(p.run.rh4TimerEvents, nullptr);
+    ASSERT_NE(p.run.rh4TimerEvents->teNext, nullptr);
+    EXPECT_EQ(p.run.rh4TimerEvents->teFireTime, 2147484100);
+    EXPECT_EQ(p.run.rh4TimerEvents->teNext->teFireTime, 2147483800);
+
     // The name condition compares without regard to case.
     TimerProgram q({{.conditions = {condition(-4, -6, 0, {expression({str("ONCE")}, 0, 45)})}}});
     q.run.timerEventName = u"once";

@@ -11,6 +11,7 @@
 #include "application/CImageBank.h"
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
+#include "dwzwriter/Routines.h"
 #include "events/ActiveRoutines.h"
 #include "events/CRoutines.h"
 #include "events/CommonMotionActions.h"
@@ -383,6 +384,65 @@ TEST(ObjectActionRoutines, ExpressionsOfTheBoxValuesAndFlags) {
 
 class ColourReplacement : public GLTest {};
 
+// Replacements through the action, in turn; the image's pixels afterwards
+// and again after a reload (alpha kept), and the length of its list: the
+// colours that were really changed.
+TEST_F(ColourReplacement, RepeatedReplacementsKeepTheListShortAndThePixelsRight) {
+    const uint32_t red = rgb(255, 0, 0), green = rgb(0, 255, 0), blue = rgb(0, 0, 255);
+    struct Step {
+        uint32_t from, to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int times;           // the steps are played this many times over
+        uint32_t pixels[4];  // 0xAABBGGRR of red, blue, green, half-transparent red
+        size_t records;
+    } cases[] = {
+        // The colours the flashes change are red and blue; blue goes back to
+        // red last.
+        {"500 red and blue flashes",
+         {{red, blue}, {blue, red}},
+         500,
+         {0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0x80000080},
+         1},
+        {"the same replacement 500 times", {{red, blue}}, 500, {0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0x80800000}, 1},
+        // Red and blue swap through green; green ends blue.
+        {"a swap through a third colour",
+         {{red, green}, {blue, red}, {green, blue}},
+         1,
+         {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0x80800000},
+         3},
+        {"a replacement by itself", {{green, green}}, 3, {0xFF0000FF, 0xFFFF0000, 0xFF00FF00, 0x80000080}, 0},
+    };
+    for (const Case& c : cases) {
+        Application a;
+        a.addImage(solidImage(1, 1, 0x000000FF));
+        ImageRecord picture = solidImage(4, 1, 0xFF0000FF);
+        const uint8_t rgba[16] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 128};
+        picture.rgba.assign(rgba, rgba + 16);
+        int16_t image = a.addImage(picture);
+        int16_t oi = a.add(Active{.name = "Flash", .images = {image}});
+        std::vector<std::vector<Event>> groups;
+        for (const Step& s : c.steps)
+            groups.push_back(
+                {action(act::replaceColor, oi,
+                        {intParam(24, static_cast<int32_t>(s.from)), intParam(24, static_cast<int32_t>(s.to))})});
+        ObjectGame g(a, frameWith({{.oi = oi, .x = 10, .y = 10}}), groups);
+        CImage* img = g.played->app.imageBank->getImageFromHandle(image);
+        ASSERT_NE(img, nullptr) << c.name;
+        for (int t = 0; t < c.times; t++)
+            for (size_t s = 0; s < c.steps.size(); s++) g.act(s);
+        EXPECT_EQ(img->replacedColors.size(), c.records) << c.name;
+        for (bool reloaded : {false, true}) {
+            if (reloaded) img->cleanPixelBuffer();
+            for (int x = 0; x < 4; x++)
+                EXPECT_EQ(img->getPixel(x, 0), c.pixels[x])
+                    << c.name << ": pixel " << x << (reloaded ? " after a reload" : "");
+        }
+    }
+}
+
 // Four animations share one image: one action changes it once, with one
 // record and one upload; the same action again adds nothing.
 TEST_F(ColourReplacement, ASharedImageChangesOnceAndTheRecordsDoNotGrow) {
@@ -411,9 +471,9 @@ TEST_F(ColourReplacement, ASharedImageChangesOnceAndTheRecordsDoNotGrow) {
     EXPECT_EQ(img->replacedColors.size(), 1u) << "the same replacement again adds no record";
     EXPECT_EQ(img->textureUploads, uploads + 1);
     g.act(1);
-    EXPECT_EQ(img->replacedColors.size(), 2u);
+    EXPECT_EQ(img->replacedColors.size(), 1u) << "red is red again: only blue, which goes red, is named";
     EXPECT_EQ(img->getPixel(1, 1), 0xFF0000FFu) << "opaque red again";
-    // Dropped pixels come back with every replacement, in order.
+    // Dropped pixels come back with the replacements.
     img->cleanPixelBuffer();
     EXPECT_EQ(img->getPixel(2, 2), 0xFF0000FFu);
 }

@@ -198,6 +198,31 @@ TEST(ObjectSelection, ActionOnCurrentEmptyObjectInfoFindsNothing) {
     EXPECT_EQ(f.ev.get_ExpressionObjects(0), nullptr) << "after the action: nothing";
 }
 
+// An action on a qualifier whose object infos the conditions left current
+// and empty finds no object; one whose object infos no condition touched
+// acts on their objects.
+TEST(ObjectSelection, AQualifierWhoseConditionsKeptNoObjectActsOnNone) {
+    struct Case {
+        const char* name;
+        bool emptied;
+        int expected;
+    } cases[] = {{"emptied by a condition", true, -1}, {"untouched", false, 0}};
+    for (const Case& c : cases) {
+        Frame f({2, 1});
+        f.qualifier({0, 1});
+        const int16_t q = static_cast<int16_t>(0x8000);
+        f.ev.rh2EventCount = 1;
+        if (c.emptied) f.filter(q, [](int) { return false; });
+        f.ev.rh2ActionCount++;
+        f.ev.rh2ActionOn = true;
+        uint8_t bytes[16] = {};
+        tagEVT* action = reinterpret_cast<tagEVT*>(bytes);
+        action->evtOiList = q;
+        CObject* o = f.ev.get_ActionObjects(action);
+        EXPECT_EQ(o != nullptr ? o->hoNumber : -1, c.expected) << c.name;
+    }
+}
+
 TEST(ObjectSelection, PickFromId) {
     Frame f({2});
     f.obj(1)->hoCreationId = 7;

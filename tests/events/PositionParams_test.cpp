@@ -47,7 +47,8 @@ std::vector<uint8_t> positionParam(const PositionCase& c, int16_t parentOi, int1
     return b;
 }
 
-// Ship at (200, 100) on layer 1 of three, facing right (direction 0).
+// Ship at (200, 100) on layer 1 of three, facing right (direction 0); its
+// action point lies 5 right of its hot spot and 2 above it.
 const PositionCase kCases[] = {
     {"absolute layer above the last is the last", false, 0, 10, 20, 0, 0, 0, 7, 0, true, 10, 20, UNTOUCHED, 2},
     {"absolute layer kept", false, 0, 10, 20, 0, 0, 0, 1, 0, true, 10, 20, UNTOUCHED, 1},
@@ -56,6 +57,7 @@ const PositionCase kCases[] = {
     {"absolute without direction", false, 0x0008, 1, 2, 0, 0, 1 << 5, 0, 0x10, true, 1, 2, -1, 0},
     {"outside the kill area", false, 0, -30000, 0, 0, 0, 0, 0, POSOPT_KILLAREA, false, 0, 0, 0, 0},
     {"relative offset on the parent's layer", true, 0, 5, -7, 0, 0, 1 << 3, 0, POSOPT_DIRECTION, true, 205, 93, 3, 1},
+    {"offset from the parent's action point", true, 0x0002, 5, -7, 0, 0, 0, 0, 0, true, 210, 91, UNTOUCHED, 1},
     {"polar, direction 4", true, 0x0001, 0, 0, 100, 4, 0, 0, 0, true, 270, 30, UNTOUCHED, 1},
     {"polar, direction 8", true, 0x0001, 0, 0, 100, 8, 0, 0, 0, true, 200, 0, UNTOUCHED, 1},
     {"polar, direction 0", true, 0x0001, 0, 0, 100, 0, 0, 0, 0, true, 300, 100, UNTOUCHED, 1},
@@ -67,7 +69,12 @@ class PositionParams : public testing::TestWithParam<PositionCase> {};
 
 dwzw::Application shipFrame(int16_t* ship) {
     dwzw::Application a;
-    int16_t image = a.addImage(dwzw::solidImage(8, 8, 0xFFFFFFFF));
+    dwzw::ImageRecord img = dwzw::solidImage(8, 8, 0xFFFFFFFF);
+    img.xSpot = 2;
+    img.ySpot = 4;
+    img.xAP = 7;
+    img.yAP = 2;
+    int16_t image = a.addImage(img);
     *ship = a.add(dwzw::Active{.name = "Ship", .images = {image}});
     a.frames.push_back({.layers = {dwzw::Layer{}, dwzw::Layer{}, dwzw::Layer{}},
                         .objects = {{.oi = *ship, .x = 200, .y = 100, .layer = 1}}});

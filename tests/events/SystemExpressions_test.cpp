@@ -10,6 +10,7 @@
 
 #include "application/CRunApp.h"
 #include "events/CEventProgram.h"
+#include "events/CRoutines.h"
 #include "events/CValue.h"
 #include "events/ExpressionTokens.h"
 #include "host/Clipboard.h"
@@ -111,6 +112,25 @@ TEST(SystemExpressions, StringFunctionsCountSixteenBitUnits) {
         {"f61", S(u"")},
         {"f67", S(u"iOS")},
     });
+}
+
+// A function whose arguments the end of a damaged stream cuts off reads
+// each missing argument as 0 or the empty string, as a missing parameter
+// does (no invalid code is reported), and nothing past the end.
+TEST(SystemExpressions, ArgumentsCutOffByTheEndReadAsZeroOrEmpty) {
+    const int before = invalidCodeCount();
+    run({
+        {"f19 '0", S(u"")},
+        {"f19", S(u"")},
+        {"f21 '0 , 1", S(u"")},
+        {"f22", I(0)},
+        {"f4", S(u"0")},
+        {"f41 5", I(5)},
+        {"f40 - 5", I(-5)},
+        {"f40 5", I(0)},
+        {"f62 0 , 3 , 4", I(5)},
+    });
+    EXPECT_EQ(invalidCodeCount(), before);
 }
 
 TEST(SystemExpressions, ConversionsAndRounding) {

@@ -1,6 +1,7 @@
 // The create actions: at a place, relative to each selected parent, by name,
 // and into a full object table.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -11,11 +12,13 @@ struct Game {
     Application a;
     int16_t ship = 0;
     int16_t dot = 0;
+    int16_t counter = 0;
 };
 
 // Three ships at x 100, 150 and 200 (y 40), a dot object info made only by
-// the events, and one group run once with the given first condition.
-Application shipsAndDotsGroups(const std::function<std::vector<Group>(const Game&)>& groups) {
+// the events, and one group run once with the given first condition; with a
+// counter after the dot when asked.
+Application shipsAndDotsGroups(const std::function<std::vector<Group>(const Game&)>& groups, bool withCounter = false) {
     Game g;
     Application& a = g.a;
     int16_t blue = a.addImage(solidImage(10, 10, 0x2040FFFF));
@@ -24,6 +27,7 @@ Application shipsAndDotsGroups(const std::function<std::vector<Group>(const Game
     g.dot = a.add(Active{.name = "Dot",
                          .images = {red},
                          .oeFlags = oe::movements | oe::animations | oe::values | oe::sprite | oe::notCreatedAtStart});
+    if (withCounter) g.counter = a.add(Counter{.name = "Picks"});
     EventProgram p;
     p.nConditions.fill(40);
     p.groups = groups(g);
@@ -31,6 +35,7 @@ Application shipsAndDotsGroups(const std::function<std::vector<Group>(const Game
                         {.oi = g.ship, .x = 150, .y = 40},
                         {.oi = g.ship, .x = 200, .y = 40},
                         {.oi = g.dot, .x = 0, .y = 0}}};
+    if (withCounter) f.objects.push_back({.oi = g.counter, .x = 10, .y = 200});
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;
@@ -142,6 +147,28 @@ Application fromFixedValues() {
     });
 }
 
+// Only the ships at x 150 and 200 pass the first condition; the first ship
+// (slot 0, creation number 1) is then no longer among them.
+Application fromFixedValuesOfFilteredShips() {
+    return shipsAndDotsGroups([](const Game& g) {
+        auto fixed = [](int32_t v) { return polledCondition(cnd::pickActiveFromFixed, 0, {expression({num(v)})}); };
+        auto onTheRight = [&g] { return xIs(g.ship, cmp::greaterOrEqual, {num(150)}); };
+        return std::vector<Group>{
+            {.conditions = {onTheRight(), fixed((1 << 16) | 0), once()}, .actions = {createAt(g, 1, 1)}},
+            {.conditions = {onTheRight(), fixed((2 << 16) | 1), once()}, .actions = {createDot(g, g.ship, 5, 3)}}};
+    });
+}
+
+// One ship picked at random, and a counter of the same event.
+Application oneActiveAtRandomAndACounter() {
+    return shipsAndDotsGroups(
+        [](const Game& g) {
+            return std::vector<Group>{{.conditions = {polledCondition(cnd::pickActive), once()},
+                                       .actions = {createDot(g, g.ship, 5, 3), addToCounter(g.counter, {num(1)})}}};
+        },
+        true);
+}
+
 const GameCase kCases[] = {
     {.name = "SelectActivesInAZone",
      .game = activesInAZone,
@@ -156,6 +183,14 @@ const GameCase kCases[] = {
      .ticks = 1,
      .expect = {{1, "objects.size", 5}, {1, "objects[3].x", 3}, {1, "objects[4].x", 5}}},
     {.name = "PickOneActiveAtRandom", .game = oneActiveAtRandom, .ticks = 2, .expect = {{2, "objects.size", 4}}},
+    {.name = "PickedAtRandomTheCounterStillCounts",
+     .game = oneActiveAtRandomAndACounter,
+     .ticks = 1,
+     .expect = {{1, "objects.size", 5}, {1, "objects[3].name", "Picks"}, {1, "objects[3].value", 1}}},
+    {.name = "PickFromAFixedValueOnlyAmongTheFiltered",
+     .game = fromFixedValuesOfFilteredShips,
+     .ticks = 1,
+     .expect = {{1, "objects.size", 4}, {1, "objects[3].x", 155}}},
     {.name = "PickFromAFixedValue",
      .game = fromFixedValues,
      .ticks = 1,

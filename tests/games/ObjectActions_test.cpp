@@ -6,6 +6,7 @@
 
 #include "BuildPaths.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -18,8 +19,6 @@ Event polled(Event e) {
     e.flags |= 0x20;
     return e;
 }
-Event always() { return polled(condition(-1, -1)); }
-Event once() { return polled(condition(-1, -6)); }
 Event globalIs(int n, int value) {
     return polled(condition(-1, -8, 0, {expression({num(n)}, 0, 52), expression({num(value)})}));
 }
@@ -119,6 +118,54 @@ GameCase bulletCase() {
         }
         return {};
     };
+    return c;
+}
+
+// A gun at (50, 100) whose action point lies 12 right and 5 below its hot
+// spot shoots once from its action point, with the shoot action or toward
+// (250, 105); its shooting animation (6) has two frames.
+Application gunShootingFromItsActionPoint(RoutineCode how) {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    ImageRecord grey = solidImage(16, 16, 0x808080FF);
+    grey.xSpot = 2;
+    grey.ySpot = 3;
+    grey.xAP = 14;
+    grey.yAP = 8;
+    const int16_t still = a.addImage(grey);
+    const int16_t flash1 = a.addImage(solidImage(16, 16, 0xFFA000FF));
+    const int16_t flash2 = a.addImage(solidImage(16, 16, 0xFFFF00FF));
+    const int16_t gun =
+        a.add(Active{.name = "Gun",
+                     .images = {still},
+                     .animations = {{.anim = 6, .images = {flash1, flash2}, .minSpeed = 100, .maxSpeed = 100}}});
+    const int16_t bullet =
+        a.add(Active{.name = "Bullet",
+                     .images = {a.addImage(solidImage(4, 4, 0xFFFF00FF))},
+                     .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
+    // From the gun's action point, in the gun's own direction.
+    Param shot = shootParam(bullet, 50, gun, ACTIVE, 0, 0);
+    shot.data[2] = 0x02 | 0x04;
+    std::vector<Param> params = {shot};
+    if (how.num == act::shootToward.num) params.push_back(positionParam(-1, 0, 250, 105));
+    return oneFrame(a, {{.oi = gun, .x = 50, .y = 100}, {.oi = bullet, .x = 0, .y = 0}},
+                    {{.conditions = {once()}, .actions = {action(how, gun, params)}}});
+}
+
+GameCase shotFromTheActionPointCase(const std::string& name, RoutineCode how) {
+    GameCase c{.name = name, .game = [how] { return gunShootingFromItsActionPoint(how); }, .ticks = 5};
+    c.expect = {
+        {1, "objects[1].name", "Bullet"}, {1, "objects[1].x", 62}, {1, "objects[1].y", 105}, {1, "objects[1].dir", 0}};
+    // Forced in the shooting loop at frame 0; +100 a loop, a frame passes
+    // above 100: frame 1 in loop 3, and the one loop ends in loop 4 on its
+    // last frame. The still animation is back in loop 5.
+    const int anims[] = {6, 6, 6, 6, 0};
+    const int frames[] = {0, 0, 1, 1, 0};
+    for (int t = 0; t < 5; t++) {
+        c.expect.push_back({t + 1, "objects[0].anim", anims[t]});
+        c.expect.push_back({t + 1, "objects[0].frame", frames[t]});
+    }
     return c;
 }
 
@@ -230,9 +277,39 @@ GameCase boxExpressionsCase() {
     return c;
 }
 
+// Three red and four blue squares, both of qualifier 0; their counts are
+// copied into globals 1 (through the qualifier), 2 and 3.
+Application countedThroughAQualifier() {
+    Application a;
+    a.header.gaCxWin = 320;
+    a.header.gaCyWin = 240;
+    const int16_t img = a.addImage(solidImage(8, 8, 0xFF0000FF));
+    ObjectInfo red = objectInfo(Active{.name = "Red", .images = {img}});
+    ObjectInfo blue = objectInfo(Active{.name = "Blue", .images = {img}});
+    red.common->qualifiers[0] = 0;
+    blue.common->qualifiers[0] = 0;
+    const int16_t r = a.add(red), b = a.add(blue);
+    const int16_t qualifier = static_cast<int16_t>(0x8000);
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.qualifiers = {{.oi = qualifier, .type = ACTIVE}};
+    p.groups = {{.conditions = {once()},
+                 .actions = {setGlobalValue(1, {objectValue(expr::objectCount, qualifier)}),
+                             setGlobalValue(2, {objectValue(expr::objectCount, r)}),
+                             setGlobalValue(3, {objectValue(expr::objectCount, b)})}}};
+    Frame f{.width = 320, .height = 240};
+    for (int i = 0; i < 7; i++)
+        f.objects.push_back({.oi = i < 3 ? r : b, .x = static_cast<int16_t>(20 + 20 * i), .y = 40});
+    f.events = eventChunk(p, a.unicode);
+    a.frames = {f};
+    return a;
+}
+
 const GameCase kCases[] = {
     movedArrowCase(),
     bulletCase(),
+    shotFromTheActionPointCase("ShotFromTheActionPoint", act::shoot),
+    shotFromTheActionPointCase("ShotTowardAPointFromTheActionPoint", act::shootToward),
     forcedAnimationCase(),
     {.name = "PastedAndRecoloured",
      .game = pastedAndRecoloured,
@@ -240,6 +317,10 @@ const GameCase kCases[] = {
      .expect = {{2, "objects[0].x", 100}},
      .pictureTolerance = 2},
     boxExpressionsCase(),
+    {.name = "ObjectsCountedThroughAQualifier",
+     .game = countedThroughAQualifier,
+     .ticks = 1,
+     .expect = {{1, "globals[0]", 7}, {1, "globals[1]", 3}, {1, "globals[2]", 4}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ObjectActions, GameCases, testing::ValuesIn(kCases), caseName);

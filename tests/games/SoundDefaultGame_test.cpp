@@ -1,6 +1,7 @@
-// The default game's sounds, wired into a small game as the default game
-// would wire them: the tune loops from the frame's first loop at 40 %, the
-// jump plays when fire 1 is pressed.
+// The default game beside the player, as the build writes it: its tune
+// loops on a channel of its own from the first loop, at 40 %, and goes on
+// through every other sound the game plays (the pick-up when the score
+// reaches 4, the jump when fire 1 is pressed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,15 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "BuildPaths.h"
-#include "dwzwriter/DefaultGameSounds.h"
-#include "dwzwriter/Sounds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int PERIOD = 44100 / 50;
+// The default game runs at 60 frames a second; the recording is 44100 Hz
+// stereo.
+constexpr int PERIOD = 44100 / 60;
+// The tune: seven notes of a quarter second (15 ticks) and a rest of one,
+// two seconds (120 ticks) a pass, from the first tick.
+constexpr int PASS = 120, NOTES_END = 105, NOTE = 15;
 
 // Root mean square of the left channel of tick t (from 1).
 double energy(const std::vector<uint8_t>& wav, int t) {
@@ -28,42 +35,82 @@ double energy(const std::vector<uint8_t>& wav, int t) {
     }
     return std::sqrt(sum / PERIOD);
 }
+
+struct Playthrough {
+    const char* name;
+    std::string input;
+    int ticks;
+};
+
+struct Recording {
+    std::vector<uint8_t> wav;
+    int secondFrameFrom = 0;  // the first tick in the second frame; 0: never
+};
+
+Recording record(const Playthrough& r) {
+    fs::path dir = fs::temp_directory_path() / ("dwzsounddefault-" + std::to_string(getpid()) + "-" + r.name);
+    fs::create_directories(dir);
+    std::ofstream((dir / "input.txt").string()) << r.input;
+    std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + DWZ_BINARY_DIR + "/Application.dwz' --ticks " +
+                      std::to_string(r.ticks) + " --input '" + (dir / "input.txt").string() + "' --wav '" +
+                      (dir / "out.wav").string() + "' --trace '" + (dir / "trace.jsonl").string() + "'";
+    Recording out;
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream in(dir / "out.wav", std::ios::binary);
+        out.wav.assign(std::istreambuf_iterator<char>(in), {});
+        std::ifstream trace(dir / "trace.jsonl");
+        for (std::string line; out.secondFrameFrom == 0 && std::getline(trace, line);) {
+            auto j = nlohmann::json::parse(line);
+            if (j["frame"] == 1) out.secondFrameFrom = j["tick"].get<int>();
+        }
+    }
+    fs::remove_all(dir);
+    return out;
+}
+
+// The ticks from `from` to `to` that lie inside a note of the tune started
+// at tick `start` (their first and last ticks aside: the notes fade) yet
+// are silent.
+std::string silentNotes(const std::vector<uint8_t>& wav, int start, int from, int to) {
+    std::string silent;
+    for (int t = from; t <= to; t++) {
+        const int inPass = (t - start) % PASS, inNote = inPass % NOTE;
+        if (inPass >= NOTES_END || inNote == 0 || inNote == NOTE - 1) continue;
+        if (energy(wav, t) < 0.02) silent += std::to_string(t) + " ";
+    }
+    return silent;
+}
 }  // namespace
 
-TEST(SoundDefaultGame, TuneLoopsFromTheStartAndTheJumpAddsToIt) {
-    using namespace dwzw;
-    Application a;
-    a.header.gaCxWin = a.header.gaCyWin = 64;
-    a.header.frameRate = 50;
-    a.header.gaFlags = 0x400;
-    a.globalValues = {0};
-    DefaultGameSounds s = addDefaultGameSounds(a);
-    ASSERT_EQ(wavDurationMs(a.sounds[size_t(s.tune)].data), 2000);
-    ASSERT_EQ(wavDurationMs(a.sounds[size_t(s.jump)].data), 250);
-    EventProgram p;
-    p.nConditions.fill(40);
-    p.groups = defaultGameSoundGroups(s);
-    Frame f{.width = 64, .height = 64, .name = "Sounds"};
-    f.events = eventChunk(p, a.unicode);
-    a.frames.push_back(f);
+// With no input the pick-up plays about three seconds in; ten seconds are
+// five passes of the tune.
+TEST(SoundDefaultGame, TuneGoesOnToTheEndWithNoInput) {
+    const Playthrough run{"quiet", "", 600};
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    EXPECT_EQ(silentNotes(r.wav, 1, 1, run.ticks), "") << "ticks of the tune's notes heard as silence";
+    for (int pass = 0; pass < run.ticks / PASS; pass++)
+        EXPECT_LT(energy(r.wav, pass * PASS + 113), 0.005) << "the rest of pass " << pass;
+}
 
-    fs::path dir = fs::temp_directory_path() / ("dwzsounddefault-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    ASSERT_TRUE(a.writeFile((dir / "game.dwz").string()));
-    std::ofstream((dir / "input.txt").string()) << "150 joystick 16\n";
-    std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + (dir / "game.dwz").string() +
-                      "' --ticks 200 --input '" + (dir / "input.txt").string() + "' --wav '" +
-                      (dir / "out.wav").string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "out.wav", std::ios::binary);
-    std::vector<uint8_t> wav((std::istreambuf_iterator<char>(in)), {});
-    fs::remove_all(dir);
-    ASSERT_EQ(wav.size(), 44u + 200u * PERIOD * 4);
-    // The tune's notes play through the first two seconds and again after
-    // (its last quarter second is a rest).
-    for (int t : {5, 40, 80, 105, 140}) EXPECT_GT(energy(wav, t), 0.02) << "tick " << t;
-    EXPECT_LT(energy(wav, 95), 0.005) << "the rest";
-    // At 40 % the tune stays quiet; the jump on top of it is louder.
-    EXPECT_LT(energy(wav, 140), 0.1);
-    EXPECT_GT(energy(wav, 152), energy(wav, 140) * 1.5);
+// The jump plays on top of the tune: louder than the tune alone, and the
+// tune's notes go on after it.
+TEST(SoundDefaultGame, JumpPlaysOverTheTune) {
+    const Playthrough run{"jump", "150 joystick 16\n", 200};
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    // At 40 % the tune stays quiet.
+    EXPECT_LT(energy(r.wav, 140), 0.1);
+    EXPECT_GT(energy(r.wav, 152), energy(r.wav, 140) * 1.5);
+    EXPECT_EQ(silentNotes(r.wav, 1, 150, run.ticks), "");
+}
+
+// Walking left through the door: the end of the first frame stops every
+// sound, and the second room starts the tune again.
+TEST(SoundDefaultGame, SecondRoomPlaysTheTuneToo) {
+    const Playthrough run{"door", "1 joystick 4\n", 200};
+    Recording r = record(run);
+    ASSERT_EQ(r.wav.size(), 44u + size_t(run.ticks) * PERIOD * 4);
+    ASSERT_GT(r.secondFrameFrom, 0) << "the hero never reached the door";
+    EXPECT_EQ(silentNotes(r.wav, r.secondFrameFrom, r.secondFrameFrom, run.ticks), "");
 }

@@ -19,6 +19,7 @@
 #include "BuildPaths.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "dwzwriter/Sounds.h"
 #include "platform/SoundTestSupport.h"
 
@@ -69,7 +70,8 @@ std::vector<uint8_t> readFile(const fs::path& p) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-Recording play(const Application& game, int ticks, const std::string& name) {
+// Plays the game with the runner's input script (one event a line).
+Recording play(const Application& game, int ticks, const std::string& name, const std::string& input = "") {
     Recording run;
     fs::path dir = fs::temp_directory_path() / ("dwzsound-" + name + "-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -78,9 +80,10 @@ Recording play(const Application& game, int ticks, const std::string& name) {
         run.error = "cannot write the game";
         return run;
     }
+    std::ofstream(dir / "input.txt") << input;
     std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + file.string() + "' --ticks " + std::to_string(ticks) +
-                      " --wav '" + wav.string() + "' --trace '" + trace.string() + "' 2>'" +
-                      (dir / "err.txt").string() + "'";
+                      " --input '" + (dir / "input.txt").string() + "' --wav '" + wav.string() + "' --trace '" +
+                      trace.string() + "' 2>'" + (dir / "err.txt").string() + "'";
     int status = std::system(cmd.c_str());
     std::ifstream err(dir / "err.txt");
     std::stringstream errText;
@@ -102,11 +105,6 @@ Recording play(const Application& game, int ticks, const std::string& name) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     return run;
-}
-
-Event polled(Event e) {
-    e.flags = 0x20;
-    return e;
 }
 
 // A game whose global value 1 counts the loops; each step runs its actions
@@ -140,20 +138,21 @@ Application soundGame(const std::vector<SoundSpec>& sounds, const std::vector<St
     }
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {polled(condition(-1, -1))},
-                        .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}});
+    p.groups.push_back({.conditions = {always()}, .actions = {addToGlobalValue(1, {num(1)})}});
     for (const Step& s : steps) {
-        std::vector<Event> conditions = {
-            polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(s.loop)}, 0)}))};
-        for (const Event& c : s.conditions) conditions.push_back(polled(c));
+        std::vector<Event> conditions = {globalValueIs(1, cmp::equal, {num(s.loop)})};
+        for (Event c : s.conditions) {
+            c.flags = testedEveryLoop;
+            conditions.push_back(c);
+        }
         p.groups.push_back({.conditions = conditions, .actions = s.actions});
     }
     // Every sound is named by a sample parameter somewhere, so that the
     // frame loads it with its flags: a group that never runs.
     std::vector<Event> mentions;
     for (size_t i = 0; i < sounds.size(); i++)
-        mentions.push_back(action(-2, 6, 0, {sampleParam((*handles)[i], sounds[i].flags)}));
-    p.groups.push_back({.conditions = {polled(condition(-1, -2))}, .actions = mentions});
+        mentions.push_back(action(act::stopSample, 0, {sampleParam((*handles)[i], sounds[i].flags)}));
+    p.groups.push_back({.conditions = {polledCondition(cnd::never)}, .actions = mentions});
     Frame f{.width = 64, .height = 64, .name = "Sound"};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
@@ -164,13 +163,19 @@ Param sample(int16_t handle, int16_t flags = 0) { return sampleParam(handle, fla
 Param n(int v) { return expression({num(v)}); }
 
 // Sound actions.
-Event playSample(int16_t h) { return action(-2, 0, 0, {sample(h)}); }
-Event playLoops(int16_t h, int loops, int16_t flags = 0) { return action(-2, 4, 0, {sample(h, flags), n(loops)}); }
-Event playOnChannel(int16_t h, int channel, int loops) { return action(-2, 12, 0, {sample(h), n(channel), n(loops)}); }
-Event stopSample(int16_t h) { return action(-2, 6, 0, {sample(h)}); }
-Event pauseAll() { return action(-2, 24); }
-Event resumeAll() { return action(-2, 25); }
-Event setFrequency(int channel, int hz) { return action(-2, 32, 0, {n(channel), n(hz)}); }
+Event playSample(int16_t h) { return action(act::playSample, 0, {sample(h)}); }
+Event playLoops(int16_t h, int loops, int16_t flags = 0) {
+    return action(act::playSampleLoops, 0, {sample(h, flags), n(loops)});
+}
+Event playOnChannel(int16_t h, int channel, int loops) {
+    return action(act::playSampleOnChannelLoops, 0, {sample(h), n(channel), n(loops)});
+}
+Event stopSample(int16_t h) { return action(act::stopSample, 0, {sample(h)}); }
+Event pauseAll() { return action(act::pauseAllSounds); }
+Event resumeAll() { return action(act::resumeAllSounds); }
+Event setFrequency(int channel, int hz) { return action(act::setChannelFrequency, 0, {n(channel), n(hz)}); }
+Event setSampleFrequency(int16_t h, int hz) { return action(act::setSampleFrequency, 0, {sample(h), n(hz)}); }
+Event setSampleVolume(int16_t h, int volume) { return action(act::setSampleVolume, 0, {sample(h), n(volume)}); }
 
 Tone tone(double seconds, double hz = 441, double amplitude = 0.5) {
     return Tone{
@@ -217,14 +222,15 @@ static SoundSpec compressed(int format) {
                      .duration = 500};
 }
 
-// A case: the game's sounds and steps, the ticks to run and a check of the
-// recording (empty: as expected).
+// A case: the game's sounds and steps, the ticks to run, a check of the
+// recording (empty: as expected) and the runner's input script.
 struct SoundCase {
     std::string name;
     std::vector<SoundSpec> sounds;
     std::vector<Step> steps;
     int ticks;
     std::function<std::string(const Recording&)> check;
+    std::string input = "";
 };
 
 void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
@@ -309,6 +315,15 @@ const std::vector<SoundCase> kCases = {
          // 7 ticks played at own speed, the 43 left at double speed: 22 ticks.
          return out + heardExactly(r, r.at(3), r.at(10) + 21);
      }},
+    // The application resigns at tick 20 (its sounds pause, the device
+    // stops) and becomes active at tick 30: the looping sound is heard again
+    // from that tick.
+    {"BecomingActiveAgainBringsTheSoundBack",
+     {{tone(0.1)}},
+     {{3, {playLoops(0, 0)}}},
+     50,
+     [](const Recording& r) { return heardExactly(r, r.at(3), 19) + heardExactly(r, 30, 50); },
+     "20 resign-active\n30 become-active\n"},
 };
 
 class SoundCases : public testing::TestWithParam<SoundCase> {};
@@ -317,7 +332,7 @@ TEST_P(SoundCases, Recording) {
     const SoundCase& c = GetParam();
     std::vector<int16_t> h;
     Application g = soundGame(c.sounds, c.steps, &h);
-    Recording r = play(g, c.ticks, c.name);
+    Recording r = play(g, c.ticks, c.name, c.input);
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.ticks(), c.ticks) << "the recording has one period a tick";
     for (const Step& s : c.steps) ASSERT_GT(r.at(s.loop), 0) << "loop " << s.loop << " never ran";
@@ -339,19 +354,19 @@ TEST(SoundGames, TheSameRunWritesTheSameBytes) {
 }
 
 namespace {
-Event addToGlobal(int global, std::vector<Token> value) {
-    return action(-1, 5, 0, {expression({num(global)}, 0, 59), expression(std::move(value))});
-}
 Event negate(Event e) {
     e.flags2 = 1;
     return e;
 }
 // A sound expression with its argument.
-std::vector<Token> soundExp(int number, Token argument) { return {token(code(-2, number)), argument, close()}; }
+std::vector<Token> soundExp(RoutineCode c, Token argument) { return functionCall(c, {{argument}}); }
 }  // namespace
 
 // The conditions and expressions of the sound object as a game sees them,
-// each kept in a global value (1 for a condition that held).
+// each kept in a global value (1 for a condition that held). Positions are
+// set to a quarter and an eighth of a second (exact in binary) and read in
+// the same loop, before the sound moves on: the source's position plus
+// 25 ms.
 TEST(SoundGames, ConditionsAndExpressions) {
     enum {
         COUNT = 1,
@@ -375,44 +390,62 @@ TEST(SoundGames, ConditionsAndExpressions) {
         NO_SOUND_PLAYING_AFTER_STOP,
         SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40,
         NAME_IN_OTHER_CASE,
+        POSITION_CHANNEL_3_SET_TO_250,
+        POSITION_BY_NAME_SET_TO_125,
+        VOLUME_BY_NAME_SET_TO_30,
+        VOLUME_CHANNEL_3_AFTER_SAMPLE_SET,
+        FREQUENCY_BY_NAME_SET_BY_NAME,
+        FREQUENCY_CHANNEL_3_SET_BY_NAME,
         N
     };
     auto holds = [](int global, Event c) { return std::pair<int, Event>{global, c}; };
     auto conditionsAt = [](int loop, std::vector<std::pair<int, Event>> list) {
         std::vector<Step> steps;
-        for (auto& [global, c] : list) steps.push_back({loop, {addToGlobal(global, {num(1)})}, {c}});
+        for (auto& [global, c] : list) steps.push_back({loop, {addToGlobalValue(global, {num(1)})}, {c}});
         return steps;
     };
-    auto channelCnd = [](int number, int channel) { return condition(-2, number, 0, {n(channel)}); };
+    auto channelCnd = [](RoutineCode c, int channel) { return condition(c, 0, {n(channel)}); };
+    auto keep = [](int global, std::vector<Token> value) { return addToGlobalValue(global, std::move(value)); };
     std::vector<Step> steps = {{2, {playOnChannel(0, 3, 0)}}};
-    for (auto& s :
-         conditionsAt(3, {holds(NO_SUCH_CHANNEL_0_NOT_PLAYING, channelCnd(-8, 0)),
-                          holds(NO_SUCH_CHANNEL_33_NOT_PLAYING, channelCnd(-8, 33)),
-                          holds(CHANNEL_3_NOT_PLAYING, channelCnd(-8, 3)), holds(CHANNEL_0_PAUSED, channelCnd(-9, 0)),
-                          holds(CHANNEL_0_PAUSED_NEGATED, negate(channelCnd(-9, 0))),
-                          holds(CHANNEL_0_NOT_PLAYING_NEGATED, negate(channelCnd(-8, 0))),
-                          holds(STUB_NEGATED, negate(condition(-2, -2))),
-                          holds(SAMPLE_NOT_PLAYING, condition(-2, -1, 0, {sample(0)})),
-                          holds(NO_SOUND_PLAYING, condition(-2, -3))}))
+    for (auto& s : conditionsAt(3, {holds(NO_SUCH_CHANNEL_0_NOT_PLAYING, channelCnd(cnd::channelNotPlaying, 0)),
+                                    holds(NO_SUCH_CHANNEL_33_NOT_PLAYING, channelCnd(cnd::channelNotPlaying, 33)),
+                                    holds(CHANNEL_3_NOT_PLAYING, channelCnd(cnd::channelNotPlaying, 3)),
+                                    holds(CHANNEL_0_PAUSED, channelCnd(cnd::channelPaused, 0)),
+                                    holds(CHANNEL_0_PAUSED_NEGATED, negate(channelCnd(cnd::channelPaused, 0))),
+                                    holds(CHANNEL_0_NOT_PLAYING_NEGATED, negate(channelCnd(cnd::channelNotPlaying, 0))),
+                                    // Number -2 is a stub slot.
+                                    holds(STUB_NEGATED, negate(condition(-2, -2))),
+                                    holds(SAMPLE_NOT_PLAYING, condition(cnd::sampleNotPlaying, 0, {sample(0)})),
+                                    holds(NO_SOUND_PLAYING, condition(cnd::noSoundPlaying))}))
         steps.push_back(s);
-    steps.push_back(
-        {3,
-         {addToGlobal(MAIN_VOLUME, {token(code(-2, 0))}), addToGlobal(DURATION_CHANNEL_3, soundExp(9, num(3))),
-          addToGlobal(DURATION_BY_NAME, soundExp(8, str("s0"))),
-          addToGlobal(FREQUENCY_BY_NAME_UNSET, soundExp(10, str("s0"))),
-          addToGlobal(NAME_IN_OTHER_CASE, soundExp(8, str("S0")))}});
-    steps.push_back({4, {action(-2, 13, 0, {n(3)})}});
-    for (auto& s : conditionsAt(
-             5, {holds(CHANNEL_3_PAUSED, channelCnd(-9, 3)), holds(SAMPLE_PAUSED, condition(-2, -6, 0, {sample(0)}))}))
+    steps.push_back({3,
+                     {keep(MAIN_VOLUME, functionCall(expr::mainVolume)),
+                      keep(DURATION_CHANNEL_3, soundExp(expr::channelDuration, num(3))),
+                      keep(DURATION_BY_NAME, soundExp(expr::sampleDuration, str("s0"))),
+                      keep(FREQUENCY_BY_NAME_UNSET, soundExp(expr::sampleFrequency, str("s0"))),
+                      keep(NAME_IN_OTHER_CASE, soundExp(expr::sampleDuration, str("S0"))),
+                      action(act::setChannelPosition, 0, {n(3), n(250)}),
+                      keep(POSITION_CHANNEL_3_SET_TO_250, soundExp(expr::channelPosition, num(3))),
+                      action(act::setSamplePosition, 0, {sample(0), n(125)}),
+                      keep(POSITION_BY_NAME_SET_TO_125, soundExp(expr::samplePosition, str("s0"))),
+                      setSampleVolume(0, 30), keep(VOLUME_BY_NAME_SET_TO_30, soundExp(expr::sampleVolume, str("s0"))),
+                      keep(VOLUME_CHANNEL_3_AFTER_SAMPLE_SET, soundExp(expr::channelVolume, num(3)))}});
+    steps.push_back({4, {action(act::pauseChannel, 0, {n(3)})}});
+    for (auto& s : conditionsAt(5, {holds(CHANNEL_3_PAUSED, channelCnd(cnd::channelPaused, 3)),
+                                    holds(SAMPLE_PAUSED, condition(cnd::samplePaused, 0, {sample(0)}))}))
         steps.push_back(s);
     steps.push_back({6, {setFrequency(3, 50000)}});
     steps.push_back({7,
-                     {addToGlobal(FREQUENCY_BY_NAME, soundExp(10, str("s0"))),
-                      addToGlobal(FREQUENCY_CHANNEL_3, soundExp(11, num(3)))}});
-    steps.push_back({8, {action(-2, 1)}});
-    for (auto& s : conditionsAt(9, {holds(NO_SOUND_PLAYING_AFTER_STOP, condition(-2, -3))})) steps.push_back(s);
+                     {keep(FREQUENCY_BY_NAME, soundExp(expr::sampleFrequency, str("s0"))),
+                      keep(FREQUENCY_CHANNEL_3, soundExp(expr::channelFrequency, num(3))), setSampleFrequency(0, 30000),
+                      keep(FREQUENCY_BY_NAME_SET_BY_NAME, soundExp(expr::sampleFrequency, str("s0"))),
+                      keep(FREQUENCY_CHANNEL_3_SET_BY_NAME, soundExp(expr::channelFrequency, num(3)))}});
+    steps.push_back({8, {action(act::stopAllSounds)}});
+    for (auto& s : conditionsAt(9, {holds(NO_SOUND_PLAYING_AFTER_STOP, condition(cnd::noSoundPlaying))}))
+        steps.push_back(s);
     steps.push_back({10, {playOnChannel(0, 40, 1)}});
-    for (auto& s : conditionsAt(11, {holds(SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40, condition(-2, -1, 0, {sample(0)}))}))
+    for (auto& s : conditionsAt(
+             11, {holds(SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40, condition(cnd::sampleNotPlaying, 0, {sample(0)}))}))
         steps.push_back(s);
 
     std::vector<int16_t> h;
@@ -440,6 +473,12 @@ TEST(SoundGames, ConditionsAndExpressions) {
         {NO_SOUND_PLAYING_AFTER_STOP, 1},
         {SAMPLE_NOT_PLAYING_AFTER_CHANNEL_40, 1},
         {NAME_IN_OTHER_CASE, 0},
+        {POSITION_CHANNEL_3_SET_TO_250, 275},
+        {POSITION_BY_NAME_SET_TO_125, 150},
+        {VOLUME_BY_NAME_SET_TO_30, 30},
+        {VOLUME_CHANNEL_3_AFTER_SAMPLE_SET, 30},
+        {FREQUENCY_BY_NAME_SET_BY_NAME, 30000},
+        {FREQUENCY_CHANNEL_3_SET_BY_NAME, 30000},
     };
     for (auto [global, value] : expected) EXPECT_EQ(r.last["globals"][global - 1], value) << "global value " << global;
 }

@@ -155,19 +155,25 @@ TEST(CImagePixels, ColourReplacementTouchesOnlyExactPixelsAndSurvivesReloads) {
             w.push_back(static_cast<uint16_t>(b.img->data[i * 2] | b.img->data[i * 2 + 1] << 8));
         return w;
     };
-    b.img->replacedColors.push_back({255, 0, 0, 0, 0, 255, false});
-    b.img->replaceColors();
+    b.img->addReplacedColor({255, 0, 0, 0, 0, 255, false});
     EXPECT_EQ(words(), std::vector<uint16_t>({0x001F, 0xF801, 0x001F}));
-    // The list is applied in order: blue then goes green, the old red with it.
-    b.img->replacedColors.push_back({0, 0, 255, 0, 255, 0, false});
-    b.img->replaceColors();
+    // A replacement takes what earlier ones made: blue then goes green, the
+    // old red with it.
+    b.img->addReplacedColor({0, 0, 255, 0, 255, 0, false});
     EXPECT_EQ(words(), std::vector<uint16_t>({0x07E0, 0xF801, 0x07E0}));
     b.img->cleanMemory();
     ASSERT_EQ(b.img->data, nullptr);
+    ASSERT_EQ(b.img->replacedColors.size(), 2u) << "red and blue are the colours changed";
     EXPECT_FALSE(b.img->replacedColors[0].applied);
     EXPECT_EQ(b.img->getPixel(0, 0), 0xFF00FF00u) << "the reload applies the list again";
     EXPECT_EQ(words(), std::vector<uint16_t>({0x07E0, 0xF801, 0x07E0}));
     EXPECT_TRUE(b.img->replacedColors[1].applied);
+    // The list's records apply together: each names a colour of the file's
+    // pixels and the colour it has now.
+    b.img->cleanMemory();
+    b.img->replacedColors = {{0, 0, 255, 255, 0, 0, false}, {255, 0, 0, 0, 0, 255, false}};
+    b.img->replaceColors();
+    EXPECT_EQ(words(), std::vector<uint16_t>({0x001F, 0xF801, 0xF800})) << "red and blue swapped";
 
     // Format 0 keeps alpha; an image without pixels answers false, entry applied.
     auto img = CImage::initWithWidth(2, 1);

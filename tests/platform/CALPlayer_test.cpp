@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/AudioFixture.h"
 #include "platform/CSound.h"
@@ -146,4 +147,25 @@ TEST_F(CALPlayerTest, StopDeletesTheSourceAndEmptiesTheSlot) {
     EXPECT_EQ(player.pSources[4], 0u);
     EXPECT_EQ(player.pSounds[4], nullptr);
     EXPECT_LT(energy(render(player.mDevice, 2000)), 1e-6);
+}
+
+// OpenAL Soft gives a device 256 sources. Sub-applications that each fill
+// their 32 slots with sounds that end by themselves, then go away, must
+// give them back (a sub-application's player was to free nothing): after
+// ten of them (320 sources) the top level still plays.
+TEST_F(CALPlayerTest, ReleasedSubApplicationPlayersGiveTheirSourcesBack_Departure) {
+    CALPlayer player;
+    auto sound = soundWithBuffer(&player);
+    for (int release = 0; release < 10; release++) {
+        SCOPED_TRACE("sub-application " + std::to_string(release));
+        auto sub = std::make_unique<CALPlayer>(&player);
+        for (int c = 0; c < CALPlayer::NSOURCES; c++) ASSERT_EQ(sub->play(sound.get(), 1, c), c);
+        render(player.mDevice, 4410);
+        for (int c = 0; c < CALPlayer::NSOURCES; c++) {
+            EXPECT_FALSE(sub->checkPlaying(c));
+            ASSERT_NE(sub->pSources[size_t(c)], 0u) << "slot " << c << " got no source";
+        }
+    }
+    ASSERT_EQ(player.play(sound.get(), 1, 0), 0);
+    EXPECT_GT(energy(render(player.mDevice, 2205)), 0.05);
 }

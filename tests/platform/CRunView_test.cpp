@@ -353,7 +353,8 @@ TEST(CRunViewControllers, TheScreenStaysOnWhileAControllerIsConnected) {
         LaunchedApp l(frameWithOptions(options));
         ASSERT_NE(l.app, nullptr);
         ASSERT_TRUE(l.tick());
-        EXPECT_FALSE(idleTimer().disabled()) << "connected before binding";
+        // A controller connected before binding is not announced: the frame decides.
+        EXPECT_EQ(idleTimer().disabled(), options == 0x10) << "connected before binding";
         auto second = VirtualGamepad::attach(GamepadProfile::None, &error);
         ASSERT_TRUE(l.tick());
         EXPECT_TRUE(idleTimer().disabled()) << "connected later";
@@ -363,6 +364,22 @@ TEST(CRunViewControllers, TheScreenStaysOnWhileAControllerIsConnected) {
         second.reset();
         ASSERT_TRUE(l.tick());
         EXPECT_EQ(idleTimer().disabled(), options == 0x10) << "none is left";
+    }
+    idleTimer().setDisabled(false);
+}
+
+// Each frame start sets whether the screen stays on from the frame's own
+// option 0x10, whatever the previous frame asked.
+TEST(CRunViewControllers, EachFrameDecidesWhetherTheScreenStaysOn) {
+    for (bool before : {false, true}) {
+        for (int16_t options : {0, 0x10}) {
+            SCOPED_TRACE(testing::Message() << "before " << before << ", frame options " << options);
+            idleTimer().setDisabled(before);
+            LaunchedApp l(frameWithOptions(options));
+            ASSERT_NE(l.app, nullptr);
+            ASSERT_TRUE(l.tick());
+            EXPECT_EQ(idleTimer().disabled(), options == 0x10);
+        }
     }
     idleTimer().setDisabled(false);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/AudioFixture.h"
 #include "platform/CALPlayer.h"
 #include "platform/CSound.h"
@@ -201,4 +203,39 @@ TEST_F(CSoundPlayerLoopback, InterruptionPausesTheDeviceAndResumesTheSounds) {
     x.m().audioSessionInterrupted(0);
     EXPECT_FALSE(x.m().isChannelPaused(0));
     EXPECT_GT(energy(render(x.app().ALPlayer->mDevice, 2000)), 0.05);
+}
+
+// What the mixer sets reaches the sounds already playing, as their
+// sources' gain and pitch: the main volume every channel, a sample's volume
+// and frequency only the channels holding that sample (b, on channel 1).
+TEST_F(CSoundPlayerLoopback, SettingsReachThePlayingSounds) {
+    struct Case {
+        const char* name;
+        std::function<void(CSoundPlayer&)> set;
+        float gain0, gain1, pitch0, pitch1;
+    } cases[] = {
+        {"main volume 25", [](CSoundPlayer& m) { m.setMainVolume(25); }, 0.25f, 0.25f, 1, 1},
+        {"sample b at 50", [](CSoundPlayer& m) { m.setVolumeSample(1, 50); }, 1, 0.5f, 1, 1},
+        {"sample b at 84000 Hz, twice its own speed", [](CSoundPlayer& m) { m.setFreqSample(1, 84000); }, 1, 1, 1, 2},
+        {"sample b at 21000 Hz", [](CSoundPlayer& m) { m.setFreqSample(1, 21000); }, 1, 1, 1, 0.5f},
+        {"sample b at 150000 Hz, held at 100000", [](CSoundPlayer& m) { m.setFreqSample(1, 150000); }, 1, 1, 1,
+         100000.0f / 42000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer x;
+        x.m().play(0, 0, 0, false);
+        x.m().play(1, 0, 1, false);
+        c.set(x.m());
+        const auto& sources = x.app().ALPlayer->pSources;
+        auto get = [&](size_t channel, ALenum what) {
+            ALfloat v = -1;
+            alGetSourcef(sources[channel], what, &v);
+            return v;
+        };
+        EXPECT_FLOAT_EQ(get(0, AL_GAIN), c.gain0);
+        EXPECT_FLOAT_EQ(get(1, AL_GAIN), c.gain1);
+        EXPECT_FLOAT_EQ(get(0, AL_PITCH), c.pitch0);
+        EXPECT_FLOAT_EQ(get(1, AL_PITCH), c.pitch1);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/AudioFixture.h"
 #include "platform/CALPlayer.h"
@@ -86,13 +87,25 @@ TEST_F(CSoundTest, OpenALPositionStaysWithinTheDuration) {
     alGetSourcef(source, AL_SEC_OFFSET, &seconds);
     EXPECT_NEAR(seconds, 0.05, 0.001);
     EXPECT_NEAR(s->getPosition(), 75, 1) << "the source's position plus 25 ms";
-    // 172 ms + 25 lies 3 ms before the end: as it is; 174 ms + 25 is 1 ms
-    // before: the duration.
-    s->setPosition(172);
-    EXPECT_NEAR(s->getPosition(), 197, 1);
-    s->setPosition(176);
-    EXPECT_EQ(s->getPosition(), 200);
     EXPECT_EQ(s->getPitch(), -1);
+}
+
+// The source at 250 ms (a quarter second, exact in binary) reads as 275:
+// less than 2 ms before the end it reads as the duration. The record's
+// duration is set on its own; the sound is half a second long.
+TEST_F(CSoundTest, OpenALPositionLessThanTwoMsBeforeTheEndIsTheDuration) {
+    struct Case {
+        int32_t duration;
+        int position;
+    } cases[] = {{278, 275}, {277, 275}, {276, 276}, {260, 260}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("duration " + std::to_string(c.duration));
+        SoundBankApp a({{"s", toneOf(0.5), 0, c.duration}});
+        CSound* s = a.sound(0);
+        s->play(1, 0);
+        s->setPosition(250);
+        EXPECT_EQ(s->getPosition(), c.position);
+    }
 }
 
 TEST_F(CSoundTest, PlatformPlayerReportsItsRateAndContinuesAfterAPause) {

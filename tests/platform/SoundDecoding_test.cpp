@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -199,4 +200,93 @@ TEST(SoundDecoding, ReadsPastTheEndGiveOnlyWhatRemains) {
     for (const Case& c : cases)
         EXPECT_EQ(soundFileReadable(c.size, c.position, c.count), c.readable)
             << "size " << c.size << " position " << c.position << " count " << c.count;
+}
+
+namespace {
+// The offset of the first occurrence of the bytes; npos when none.
+size_t find(const std::vector<uint8_t>& data, const std::string& bytes) {
+    auto at = std::search(data.begin(), data.end(), bytes.begin(), bytes.end());
+    return at == data.end() ? std::string::npos : size_t(at - data.begin());
+}
+void putBigEndian32(std::vector<uint8_t>& data, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) data[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+}  // namespace
+
+// A FLAC stream need not say how long it is (its STREAMINFO then counts 0
+// samples): rather than a block of the declared length, it decodes like
+// any other, cut at the block limit.
+TEST(SoundDecoding, FlacWithoutLengthDecodesUpToTheLimit_Departure) {
+    auto samples = soundtest::sine(8000, 1, 1000, 440);
+    auto flac = soundtest::encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, samples);
+    ASSERT_FALSE(flac.empty());
+    // "fLaC", the block header and the block and frame sizes (18 bytes in
+    // all), then 20 bits of rate, 3 of channels, 5 of depth and the 36 bits
+    // of the sample count.
+    ASSERT_EQ(find(flac, "fLaC"), 0u);
+    flac[21] &= 0xF0;
+    for (size_t i = 22; i < 26; i++) flac[i] = 0;
+    SoundFile probe;
+    ASSERT_TRUE(probe.open(flac.data(), flac.size()));
+    ASSERT_FALSE(probe.lengthKnown());
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        size_t frames;
+    } cases[] = {{"whole", MAX_PCM_BLOCK, 1000}, {"cut at 400 bytes", 400, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d;
+        d.ok = sound_data_decode_pcm16(flac.data(), flac.size(), &d.pcm, &d.size, &d.format, &d.rate, c.limit);
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.rate, 8000);
+        EXPECT_EQ(d.size, c.frames * 2);
+        EXPECT_EQ(d.pcm, std::vector<int16_t>(samples.begin(), samples.begin() + std::ptrdiff_t(c.frames)));
+    }
+}
+
+// The ALAC decoder sizes its buffers from the frame length the file
+// declares, FFmpeg its packets from the sample table: sizes that no file
+// of this length can hold are refused before anything is decoded, though
+// a decoder could try them.
+TEST(SoundDecoding, AlacDeclaringMoreThanItHoldsIsRefused_Departure) {
+    const auto samples = soundtest::sine(44100, 1, 4410, 440);
+    // The ALAC cookie (36 bytes, "alac") holds the frame length at 12.
+    auto withFrameLength = [](std::vector<uint8_t> data, uint32_t frames) {
+        size_t cookie = find(data, std::string("\0\0\0\x24"
+                                               "alac",
+                                               8));
+        if (cookie != std::string::npos) putBigEndian32(data, cookie + 12, frames);
+        return data;
+    };
+    // The sample table's first size: "stsz", version and flags, a common
+    // size (0), the count, then the sizes.
+    auto withFirstPacketOf = [](std::vector<uint8_t> data, uint32_t bytes) {
+        size_t table = find(data, "stsz");
+        if (table != std::string::npos) putBigEndian32(data, table + 16, bytes);
+        return data;
+    };
+    const auto caf = soundtest::ffmpegEncode("alac", "caf", 44100, 1, samples);
+    const auto m4a = soundtest::ffmpegEncode("alac", "ipod", 44100, 1, samples);
+    ASSERT_FALSE(caf.empty());
+    ASSERT_FALSE(m4a.empty());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        bool decodes;
+    } cases[] = {
+        {"as written: 4096 samples a frame", withFrameLength(caf, 4096), true},
+        {"frames of 131072 samples", withFrameLength(caf, 131072), false},
+        {"frames of 16 million samples", withFrameLength(caf, 0xF61000), false},
+        {"in MPEG-4, frames of 131072 samples", withFrameLength(m4a, 131072), false},
+        {"a packet of 1 MB", withFirstPacketOf(m4a, 1 << 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d = decode(c.data);
+        EXPECT_EQ(d.ok, c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(d.pcm, samples);
+        }
+    }
 }

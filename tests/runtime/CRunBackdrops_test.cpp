@@ -122,12 +122,16 @@ TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     EXPECT_FALSE(cm->testPoint(72, 32, 0)) << "the pasted obstacle's transparent half";
     ASSERT_NE(layer->pBkd2[0]->pSpr[0], nullptr);
     EXPECT_EQ(layer->pBkd2[0]->pSpr[0]->sprZOrder, 0x10000000);
+    // A paste shows its sprite at once: the layer needs no redraw.
+    EXPECT_EQ(layer->dwOptions & CLayer::FLOPT_REDRAW, 0) << "a paste set the layer's redraw option";
 
     run.deleteBackdrop2At(0, 72, 32, true);
     EXPECT_EQ(layer->pBkd2.size(), 1u) << "a fine removal on a transparent pixel misses";
+    EXPECT_EQ(layer->dwOptions & CLayer::FLOPT_REDRAW, 0) << "a removal that missed set the redraw option";
     run.deleteBackdrop2At(0, 62, 32, true);
     EXPECT_TRUE(layer->pBkd2.empty());
     EXPECT_NE(run.rh3Scrolling & 0x2, 0) << "a removal asks for a redraw";
+    EXPECT_NE(layer->dwOptions & CLayer::FLOPT_REDRAW, 0) << "a removal sets the layer's redraw option";
     p.tick();
     EXPECT_FALSE(cm->testPoint(62, 32, 0)) << "the redraw rebuilt the mask without the removed backdrop";
 
@@ -140,6 +144,14 @@ TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     for (CSprite* s = run.spriteGen->firstSprite; s != nullptr; s = s->objNext)
         if (s->sprZOrder >= 0x10000000) pasted++;
     EXPECT_EQ(pasted, 0) << "sprites of pasted backdrops left after resetFrameLayers";
+
+    layer->dwOptions &= ~CLayer::FLOPT_REDRAW;
+    run.activeToBackdrop(hero, 2, false);
+    ASSERT_EQ(layer->pBkd2.size(), 1u);
+    EXPECT_EQ(layer->dwOptions & CLayer::FLOPT_REDRAW, 0) << "a paste set the layer's redraw option";
+    run.deleteAllBackdrop2(0);
+    EXPECT_TRUE(layer->pBkd2.empty());
+    EXPECT_NE(layer->dwOptions & CLayer::FLOPT_REDRAW, 0) << "removing all sets the layer's redraw option";
 }
 
 // A redraw of a hidden layer takes the sprite only from a pasted backdrop

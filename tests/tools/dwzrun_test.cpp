@@ -108,6 +108,14 @@ TEST_P(ProgramRefusals, ExitStatusAndMessage) {
     tall.header.gaCxWin = 16;
     tall.header.gaCyWin = 4097;
     p.game("tall.dwz", tall);
+    dwzw::Application empty;
+    empty.header.gaCxWin = 0;
+    empty.header.gaCyWin = 0;
+    p.game("empty.dwz", empty);
+    dwzw::Application negative;
+    negative.header.gaCxWin = 320;
+    negative.header.gaCyWin = -240;
+    p.game("negative.dwz", negative);
     p.write("text.dwz", "hello, this is no game\n");
     p.write("short.dwz", "VOKE");
     fs::create_directory(p.dir / "folder");
@@ -146,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"two files", "dwzrun", "game.dwz old.dwz --ticks 1", 2, "one data file only"},
         Refusal{"missing file", "dwzrun", "none.dwz --ticks 1", 1, "cannot play none.dwz: no such file"},
         Refusal{"folder as file", "dwzrun", "folder --ticks 1", 1, "it is a folder"},
-        Refusal{"not a data file", "dwzrun", "text.dwz --ticks 1", 1, "not a data file"},
+        Refusal{"not a data file", "dwzrun", "text.dwz --ticks 1", 1,
+                "cannot play text.dwz: Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")"},
         Refusal{"header cut short", "dwzrun", "short.dwz --ticks 1", 1, "cut short"},
         Refusal{"another version", "dwzrun", "old.dwz --ticks 1", 1, "another version (0x0301"},
         Refusal{"script is a folder", "dwzrun", "game.dwz --ticks 1 --input folder", 2, "it is a folder"},
@@ -188,12 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot play huge.dwz: its window of 32767 x 32767 pixels is larger than 4096 a side"},
         Refusal{"window one wider than the cap", "dwzrun", "wide.dwz --ticks 1", 1, "larger than 4096 a side"},
         Refusal{"window one taller than the cap", "dwzrun", "tall.dwz --ticks 1", 1, "larger than 4096 a side"},
+        Refusal{"window of no size", "dwzrun", "empty.dwz --ticks 1 --png out.png", 1,
+                "cannot play empty.dwz: its window of 0 x 0 pixels is smaller than 1 a side"},
+        Refusal{"window of a negative height", "dwzrun", "negative.dwz --ticks 1", 1,
+                "its window of 320 x -240 pixels is smaller than 1 a side"},
+        Refusal{"player window of no size", "dwzplayer", "empty.dwz", 1,
+                "its window of 0 x 0 pixels is smaller than 1 a side"},
         Refusal{"player window beyond the size cap", "dwzplayer", "huge.dwz", 1,
                 "its window of 32767 x 32767 pixels is larger than 4096 a side"},
         Refusal{"player help", "dwzplayer", "--help", 0, "usage: dwzplayer [FILE]"},
         Refusal{"player option", "dwzplayer", "--fast", 2, "usage: dwzplayer [FILE]"},
         Refusal{"player missing file", "dwzplayer", "none.dwz", 1, "cannot play none.dwz: no such file"},
-        Refusal{"player not a data file", "dwzplayer", "text.dwz", 1, "not a data file"}),
+        Refusal{"player not a data file", "dwzplayer", "text.dwz", 1, "Invalid DWZ file format"}),
     [](const testing::TestParamInfo<Refusal>& i) {
         std::string s = i.param.name;
         for (auto& ch : s)
@@ -275,24 +290,38 @@ TEST(RunnerInput, WindowAtTheSizeCapPlays) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// A bad file is refused before the display opens: the loader's line and the
-// refusal are all the player prints, whatever the display system would say.
-TEST(PlayerRefusal, IsAllThePlayerPrints) {
+// A bad file is refused before the display and the audio device open: one
+// line naming the file and why is all the player or the runner prints,
+// whatever the display or the sound system would say.
+TEST(PlayerRefusal, IsOneLine) {
     ProgramRun p;
     ASSERT_FALSE(p.dir.empty());
     p.write("text.dwz", "hello, this is no game\n");
+    dwzw::Application a;
+    a.frames.resize(1);
+    std::vector<uint8_t> bytes = a.write();
+    bytes.resize(bytes.size() - 8);  // no end chunk
+    p.write("cut.dwz", std::string(bytes.begin(), bytes.end()));
     struct {
+        const char* program;
         const char* file;
         const char* says;
-    } cases[] = {{"none.dwz", "dwzplayer: cannot play none.dwz: no such file\n"},
-                 {"text.dwz",
-                  "dwzplayer: cannot play text.dwz: not a data file (it does not start with \"VOKE\" or \"VOKU\")\n"}};
-    const std::string loader = "Invalid DWZ file format\n";
-    // No display and no runtime folder: SDL's own drivers would complain.
+    } cases[] = {
+        {"dwzplayer", "none.dwz", "dwzplayer: cannot play none.dwz: no such file\n"},
+        {"dwzplayer", "text.dwz",
+         "dwzplayer: cannot play text.dwz: Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")\n"},
+        {"dwzplayer", "cut.dwz", "dwzplayer: cannot play cut.dwz: Invalid DWZ file format (its chunks are damaged)\n"},
+        {"dwzrun", "none.dwz --ticks 1", "dwzrun: cannot play none.dwz: no such file\n"},
+        {"dwzrun", "cut.dwz --ticks 1",
+         "dwzrun: cannot play cut.dwz: Invalid DWZ file format (its chunks are damaged)\n"},
+    };
+    // No display, no runtime folder and no audio device: SDL's and
+    // OpenAL's own drivers would complain.
     for (const auto& c : cases) {
-        Ran r = p.run("dwzplayer", c.file, "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
-        EXPECT_EQ(r.status, 1) << c.file;
-        EXPECT_EQ(r.err, loader + c.says) << c.file;
+        Ran r = p.run(c.program, c.file,
+                      "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ALSOFT_DRIVERS=none");
+        EXPECT_EQ(r.status, 1) << c.program << " " << c.file;
+        EXPECT_EQ(r.err, c.says) << c.program << " " << c.file;
     }
 }
 

@@ -413,9 +413,8 @@ int main(int argc, char** argv) {
     app->initWithPath(file);
     CRunApp::setRunApp(app);
     if (!documents.empty()) app->setDocumentsFolder(documents);
-    if (!app->load()) {
+    if (std::string problem = loadDataFile(*app); !problem.empty()) {
         CRunApp::setRunApp(nullptr);
-        std::string problem = app->loadProblem.empty() ? dataFileProblem(file) : app->loadProblem;
         std::fprintf(stderr, "dwzrun: cannot play %s: %s\n", file.c_str(), problem.c_str());
         return EXIT_NOT_LOADED;
     }

@@ -135,6 +135,9 @@ Application defaultGame() {
     app.header.gaCxWin = 640;
     app.header.gaCyWin = 480;
     app.header.frameRate = 60;
+    // Several sounds at once: with it off every play would take channel 0
+    // and the first jump would silence the looping tune for good.
+    app.header.gaFlags = 0x400;
     app.header.borderColour = 0x000000;
     app.header2 = AppHeader2{};
     // Global value 1 and player 1's score: a point a second; 2: the bonus that the
@@ -325,7 +328,8 @@ Application defaultGame() {
     uint32_t from = layout.events[kActivating][1] + 14;
     EventProgram program = draft;
     program.groups = groups(static_cast<int32_t>(layout.groups[kBlock]) - static_cast<int32_t>(from));
-    // The door at the left wall (or a score of 30) leads to a second frame.
+    // The door at the left wall (or a score of 30) leads to a second frame,
+    // where the tune starts again (a frame's end stops every sound).
     app.frames.push_back(frame);
     addFrameChanges(app, program,
                     {.sky = sky,
@@ -335,7 +339,8 @@ Application defaultGame() {
                      .patrol = critterOi,
                      .lives = livesOi,
                      .score = scoreOi,
-                     .title = title});
+                     .title = title},
+                    {defaultGameTuneGroup(sounds)});
     app.frames.front().events = eventChunk(program, app.unicode);
     return app;
 }

@@ -14,7 +14,8 @@ Event polled(Event e) {
 
 }  // namespace
 
-void addFrameChanges(Application& app, EventProgram& firstFrame, const DefaultGameObjects& oi) {
+void addFrameChanges(Application& app, EventProgram& firstFrame, const DefaultGameObjects& oi,
+                     std::vector<Group> secondFrameSounds) {
     constexpr int16_t GREATER_OR_EQUAL = 4, LOWER_OR_EQUAL = 2;
     constexpr int W = 640, H = 480, kGround = 448;
     // The door: the hero at the left wall. A score of 30 opens it too.
@@ -36,6 +37,7 @@ void addFrameChanges(Application& app, EventProgram& firstFrame, const DefaultGa
          .actions = {action(-7, 7, 0, {expression({num(1)})})}},
         {.conditions = {condition(-7, -5, 0)}, .actions = {action(-3, 5)}},
     };
+    for (Group& g : secondFrameSounds) second.groups.push_back(std::move(g));
     Frame frame{.width = W, .height = H, .background = 0x402010, .name = "Second room"};
     frame.objects = {{.oi = oi.sky, .x = 0, .y = 0},
                      {.oi = oi.ground, .x = 0, .y = kGround},

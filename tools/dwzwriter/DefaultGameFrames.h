@@ -4,6 +4,7 @@
 // patrol takes a life at each meeting and losing all lives starts the
 // application again.
 #include <cstdint>
+#include <vector>
 
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
@@ -23,7 +24,9 @@ struct DefaultGameObjects {
 };
 
 // Adds the leaving groups to the first frame's program (before its chunk is
-// written) and appends the second frame to the application.
-void addFrameChanges(Application& app, EventProgram& firstFrame, const DefaultGameObjects& oi);
+// written) and appends the second frame to the application, its program
+// ending with the given sound groups.
+void addFrameChanges(Application& app, EventProgram& firstFrame, const DefaultGameObjects& oi,
+                     std::vector<Group> secondFrameSounds = {});
 
 }  // namespace dwzw

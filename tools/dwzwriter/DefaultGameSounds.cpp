@@ -1,5 +1,6 @@
 #include "dwzwriter/DefaultGameSounds.h"
 
+#include "dwzwriter/Routines.h"
 #include "dwzwriter/Sounds.h"
 
 namespace dwzw {
@@ -31,24 +32,24 @@ DefaultGameSounds addDefaultGameSounds(Application& app) {
     return s;
 }
 
+Group defaultGameTuneGroup(const DefaultGameSounds& s) {
+    // Once, on the frame's first loop: the tune on channel 1, for ever, at 40 %.
+    return {.conditions = {once()},
+            .actions = {action(act::playSampleOnChannelLoops, 0,
+                               {sampleParam(s.tune, 0), expression({num(1)}), expression({num(0)})}),
+                        action(act::setChannelVolume, 0, {expression({num(1)}), expression({num(40)})})}};
+}
+
 std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s) {
-    auto polled = [](Event e) {
-        e.flags = 0x20;
-        return e;
-    };
     constexpr int16_t FIRE1 = 0x10;
     constexpr int16_t JOYSTICK_PARAM = 29;
     return {
-        // Once, on the frame's first loop: the tune on channel 1, for ever, at 40 %.
-        {.conditions = {polled(condition(-1, -6))},
-         .actions = {action(-2, 12, 0, {sampleParam(s.tune, 0), expression({num(1)}), expression({num(0)})}),
-                     action(-2, 17, 0, {expression({num(1)}), expression({num(40)})})}},
-        {.conditions = {condition(-7, -4, 0, {shortParam(JOYSTICK_PARAM, FIRE1)})},
-         .actions = {action(-2, 0, 0, {sampleParam(s.jump, 0)})}},
+        defaultGameTuneGroup(s),
+        {.conditions = {condition(cnd::joystickPressed, 0, {shortParam(JOYSTICK_PARAM, FIRE1)})},
+         .actions = {action(act::playSample, 0, {sampleParam(s.jump, 0)})}},
         // Once while the score stays at 4.
-        {.conditions = {polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(4)}, 0)})),
-                        polled(condition(-1, -7))},
-         .actions = {action(-2, 0, 0, {sampleParam(s.pickUp, 0)})}},
+        {.conditions = {globalValueIs(1, cmp::equal, {num(4)}), polledCondition(cnd::notAlways)},
+         .actions = {action(act::playSample, 0, {sampleParam(s.pickUp, 0)})}},
     };
 }
 

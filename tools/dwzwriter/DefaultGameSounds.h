@@ -1,12 +1,8 @@
 #pragma once
 // The default game's sounds: a jump, a pick-up and a short looping tune,
-// made by the writer, and the events that play them.
-//
-// Not called yet. To wire it into defaultGame(): after the object infos,
-//   DefaultGameSounds s = addDefaultGameSounds(app);
-// and append defaultGameSoundGroups(s) to the groups of both programs (the
-// draft and the final one) after the block's closing group, so that the
-// block's indices stay as they are.
+// made by the writer, and the events that play them. The tune keeps its
+// own channel only while the application plays several sounds at once
+// (header flag 0x400), as the default game does.
 #include <vector>
 
 #include "dwzwriter/DwzWriter.h"
@@ -27,5 +23,7 @@ DefaultGameSounds addDefaultGameSounds(Application& app);
 // loop; the jump plays when player 1 presses fire 1; the pick-up when the
 // score reaches 4 (global value 1, the moment the bonus block opens).
 std::vector<Group> defaultGameSoundGroups(const DefaultGameSounds& s);
+// The tune's group alone, for the second frame: it starts again there.
+Group defaultGameTuneGroup(const DefaultGameSounds& s);
 
 }  // namespace dwzw

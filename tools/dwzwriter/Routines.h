@@ -110,6 +110,12 @@ inline constexpr int16_t players = -7;
     X(joystickPressed, objtype::players, -4)                               \
     X(noLivesLeft, objtype::players, -5)                                   \
     X(joystickHeld, objtype::players, -6)                                  \
+    /* Sound: channels are numbered from 1. */                             \
+    X(sampleNotPlaying, objtype::sound, -1)                                \
+    X(noSoundPlaying, objtype::sound, -3)                                  \
+    X(samplePaused, objtype::sound, -6)                                    \
+    X(channelNotPlaying, objtype::sound, -8)                               \
+    X(channelPaused, objtype::sound, -9)                                   \
     /* Common to the object kinds. */                                      \
     X(overlaps, kind::active, -4)                                          \
     X(inPlayArea, kind::active, -9)                                        \
@@ -120,9 +126,12 @@ inline constexpr int16_t players = -7;
     X(collidesWith, kind::active, -14)                                     \
     X(compareY, kind::active, -16)                                         \
     X(compareX, kind::active, -17)                                         \
+    X(pathNodeReached, kind::active, -20)                                  \
+    X(pathEndReached, kind::active, -21)                                   \
     X(nearWindowEdge, kind::active, -22)                                   \
     X(overlapsBackdrop, kind::active, -23)                                 \
     X(compareAlterableValue, kind::active, -27)                            \
+    X(isInvisible, kind::active, -28)                                      \
     X(compareZoneCount, kind::active, -30)                                 \
     X(noObjectInZone, kind::active, -31)                                   \
     X(compareObjectCount, kind::active, -32)                               \
@@ -196,7 +205,24 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subFromScore, objtype::players, 6)                                          \
     X(subFromLives, objtype::players, 7)                                          \
     X(setPlayerName, objtype::players, 10)                                        \
+    /* Sound: channels are numbered from 1, loops 0 or less play for ever. */     \
+    X(playSample, objtype::sound, 0)                                              \
+    X(stopAllSounds, objtype::sound, 1)                                           \
+    X(playSampleLoops, objtype::sound, 4)                                         \
+    X(stopSample, objtype::sound, 6)                                              \
+    X(playSampleOnChannelLoops, objtype::sound, 12)                               \
+    X(pauseChannel, objtype::sound, 13)                                           \
+    X(setChannelPosition, objtype::sound, 16)                                     \
+    X(setChannelVolume, objtype::sound, 17)                                       \
+    X(setSamplePosition, objtype::sound, 19)                                      \
+    X(setSampleVolume, objtype::sound, 21)                                        \
+    X(pauseAllSounds, objtype::sound, 24)                                         \
+    X(resumeAllSounds, objtype::sound, 25)                                        \
+    X(setChannelFrequency, objtype::sound, 32)                                    \
+    X(setSampleFrequency, objtype::sound, 33)                                     \
     /* Common to the object kinds. */                                             \
+    X(setX, kind::active, 2)                                                      \
+    X(setY, kind::active, 3)                                                      \
     X(stop, kind::active, 4)                                                      \
     X(start, kind::active, 5)                                                     \
     X(wrap, kind::active, 8)                                                      \
@@ -211,13 +237,25 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(addToAlterableValue, kind::active, 32)                                      \
     X(spreadValue, kind::active, 34)                                              \
     X(setSemiTransparency, kind::active, 39)                                      \
+    X(shootToward, kind::active, 30)                                              \
     X(branchNode, kind::active, 46)                                               \
     X(gotoNode, kind::active, 48)                                                 \
     X(setAlphaCoefficient, kind::active, 65)                                      \
     X(setRGBCoefficient, kind::active, 66)                                        \
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
-    /* Questions. */                                                              \
+    /* Actives. */                                                                \
+    X(replaceColor, kind::active, 84)                                             \
+    /* Texts and questions. */                                                    \
+    X(destroyText, kind::text, 80)                                                \
+    X(displayText, kind::text, 81)                                                \
+    X(displayFlashingText, kind::text, 82)                                        \
+    X(setTextColour, kind::text, 83)                                              \
+    X(showParagraph, kind::text, 84)                                              \
+    X(previousParagraph, kind::text, 85)                                          \
+    X(nextParagraph, kind::text, 86)                                              \
+    X(keepTextString, kind::text, 87)                                             \
+    X(setTextString, kind::text, 88)                                              \
     X(askQuestion, kind::question, 80)                                            \
     /* Counters. */                                                               \
     X(setCounter, kind::counter, 80)                                              \
@@ -300,11 +338,29 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(score, objtype::players, 0)                                                 \
     X(lives, objtype::players, 1)                                                 \
     X(playerName, objtype::players, 4)                                            \
+    /* Sound: by a sample's name or a channel's number (from 1). */               \
+    X(mainVolume, objtype::sound, 0)                                              \
+    X(sampleVolume, objtype::sound, 1)                                            \
+    X(channelVolume, objtype::sound, 2)                                           \
+    X(samplePosition, objtype::sound, 6)                                          \
+    X(channelPosition, objtype::sound, 7)                                         \
+    X(sampleDuration, objtype::sound, 8)                                          \
+    X(channelDuration, objtype::sound, 9)                                         \
+    X(sampleFrequency, objtype::sound, 10)                                        \
+    X(channelFrequency, objtype::sound, 11)                                       \
     /* Common to the object kinds. */                                             \
     X(xPosition, kind::active, 11)                                                \
+    X(objectCount, kind::active, 15)                                              \
+    X(textColour, kind::active, 22)                                               \
     X(distanceToObject, kind::active, 32)                                         \
     X(angleToObject, kind::active, 33)                                            \
     X(forEachIndex, kind::active, 34)                                             \
+    /* Texts. */                                                                  \
+    X(paragraphNumber, kind::text, 80)                                            \
+    X(shownText, kind::text, 81)                                                  \
+    X(paragraphText, kind::text, 82)                                              \
+    X(textAsNumber, kind::text, 83)                                               \
+    X(paragraphCount, kind::text, 84)                                             \
     /* Counters. */                                                               \
     X(counterValue, kind::counter, 80)                                            \
     X(counterMin, kind::counter, 81)                                              \
