@@ -337,8 +337,8 @@ TEST(SystemActions, OnActivationFiresOnceAfterEachActivation) {
     auto p = blockProgram();
     EXPECT_TRUE(p->condition(INNER_ONCE));
     EXPECT_FALSE(p->condition(INNER_ONCE));
-    p->act(ACTIONS, 4);  // inner
-    p->act(ACTIONS, 3);  // inner
+    p->act(ACTIONS, 4);  // deactivate inner
+    p->act(ACTIONS, 3);  // activate inner
     EXPECT_TRUE(p->condition(INNER_ONCE)) << "after the block was activated again";
     EXPECT_FALSE(p->condition(INNER_ONCE));
     // Through the outer block: the inner one is activated with it.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Objects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/ExpressionTokens.h"
@@ -95,16 +95,12 @@ TEST(VectorExpressions, FromAnObject) {
     a.objectInfos = {objectInfo(Active{.handle = 1, .name = "A"}), objectInfo(Active{.handle = 2, .name = "None"})};
     EventProgram p;
     p.nConditions.fill(40);
-    Event always = condition(-1, -1);
-    always.flags = 0x20;
-    auto set = [](int n, std::vector<Token> value) {
-        return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-    };
     p.groups.push_back(
-        {.conditions = {always},
-         .actions = {set(1, {object(2, 32, 1), num(13), comma(), num(24), close()}),
-                     set(2, {object(2, 33, 1), num(20), comma(), num(10), close()}),
-                     set(3, {object(2, 32, 2), token(code(-1, 1)), num(10), close(), comma(), num(0), close()})}});
+        {.conditions = {always()},
+         .actions = {setGlobalValue(1, {objectValue(expr::distanceToObject, 1), num(13), comma(), num(24), close()}),
+                     setGlobalValue(2, {objectValue(expr::angleToObject, 1), num(20), comma(), num(10), close()}),
+                     setGlobalValue(3, {objectValue(expr::distanceToObject, 2), token(code(expr::random)), num(10),
+                                        close(), comma(), num(0), close()})}});
     Frame f;
     f.objects = {{.oi = 1, .x = 10, .y = 20}};
     f.events = eventChunk(p, a.unicode);
