@@ -503,6 +503,9 @@ inline constexpr int16_t greater = 5;
 // click) do not.
 inline constexpr uint8_t testedEveryLoop = 0x20;
 
+// The code a routine is raised and called by: its number in the high
+// half, its object type in the low half.
+constexpr int32_t code(RoutineCode c) { return code(c.type, c.num); }
 inline Event condition(RoutineCode c, int16_t oi = 0, std::vector<Param> params = {}) {
     return condition(c.type, c.num, oi, std::move(params));
 }
@@ -516,8 +519,6 @@ inline RoutineCode ofKind(RoutineCode c, int16_t objectKind) { return {objectKin
 inline Event action(RoutineCode c, int16_t oi = 0, std::vector<Param> params = {}) {
     return action(c.type, c.num, oi, std::move(params));
 }
-// The event code of a routine, as tokens and raised events carry it.
-inline constexpr int32_t code(RoutineCode c) { return code(c.type, c.num); }
 // A function and its arguments: the function's token, then the arguments
 // separated by comma() and ended by close(); a function without arguments
 // is its token alone.
