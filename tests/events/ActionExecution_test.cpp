@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/HandBuiltFrame.h"
@@ -19,10 +20,12 @@
 
 namespace {
 
-// A group record followed by n actions without parameters.
+// A group record followed by n actions without parameters, each on an
+// object-list value.
 struct GroupBytes {
     std::vector<uint8_t> bytes;
-    GroupBytes(uint16_t flags, std::vector<std::pair<int32_t, int16_t>> actions) : bytes(16 + 14 * actions.size()) {
+    GroupBytes(uint16_t flags, std::vector<std::pair<dwzw::RoutineCode, int16_t>> actions)
+        : bytes(16 + 14 * actions.size()) {
         tagEVG* g = group();
         g->evgSize = static_cast<int16_t>(-static_cast<int>(bytes.size()));
         g->evgNAct = static_cast<uint8_t>(actions.size());
@@ -30,7 +33,7 @@ struct GroupBytes {
         for (size_t i = 0; i < actions.size(); i++) {
             tagEVT* e = reinterpret_cast<tagEVT*>(bytes.data() + 16 + 14 * i);
             e->evtSize = 14;
-            e->evtCode = actions[i].first;
+            e->evtCode = dwzw::code(actions[i].first);
             e->evtOiList = actions[i].second;
         }
     }
@@ -109,7 +112,7 @@ TEST(ActionExecution, RepeatPassesServeEverySelectedObject) {
     routineTables.commonAct[1] = recordAction;
     routineTables.commonAct[2] = recordAction;
     calls.clear();
-    GroupBytes g(0, {{eventCode(2, 1), 0}, {eventCode(2, 2), -1}});
+    GroupBytes g(0, {{dwzw::act::setPosition, 0}, {dwzw::act::setX, -1}});
     r.act(g);
     routineTables.commonAct[1] = saved1;
     routineTables.commonAct[2] = saved2;
@@ -152,7 +155,7 @@ TEST(ActionExecution, AQualifierHandsOutItsObjectsOneAPassAndWraps) {
     SlotSwap first(routineTables.commonAct[1], recordWithQualifier);
     SlotSwap second(routineTables.commonAct[2], recordWithQualifier);
     calls.clear();
-    GroupBytes g(0, {{eventCode(2, 1), static_cast<int16_t>(0x8000)}, {eventCode(2, 2), 2}});
+    GroupBytes g(0, {{dwzw::act::setPosition, static_cast<int16_t>(0x8000)}, {dwzw::act::setX, 2}});
     f.ev.rhEventGroup = g.group();
     f.ev.call_Actions(evgFirstAct(g.group()));
     std::string got;
@@ -224,7 +227,7 @@ TEST(ActionExecution, ShuffleSwapsOnePairOfTheServedObjects) {
         }
         served.clear();
         calls.clear();
-        GroupBytes g(EVGFLAGS_SHUFFLE, {{eventCode(2, 25), 0}, {eventCode(2, 1), 0}});
+        GroupBytes g(EVGFLAGS_SHUFFLE, {{dwzw::act::swapPosition, 0}, {dwzw::act::setPosition, 0}});
         f.ev.rhEventGroup = g.group();
         f.ev.call_Actions(evgFirstAct(g.group()));
 
@@ -272,12 +275,12 @@ TEST(ActionExecution, ANestedGroupLeavesTheOuterShuffleAlone) {
     struct Case {
         const char* name;
         uint16_t innerFlags;
-        int innerAction;
+        dwzw::RoutineCode innerAction;
         const char* moved;
     };
     const Case cases[] = {
-        {"nested shuffle", EVGFLAGS_SHUFFLE, 25, "0<-1 1<-0 2<-3 3<-2 "},
-        {"nested group without a shuffle", 0, 1, "0<-1 1<-0 "},
+        {"nested shuffle", EVGFLAGS_SHUFFLE, dwzw::act::swapPosition, "0<-1 1<-0 2<-3 3<-2 "},
+        {"nested group without a shuffle", 0, dwzw::act::setPosition, "0<-1 1<-0 "},
     };
     SlotSwap shuffle(routineTables.commonAct[25], collectForShuffle);
     SlotSwap other(routineTables.commonAct[1], recordAction);
@@ -285,9 +288,10 @@ TEST(ActionExecution, ANestedGroupLeavesTheOuterShuffleAlone) {
     for (const Case& c : cases) {
         HandBuiltFrame f({{{10, 10}}, {{20, 20}}, {{30, 30}, {40, 40}}});
         const std::vector<std::pair<int, int>> placed = {{10, 10}, {20, 20}, {30, 30}, {40, 40}};
-        GroupBytes inner(c.innerFlags, {{eventCode(2, static_cast<int16_t>(c.innerAction)), 2}});
+        GroupBytes inner(c.innerFlags, {{c.innerAction, 2}});
         nested = &inner;
-        GroupBytes outer(EVGFLAGS_SHUFFLE, {{eventCode(2, 25), 0}, {eventCode(2, 24), -1}, {eventCode(2, 25), 1}});
+        GroupBytes outer(EVGFLAGS_SHUFFLE,
+                         {{dwzw::act::swapPosition, 0}, {dwzw::act::destroy, -1}, {dwzw::act::swapPosition, 1}});
         served.clear();
         calls.clear();
         f.ev.rhEventGroup = outer.group();
@@ -444,10 +448,10 @@ TEST(TimerEvents, EachLoopRaisesTheTimerListsInOrder) {
     SlotSwap later(routineTables.timerCnd[1], CndRoutine{recordPolled<'L'>});
     SlotSwap sooner(routineTables.timerCnd[0], CndRoutine{recordPolled<'G'>});
     // Listed in the block in another order than they are raised.
-    LoadedProgram l({{.conditions = {condition(-4, -1)}},
-                     {.conditions = {condition(-4, -2)}},
-                     {.conditions = {condition(-3, -1)}},
-                     {.conditions = {condition(-4, -3, 0, {timeParam(0)})}}});
+    LoadedProgram l({{.conditions = {condition(cnd::timerGreater)}},
+                     {.conditions = {condition(cnd::timerLowerOrEqual)}},
+                     {.conditions = {condition(cnd::startOfFrame)}},
+                     {.conditions = {condition(cnd::timerReached, 0, {timeParam(0)})}}});
     timerOrder.clear();
     l.run.rhLoopCount = 1;
     l.ev.compute_TimerEvents();
@@ -476,9 +480,8 @@ TEST(TimerEvents, StartOfFrameRunsOnceOnTheFirstLoop) {
     SlotSwap record(routineTables.commonAct[1], recordAction);
     for (const Case& c : cases) {
         // Add 1 to global 0, then an action on an object info the frame lacks.
-        LoadedProgram l(
-            {{.conditions = {condition(-3, -1)},
-              .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})}), action(2, 1, 7)}}});
+        LoadedProgram l({{.conditions = {condition(cnd::startOfFrame)},
+                          .actions = {addToGlobalValue(1, {num(1)}), action(act::setPosition, 7)}}});
         calls.clear();
         std::string got;
         for (int loop = 0; loop < 3; loop++) {

@@ -8,7 +8,7 @@
 
 #include "application/CRunApp.h"
 #include "dwzwriter/ByteWriter.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "graphics/CSprite.h"
 #include "runtime/CObject.h"
 #include "runtime/CRCom.h"
@@ -20,7 +20,7 @@ namespace {
 // The records of one group holding one action without parameters: 30 bytes.
 std::vector<uint8_t> thirtyBytes() {
     dwzw::EventProgram p;
-    p.groups = {{.actions = {dwzw::action(-1, 0)}}};
+    p.groups = {{.actions = {dwzw::action(dwzw::act::nothing)}}};
     return dwzw::eventRecords(p, false);
 }
 
@@ -132,18 +132,19 @@ TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
     std::vector<uint8_t> shortEvent = rec;
     poke16(shortEvent.data() + 16, 4);  // smaller than an action
     dwzw::EventProgram open;
-    open.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::str("abc")})})}}};
+    open.groups = {{.conditions = {dwzw::condition(dwzw::cnd::always, 0, {dwzw::expression({dwzw::str("abc")})})}}};
     std::vector<uint8_t> unterminated = dwzw::eventRecords(open, false);
     std::fill(unterminated.end() - 12, unterminated.end() - 6, 'x');  // over the text and its end
     // Constant tokens too short for the value their routine reads.
     auto tokenOf = [](int32_t code, std::vector<uint8_t> data) {
         dwzw::EventProgram p;
-        p.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::token(code, data)})})}}};
+        p.groups = {
+            {.conditions = {dwzw::condition(dwzw::cnd::always, 0, {dwzw::expression({dwzw::token(code, data)})})}}};
         return dwzw::eventRecords(p, false);
     };
-    const std::vector<uint8_t> shortInt = tokenOf(dwzw::code(-1, 0), {1, 2});
-    const std::vector<uint8_t> shortDouble = tokenOf(dwzw::code(-1, 23), {0, 0, 0, 0});
-    const std::vector<uint8_t> shortNamedGlobal = tokenOf(dwzw::code(-1, 24), {0, 0, 0, 0});
+    const std::vector<uint8_t> shortInt = tokenOf(dwzw::code(dwzw::expr::intConstant), {1, 2});
+    const std::vector<uint8_t> shortDouble = tokenOf(dwzw::code(dwzw::expr::doubleConstant), {0, 0, 0, 0});
+    const std::vector<uint8_t> shortNamedGlobal = tokenOf(dwzw::code(dwzw::expr::globalValueNamed), {0, 0, 0, 0});
     struct Case {
         const char* what;
         std::vector<Record> records;
@@ -170,7 +171,7 @@ TEST(CEventProgramLoad, RefusesWhatDoesNotFitTheChunk) {
     }
     Loaded fits(chunk({{"ERes", i32(30)}, {"ERev", sized(rec)}, {"<<ER", {}}}), 50);
     EXPECT_TRUE(fits.ok) << "the same records inside the chunk";
-    for (int32_t code : {dwzw::code(-1, 0), dwzw::code(-1, 24)}) {
+    for (int32_t code : {dwzw::code(dwzw::expr::intConstant), dwzw::code(dwzw::expr::globalValueNamed)}) {
         Loaded whole(chunk({{"ERev", sized(tokenOf(code, {1, 0, 0, 0, 2, 0}))}, {"<<ER", {}}}));
         EXPECT_TRUE(whole.ok) << "a token of code " << std::hex << code << " holding its value";
     }
@@ -192,7 +193,7 @@ TEST(CEventProgramLoad, AChunkWithoutHeaderHasTheDefaultObjectTable) {
 
 TEST(CEventProgramLoad, ASecondLoadReplacesTheFirst) {
     dwzw::EventProgram p;
-    p.groups = {{.conditions = {dwzw::condition(-1, -1, 0, {dwzw::expression({dwzw::str("one")})})}}};
+    p.groups = {{.conditions = {dwzw::condition(dwzw::cnd::always, 0, {dwzw::expression({dwzw::str("one")})})}}};
     std::vector<uint8_t> a = dwzw::eventChunk(p, false);
     std::vector<uint8_t> b =
         chunk({{"ER>>", header(300)}, {"ERes", i32(30)}, {"ERev", sized(thirtyBytes())}, {"<<ER", {}}});
@@ -222,8 +223,8 @@ TEST(CEventProgramAssembly, SpritesOfObjectsNoConditionNamesStopColliding) {
     int16_t crate = a.add(Active{.name = "Crate", .images = {square}});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {condition(2, -14, ball, {objectParam(hoop, 2)})}, .actions = {}});
-    p.groups.push_back({.conditions = {condition(2, -13, crate)}, .actions = {}});
+    p.groups.push_back({.conditions = {collidesWith(ball, hoop)}, .actions = {}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(crate)}, .actions = {}});
     Frame f{.width = 100, .height = 100};
     f.objects = {{.oi = ball, .x = 10, .y = 10}, {.oi = hoop, .x = 30, .y = 10}, {.oi = crate, .x = 50, .y = 10}};
     f.events = eventChunk(p, a.unicode);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -288,8 +288,9 @@ TEST(CExpression, WrittenProgramsEvaluateOnceAssembled) {
         EventProgram p;
         p.nConditions.fill(40);
         p.groups.push_back(Group{
-            .conditions = {condition(-1, -1)},
-            .actions = {action(-1, 3, 0,
+            .conditions = {condition(cnd::always)},
+            // Never run: the action carries the expressions evaluated below.
+            .actions = {action(act::setGlobalValue, 0,
                                {expression({str("Hello"), op(2), str(", "), op(2), str("world")}),
                                 expression({num(10), op(4), num(2), op(2), num(3)}),
                                 expression({op(4), open(), dbl(2.5), op(6), num(2), close(), op(2), num(1)}),

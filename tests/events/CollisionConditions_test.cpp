@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Objects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CRoutines.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRMvt.h"
@@ -36,7 +36,7 @@ struct Placed {
 };
 
 // Adds 1 to global value n.
-Event count(int n) { return action(-1, 5, 0, {expression({num(n + 1)}, 0, 59), expression({num(1)})}); }
+Event count(int n) { return addToGlobalValue(n + 1, {num(1)}); }
 Event withId(Event e, int16_t id) {
     e.identifier = id;
     return e;
@@ -160,8 +160,8 @@ TEST(CollisionConditions, LastingContactIsReportedOnceAndAgainAfterAGap) {
     Scene s(
         [](const Ois& o) {
             return std::vector<Group>{
-                when(withId(condition(2, -14, o.hero, {objectParam(o.rock, 2)}), 1), {count(0)}),
-                when(withId(condition(2, -14, o.hero, {objectParam(o.rock, 2)}), 2), {count(1)}),
+                when(withId(collidesWith(o.hero, o.rock), 1), {count(0)}),
+                when(withId(collidesWith(o.hero, o.rock), 2), {count(1)}),
             };
         },
         {{'h', 100, 100}, {'r', 105, 100}});
@@ -203,11 +203,11 @@ TEST(CollisionConditions, LastingContactInAStopGroupKeepsAnswering) {
         Scene s(
             [&](const Ois& o) {
                 std::vector<Event> actions = {count(0)};
-                if (c.stopGroup) actions.push_back(action(2, 4, o.hero));
+                if (c.stopGroup) actions.push_back(stop(o.hero));
                 return std::vector<Group>{
-                    when(withId(condition(2, -14, o.hero, {objectParam(o.rock, 2)}), 7), actions),
-                    when(withId(condition(2, -11, o.hero, {shortParam(3, 1)}), 8), actions),
-                    when(withId(condition(2, -13, o.hero), 9), actions),
+                    when(withId(collidesWith(o.hero, o.rock), 7), actions),
+                    when(withId(condition(cnd::enteredPlayArea, o.hero, {shortParam(3, 1)}), 8), actions),
+                    when(withId(collidesWithBackdrop(o.hero), 9), actions),
                 };
             },
             {{'h', 20, 20}, {'r', 100, 100}});
@@ -233,7 +233,7 @@ TEST(CollisionConditions, LastingContactInAStopGroupKeepsAnswering) {
 }
 
 TEST(CollisionConditions, ObjectCollisionHandsTheCollisionCounterOn) {
-    Scene s([](const Ois& o) { return std::vector<Group>{when(condition(2, -14, o.hero, {objectParam(o.rock, 2)}))}; },
+    Scene s([](const Ois& o) { return std::vector<Group>{when(collidesWith(o.hero, o.rock))}; },
             {{'h', 20, 20}, {'r', 100, 100}});
     ASSERT_TRUE(s.ready());
     CObject* hero = s.nth(s.ois.hero, 0);
@@ -263,7 +263,7 @@ TEST(CollisionConditions, ObjectCollisionHandsTheCollisionCounterOn) {
 }
 
 TEST(CollisionConditions, NoRepeatListsRotateOncePerLoop) {
-    Scene s([](const Ois& o) { return std::vector<Group>{when(withId(condition(2, -13, o.hero), 4))}; },
+    Scene s([](const Ois& o) { return std::vector<Group>{when(withId(collidesWithBackdrop(o.hero), 4))}; },
             {{'h', 20, 20}});
     ASSERT_TRUE(s.ready());
     CObject* hero = s.nth(s.ois.hero, 0);
@@ -309,7 +309,7 @@ TEST(CollisionConditions, TriggeredCollisionMatchesObjectInfosAndQualifiers) {
                            : k == 'q' ? kQualifier
                                       : kSecondQualifier;
                 };
-                return std::vector<Group>{when(condition(2, -14, oi(c.eventOi), {objectParam(oi(c.paramOi), 2)}))};
+                return std::vector<Group>{when(collidesWith(oi(c.eventOi), oi(c.paramOi)))};
             },
             {{'h', 20, 20}, {'r', 60, 20}, {'g', 100, 20}, {'g', 140, 20}});
         ASSERT_TRUE(s.ready()) << c.name;
@@ -345,7 +345,7 @@ TEST(CollisionConditions, PolledCollisionWithAndWithoutNot) {
     for (const Case& c : cases) {
         Scene s(
             [&](const Ois& o) {
-                Event e = condition(2, -4, o.rock, {objectParam(o.gem, 2)});
+                Event e = condition(cnd::overlaps, o.rock, {objectParam(o.gem, kind::active)});
                 return std::vector<Group>{when(c.negate ? negated(e) : e)};
             },
             c.objects);
@@ -361,34 +361,34 @@ TEST(CollisionConditions, BackdropPlayAreaAndWindow) {
     // 320 x 240 at (0, 0), the wall covers x 200..240, y 0..40.
     struct Case {
         const char* name;
-        int num;
+        RoutineCode routine;
         std::vector<Param> params;
         bool negate;
         int x, y;
         bool kept;
     } cases[] = {
-        {"over the wall", -23, {}, false, 205, 5, true},
-        {"over the wall, NOT", -23, {}, true, 205, 5, false},
-        {"beside the wall", -13, {}, false, 150, 5, false},
-        {"beside the wall, NOT", -13, {}, true, 150, 5, true},
-        {"inside the play area", -9, {}, false, 100, 100, true},
-        {"half out is still in", -9, {}, false, -5, 100, true},
-        {"wholly out", -9, {}, false, -20, 100, false},
-        {"wholly out, NOT", -9, {}, true, -20, 100, true},
-        {"outside: wholly out", -10, {}, false, 330, 100, true},
-        {"outside: half out", -10, {}, false, 315, 100, false},
-        {"outside: half out, NOT", -10, {}, true, 315, 100, true},
-        {"margin 0 at the window's left edge", -22, {expression({num(0)})}, false, 0, 100, true},
-        {"margin 0 one pixel in", -22, {expression({num(0)})}, false, 1, 100, false},
-        {"margin 0 one pixel in, NOT", -22, {expression({num(0)})}, true, 1, 100, true},
-        {"margin 5 three pixels in", -22, {expression({num(5)})}, false, 3, 100, true},
-        {"margin 5 at the bottom", -22, {expression({num(5)})}, false, 100, 226, true},
-        {"margin 5 well inside", -22, {expression({num(5)})}, false, 100, 100, false},
+        {"over the wall", cnd::overlapsBackdrop, {}, false, 205, 5, true},
+        {"over the wall, NOT", cnd::overlapsBackdrop, {}, true, 205, 5, false},
+        {"beside the wall", cnd::collidesWithBackdrop, {}, false, 150, 5, false},
+        {"beside the wall, NOT", cnd::collidesWithBackdrop, {}, true, 150, 5, true},
+        {"inside the play area", cnd::inPlayArea, {}, false, 100, 100, true},
+        {"half out is still in", cnd::inPlayArea, {}, false, -5, 100, true},
+        {"wholly out", cnd::inPlayArea, {}, false, -20, 100, false},
+        {"wholly out, NOT", cnd::inPlayArea, {}, true, -20, 100, true},
+        {"outside: wholly out", cnd::outsidePlayArea, {}, false, 330, 100, true},
+        {"outside: half out", cnd::outsidePlayArea, {}, false, 315, 100, false},
+        {"outside: half out, NOT", cnd::outsidePlayArea, {}, true, 315, 100, true},
+        {"margin 0 at the window's left edge", cnd::nearWindowEdge, {expression({num(0)})}, false, 0, 100, true},
+        {"margin 0 one pixel in", cnd::nearWindowEdge, {expression({num(0)})}, false, 1, 100, false},
+        {"margin 0 one pixel in, NOT", cnd::nearWindowEdge, {expression({num(0)})}, true, 1, 100, true},
+        {"margin 5 three pixels in", cnd::nearWindowEdge, {expression({num(5)})}, false, 3, 100, true},
+        {"margin 5 at the bottom", cnd::nearWindowEdge, {expression({num(5)})}, false, 100, 226, true},
+        {"margin 5 well inside", cnd::nearWindowEdge, {expression({num(5)})}, false, 100, 100, false},
     };
     for (const Case& c : cases) {
         Scene s(
             [&](const Ois& o) {
-                Event e = condition(2, static_cast<int16_t>(c.num), o.gem, c.params);
+                Event e = condition(c.routine, o.gem, c.params);
                 return std::vector<Group>{when(c.negate ? negated(e) : e)};
             },
             {{'g', 100, 100}});
@@ -396,53 +396,54 @@ TEST(CollisionConditions, BackdropPlayAreaAndWindow) {
         CObject* gem = s.nth(s.ois.gem, 0);
         gem->hoX = c.x;
         gem->hoY = c.y;
-        EXPECT_EQ(s.polled(0), c.kept) << c.name << ": condition " << c.num << " on an object at " << c.x << "," << c.y;
+        EXPECT_EQ(s.polled(0), c.kept) << c.name << ": condition " << c.routine.num << " on an object at " << c.x << ","
+                                       << c.y;
         EXPECT_EQ(s.selected(s.ois.gem), c.kept ? "0 " : "") << c.name;
     }
 }
 
 TEST(CollisionConditions, PlayAreaEventsBySide) {
+    const RoutineCode entered = cnd::enteredPlayArea, left = cnd::leftPlayArea;
     struct Case {
-        int num;
+        RoutineCode routine;
         int16_t mask;
         int curParam;  // the sides the runtime reported
         bool expected;
     } cases[] = {
-        {-11, 2, 1, false}, {-11, 3, 1, true},  {-11, 1, 0x10001, true},
-        {-12, 8, 4, false}, {-12, 12, 4, true}, {-12, 4, 0x10000, false},
+        {entered, 2, 1, false}, {entered, 3, 1, true}, {entered, 1, 0x10001, true},
+        {left, 8, 4, false},    {left, 12, 4, true},   {left, 4, 0x10000, false},
     };
     for (const Case& c : cases) {
         Scene s(
             [&](const Ois& o) {
-                return std::vector<Group>{
-                    when(condition(2, static_cast<int16_t>(c.num), o.hero, {shortParam(3, c.mask)}))};
+                return std::vector<Group>{when(condition(c.routine, o.hero, {shortParam(3, c.mask)}))};
             },
             {{'h', 100, 100}});
         ASSERT_TRUE(s.ready());
         s.ev()->rhCurParam = c.curParam;
         EXPECT_EQ(s.raised(0, s.nth(s.ois.hero, 0)), c.expected)
-            << "condition " << c.num << " with mask " << c.mask << " raised with sides " << c.curParam;
+            << "condition " << c.routine.num << " with mask " << c.mask << " raised with sides " << c.curParam;
     }
     // The polled forms read the flags of the last movement step.
     struct Polled {
-        int num;
+        RoutineCode routine;
         uint16_t flags;
         bool negate, expected;
     } polled[] = {
-        {-11, 1, false, true}, {-11, 2, false, false}, {-11, 2, true, true},
-        {-12, 2, false, true}, {-12, 1, false, false}, {-12, 3, true, false},
+        {entered, 1, false, true}, {entered, 2, false, false}, {entered, 2, true, true},
+        {left, 2, false, true},    {left, 1, false, false},    {left, 3, true, false},
     };
     for (const Polled& c : polled) {
         Scene s(
             [&](const Ois& o) {
-                Event e = condition(2, static_cast<int16_t>(c.num), o.hero, {shortParam(3, 15)});
+                Event e = condition(c.routine, o.hero, {shortParam(3, 15)});
                 return std::vector<Group>{when(c.negate ? negated(e) : e)};
             },
             {{'h', 100, 100}});
         ASSERT_TRUE(s.ready());
         s.nth(s.ois.hero, 0)->rom->rmEventFlags = c.flags;
         EXPECT_EQ(s.polled(0), c.expected)
-            << "polled " << c.num << (c.negate ? " NOT" : "") << " with movement flags " << c.flags;
+            << "polled " << c.routine.num << (c.negate ? " NOT" : "") << " with movement flags " << c.flags;
     }
 }
 
@@ -450,28 +451,29 @@ TEST(CollisionConditions, ZoneAndObjectCounts) {
     // Gems at x 20, 60 and 100; the zone covers x 0..70.
     struct Case {
         const char* name;
-        int num;
+        bool inZone;  // the zone count, else the object count
         int16_t comparison;
         int value;
         bool expected;
     } cases[] = {
-        {"zone count equals 2", -30, 0, 2, true},
-        {"zone count equals 3", -30, 0, 3, false},
-        {"zone count below 3", -30, 3, 3, true},
-        {"zone count at least 3", -30, 4, 3, false},
-        {"object count equals 3", -32, 0, 3, true},
-        {"object count different from 3", -32, 1, 3, false},
-        {"object count at most 3", -32, 2, 3, true},
-        {"object count above 2", -32, 5, 2, true},
-        {"object count, code 6 is none", -32, 6, 3, false},
+        {"zone count equals 2", true, 0, 2, true},
+        {"zone count equals 3", true, 0, 3, false},
+        {"zone count below 3", true, 3, 3, true},
+        {"zone count at least 3", true, 4, 3, false},
+        {"object count equals 3", false, 0, 3, true},
+        {"object count different from 3", false, 1, 3, false},
+        {"object count at most 3", false, 2, 3, true},
+        {"object count above 2", false, 5, 2, true},
+        {"object count, code 6 is none", false, 6, 3, false},
     };
     for (const Case& c : cases) {
         Scene s(
             [&](const Ois& o) {
                 std::vector<Param> params;
-                if (c.num == -30) params.push_back(zone(0, 0, 70, 240));
+                if (c.inZone) params.push_back(zone(0, 0, 70, 240));
                 params.push_back(expression({num(c.value)}, c.comparison));
-                return std::vector<Group>{when(condition(2, static_cast<int16_t>(c.num), o.gem, params))};
+                return std::vector<Group>{
+                    when(condition(c.inZone ? cnd::compareZoneCount : cnd::compareObjectCount, o.gem, params))};
             },
             {{'g', 20, 20}, {'g', 60, 20}, {'g', 100, 20}});
         ASSERT_TRUE(s.ready()) << c.name;
@@ -481,10 +483,10 @@ TEST(CollisionConditions, ZoneAndObjectCounts) {
     Scene s(
         [](const Ois& o) {
             return std::vector<Group>{
-                when(condition(2, -31, o.gem, {zone(0, 0, 70, 240)})),
-                when(condition(2, -31, o.gem, {zone(150, 0, 200, 240)})),
-                when(condition(2, -31, kQualifier, {zone(0, 0, 30, 240)})),
-                when(condition(2, -31, kQualifier, {zone(0, 0, 10, 240)})),
+                when(condition(cnd::noObjectInZone, o.gem, {zone(0, 0, 70, 240)})),
+                when(condition(cnd::noObjectInZone, o.gem, {zone(150, 0, 200, 240)})),
+                when(condition(cnd::noObjectInZone, kQualifier, {zone(0, 0, 30, 240)})),
+                when(condition(cnd::noObjectInZone, kQualifier, {zone(0, 0, 10, 240)})),
             };
         },
         {{'g', 20, 20}, {'g', 60, 20}, {'r', 25, 50}});
@@ -498,7 +500,8 @@ TEST(CollisionConditions, ZoneAndObjectCounts) {
 TEST(CollisionConditions, PickOneAtRandom) {
     Scene s(
         [](const Ois& o) {
-            return std::vector<Group>{when(condition(2, -34, o.gem)), when(condition(2, -34, o.rock))};
+            return std::vector<Group>{when(condition(cnd::pickRandomObject, o.gem)),
+                                      when(condition(cnd::pickRandomObject, o.rock))};
         },
         {{'g', 20, 20}, {'g', 60, 20}, {'g', 100, 20}});
     ASSERT_TRUE(s.ready());
@@ -517,10 +520,10 @@ TEST(CollisionConditions, LastObjectDestroyedAndNoObjectLeft) {
     Scene s(
         [](const Ois& o) {
             return std::vector<Group>{
-                when(condition(2, -33, o.gem), {count(0)}),
-                when(condition(2, -33, kQualifier), {count(1)}),
-                when(condition(2, -33, o.gem), {count(2)}),
-                when(condition(2, -33, kQualifier), {count(3)}),
+                when(condition(cnd::lastObjectDestroyed, o.gem), {count(0)}),
+                when(condition(cnd::lastObjectDestroyed, kQualifier), {count(1)}),
+                when(condition(cnd::lastObjectDestroyed, o.gem), {count(2)}),
+                when(condition(cnd::lastObjectDestroyed, kQualifier), {count(3)}),
             };
         },
         {{'g', 20, 20}, {'g', 60, 20}, {'r', 100, 20}, {'r', 140, 20}, {'h', 180, 100}});

@@ -13,6 +13,8 @@
 
 namespace {
 
+using dwzw::RoutineCode;
+namespace act = dwzw::act;
 using Params = std::vector<std::vector<uint8_t>>;
 
 struct Frame : PartsFrame {
@@ -26,51 +28,52 @@ struct Frame : PartsFrame {
 std::vector<uint8_t> emptyStream() { return rawParam(PARAM_EXPRESSION, {0, 0, 0, 0, 0, 0}); }
 
 TEST(CommonActions, AlterableValuesGrowAndChange) {
+    const RoutineCode set = act::setAlterableValue, add = act::addToAlterableValue, sub = act::subFromAlterableValue;
     struct Case {
         const char* name;
-        int num;
+        RoutineCode routine;
         Params params;
         CValue before;  // value 2 before
         int valueNumber;
         CValue after;
         int count;  // values afterwards
     } cases[] = {
-        {"set value 30 grows to 40", 31, {rawParam(3, words({30})), exprParam("5")}, CValue(0), 30, CValue(5), 40},
-        {"set value 25 keeps 26", 31, {rawParam(3, words({25})), exprParam("5")}, CValue(0), 25, CValue(5), 26},
-        {"add the integer 1 to 2.5", 32, {rawParam(3, words({2})), exprParam("1")}, CValue(2.5), 2, CValue(3.5), 26},
-        {"add the string x to a", 32, {rawParam(3, words({2})), exprParam("'1")}, CValue(u"a"), 2, CValue(u"ax"), 26},
-        {"subtract 1.5 from 4", 33, {rawParam(3, words({2})), exprParam("1.5")}, CValue(4), 2, CValue(2.5), 26},
-        {"set an expression", 31, {rawParam(3, words({2})), exprParam("2 + 3")}, CValue(0), 2, CValue(5), 26},
-        {"number from an expression", 31, {exprParam("20 + 20", 0, 53), exprParam("7")}, CValue(0), 40, CValue(7), 50},
+        {"set value 30 grows to 40", set, {rawParam(3, words({30})), exprParam("5")}, CValue(0), 30, CValue(5), 40},
+        {"set value 25 keeps 26", set, {rawParam(3, words({25})), exprParam("5")}, CValue(0), 25, CValue(5), 26},
+        {"add the integer 1 to 2.5", add, {rawParam(3, words({2})), exprParam("1")}, CValue(2.5), 2, CValue(3.5), 26},
+        {"add the string x to a", add, {rawParam(3, words({2})), exprParam("'1")}, CValue(u"a"), 2, CValue(u"ax"), 26},
+        {"subtract 1.5 from 4", sub, {rawParam(3, words({2})), exprParam("1.5")}, CValue(4), 2, CValue(2.5), 26},
+        {"set an expression", set, {rawParam(3, words({2})), exprParam("2 + 3")}, CValue(0), 2, CValue(5), 26},
+        {"number from an expression", set, {exprParam("20 + 20", 0, 53), exprParam("7")}, CValue(0), 40, CValue(7), 50},
         {"value 2,000,000,000 is refused, mended",
-         31,
+         set,
          {exprParam("2000000000", 0, 53), exprParam("7")},
          CValue(1),
          2,
          CValue(1),
          26},
         {"the largest int is refused, mended",
-         32,
+         add,
          {exprParam("2147483647", 0, 53), exprParam("7")},
          CValue(1),
          2,
          CValue(1),
          26},
         {"a negative number ends the action",
-         31,
+         set,
          {rawParam(3, words({-1})), exprParam("7")},
          CValue(1),
          2,
          CValue(1),
          26},
         // A damaged stream, its end alone: the value reads 0.
-        {"set from an empty stream", 31, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(0), 26},
-        {"add an empty stream", 32, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(4), 26},
+        {"set from an empty stream", set, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(0), 26},
+        {"add an empty stream", add, {rawParam(3, words({2})), emptyStream()}, CValue(4), 2, CValue(4), 26},
     };
     for (const Case& c : cases) {
         Frame f;
         f.rov(0).getValue(2).forceValue(c.before);
-        EventBytes e(c.num, 0, c.params);
+        EventBytes e(c.routine, 0, c.params);
         f.act(e);
         CRVal& v = f.rov(0);
         EXPECT_EQ(v.rvNumberOfValues, c.count) << c.name;
@@ -88,7 +91,7 @@ TEST(CommonActions, AlterableValuesGrowAndChange) {
 TEST(CommonActions, SpreadGivesConsecutiveIntegersInPassOrder) {
     Frame f(3);
     for (int n = 0; n < 3; n++) f.rov(n);
-    EventBytes e(34, 0, {rawParam(3, words({1})), exprParam("10"), rawParam(3, {0, 0, 0, 0})});
+    EventBytes e(act::spreadValue, 0, {rawParam(3, words({1})), exprParam("10"), rawParam(3, {0, 0, 0, 0})});
     f.act(e, 3);
     for (int n = 0; n < 3; n++) EXPECT_EQ(f.rov(n).getValue(1).getInt(), 10 + n) << "object " << n;
     f.act(e, 2);
@@ -98,71 +101,75 @@ TEST(CommonActions, SpreadGivesConsecutiveIntegersInPassOrder) {
 
 TEST(CommonActions, FlagsAndStrings) {
     Frame f;
+    const RoutineCode on = act::flagOn, off = act::flagOff, toggle = act::toggleFlag;
     struct Step {
-        int num;
+        RoutineCode routine;
         std::string expression;
         int32_t flags;
-    } steps[] = {{35, "33", 0x2}, {35, "4 + 1", 0x22}, {37, "1", 0x20}, {37, "65", 0x22}, {36, "5", 0x2}};
+    } steps[] = {{on, "33", 0x2}, {on, "4 + 1", 0x22}, {toggle, "1", 0x20}, {toggle, "65", 0x22}, {off, "5", 0x2}};
     f.rov(0);
     for (const Step& s : steps) {
-        EventBytes e(s.num, 0, {exprParam(s.expression)});
+        EventBytes e(s.routine, 0, {exprParam(s.expression)});
         f.act(e);
-        EXPECT_EQ(f.rov(0).rvValueFlags, s.flags) << s.num << " " << s.expression;
+        EXPECT_EQ(f.rov(0).rvValueFlags, s.flags) << s.routine.num << " " << s.expression;
     }
-    EventBytes set(49, 0, {rawParam(3, words({9})), exprParam("'1 + '0")});
+    EventBytes set(act::setAlterableString, 0, {rawParam(3, words({9})), exprParam("'1 + '0")});
     f.act(set);
     EXPECT_EQ(f.rov(0).getString(9), u"xa");
-    EventBytes beyond(49, 0, {exprParam("5 + 5", 0, 62), exprParam("'1")});
+    EventBytes beyond(act::setAlterableString, 0, {exprParam("5 + 5", 0, 62), exprParam("'1")});
     f.act(beyond);
     for (int n = 0; n < 9; n++) EXPECT_EQ(f.rov(0).getString(n), u"") << "string " << n;
 
     // A flag number that is the end of its stream alone reads 0.
-    EventBytes empty(35, 0, {emptyStream()});
+    EventBytes empty(act::flagOn, 0, {emptyStream()});
     f.act(empty);
     EXPECT_EQ(f.rov(0).rvValueFlags, 0x3);
 
     Frame bare;
-    EventBytes on(35, 0, {exprParam("1")});
-    bare.act(on);
+    EventBytes flagOn(act::flagOn, 0, {exprParam("1")});
+    bare.act(flagOn);
     EXPECT_FALSE(bare.obj(0)->rov) << "no alterable data: nothing made";
 }
 
 TEST(CommonActions, InkEffects) {
+    const RoutineCode byName = act::setInkEffectByName, semi = act::setSemiTransparency,
+                      alpha = act::setAlphaCoefficient, rgb = act::setRGBCoefficient, ink = act::setInkEffect;
     struct Case {
         const char* name;
         int32_t effect, param;  // before
-        int num;
+        RoutineCode routine;
         std::vector<uint8_t> arg;
         int32_t wantEffect, wantParam;
     } cases[] = {
-        {"by name: Mono", 0, -1, 63, rawParam(0, {'M', 'o', 'n', 'o', 0}), 10, -1},
-        {"by name: mono is no effect", 0x1002, 5, 63, rawParam(0, {'m', 'o', 'n', 'o', 0}), 0, 5},
-        {"by name keeps the upper bits", 0x41003, 5, 63, rawParam(0, {'X', 'O', 'R', 0}), 0x40003, 5},
-        {"by name: no terminating zero", 0, 0, 63, rawParam(0, {'A', 'd', 'd'}), 9, 0},
-        {"semi-transparency on a plain object", 0, -1, 39, exprParam("64"), 1, 64},
-        {"semi-transparency clamped to 128", 0, -1, 39, exprParam("500"), 1, 128},
-        {"semi-transparency on a coefficient", 0x1000, 0x7F00FF00, 39, exprParam("64"), 0x1000,
+        {"by name: Mono", 0, -1, byName, rawParam(0, {'M', 'o', 'n', 'o', 0}), 10, -1},
+        {"by name: mono is no effect", 0x1002, 5, byName, rawParam(0, {'m', 'o', 'n', 'o', 0}), 0, 5},
+        {"by name keeps the upper bits", 0x41003, 5, byName, rawParam(0, {'X', 'O', 'R', 0}), 0x40003, 5},
+        {"by name: no terminating zero", 0, 0, byName, rawParam(0, {'A', 'd', 'd'}), 9, 0},
+        {"semi-transparency on a plain object", 0, -1, semi, exprParam("64"), 1, 64},
+        {"semi-transparency clamped to 128", 0, -1, semi, exprParam("500"), 1, 128},
+        {"semi-transparency on a coefficient", 0x1000, 0x7F00FF00, semi, exprParam("64"), 0x1000,
          static_cast<int32_t>(0x7F00FF00)},
-        {"semi-transparency clears the bits above", 0x3001, 0x1234, 39, exprParam("0"), 0x1001,
+        {"semi-transparency clears the bits above", 0x3001, 0x1234, semi, exprParam("0"), 0x1001,
          static_cast<int32_t>(0xFF001234)},
-        {"alpha 0 on a plain object: opaque white", 1, 64, 65, exprParam("0"), 0x1001,
+        {"alpha 0 on a plain object: opaque white", 1, 64, alpha, exprParam("0"), 0x1001,
          static_cast<int32_t>(0xFFFFFFFF)},
-        {"alpha 300: transparent", 0, -1, 65, exprParam("300"), 0x1000, 0x00FFFFFF},
-        {"alpha keeps the colour", 0x1000, 0x11223344, 65, exprParam("55"), 0x1000, static_cast<int32_t>(0xC8223344)},
-        {"RGB on semi-transparency 64 keeps alpha 127", 1, 64, 66, exprParam("255"), 0x1001, 0x7FFF0000},
-        {"RGB without a parameter is opaque", 0, -1, 66, dwordParam(24, 0x0000FF), 0x1000,
+        {"alpha 300: transparent", 0, -1, alpha, exprParam("300"), 0x1000, 0x00FFFFFF},
+        {"alpha keeps the colour", 0x1000, 0x11223344, alpha, exprParam("55"), 0x1000,
+         static_cast<int32_t>(0xC8223344)},
+        {"RGB on semi-transparency 64 keeps alpha 127", 1, 64, rgb, exprParam("255"), 0x1001, 0x7FFF0000},
+        {"RGB without a parameter is opaque", 0, -1, rgb, dwordParam(24, 0x0000FF), 0x1000,
          static_cast<int32_t>(0xFFFF0000)},
-        {"RGB keeps a coefficient's alpha", 0x1000, 0x40FFFFFF, 66, exprParam("65536 * 255"), 0x1000, 0x400000FF},
-        {"ink effect 1 keeps its parameter", 0, 7, 38, rawParam(0, words({1, 64})), 1, 64},
-        {"ink effect 1 with upper bits loses it", 0x20000, 7, 38, rawParam(0, words({1, 64})), 0x20001, 0},
-        {"ink effect 2 has no parameter", 0, 7, 38, rawParam(0, words({2, 64})), 2, 0},
+        {"RGB keeps a coefficient's alpha", 0x1000, 0x40FFFFFF, rgb, exprParam("65536 * 255"), 0x1000, 0x400000FF},
+        {"ink effect 1 keeps its parameter", 0, 7, ink, rawParam(0, words({1, 64})), 1, 64},
+        {"ink effect 1 with upper bits loses it", 0x20000, 7, ink, rawParam(0, words({1, 64})), 0x20001, 0},
+        {"ink effect 2 has no parameter", 0, 7, ink, rawParam(0, words({2, 64})), 2, 0},
     };
     for (const Case& c : cases) {
         Frame f;
         f.ros(0).rsEffect = c.effect;
         f.ros(0).rsEffectParam = c.param;
         f.roc(0);
-        EventBytes e(c.num, 0, {c.arg});
+        EventBytes e(c.routine, 0, {c.arg});
         f.act(e);
         EXPECT_EQ(f.ros(0).rsEffect, c.wantEffect) << c.name;
         EXPECT_EQ(f.ros(0).rsEffectParam, c.wantParam) << c.name;
@@ -176,19 +183,19 @@ TEST(CommonActions, HideShowAndFlash) {
     Frame f;
     f.roc(0);
     CRSpr& s = f.ros(0);
-    EventBytes flash(28, 0, {dwordParam(2, 500)});
+    EventBytes flash(act::flash, 0, {dwordParam(2, 500)});
     f.act(flash);
     EXPECT_EQ(s.rsFlags & (RSFLAG_HIDDEN | RSFLAG_VISIBLE), RSFLAG_HIDDEN) << "a flash starts hidden";
     EXPECT_EQ(s.rsFlash, 500);
     EXPECT_EQ(s.rsFlashCpt, 500.0);
-    EventBytes show(27, 0, {});
+    EventBytes show(act::show, 0, {});
     f.act(show);
     EXPECT_EQ(s.rsFlags & (RSFLAG_HIDDEN | RSFLAG_VISIBLE), RSFLAG_VISIBLE);
     EXPECT_EQ(s.rsFlash, 0) << "showing stops the flash";
-    EventBytes flashExp(28, 0, {exprParam("100 * 3")});
+    EventBytes flashExp(act::flash, 0, {exprParam("100 * 3")});
     f.act(flashExp);
     EXPECT_EQ(s.rsFlash, 300);
-    EventBytes hide(26, 0, {});
+    EventBytes hide(act::hide, 0, {});
     f.act(hide);
     EXPECT_EQ(s.rsFlags & (RSFLAG_HIDDEN | RSFLAG_VISIBLE), RSFLAG_HIDDEN);
     EXPECT_EQ(s.rsFlash, 0) << "hiding stops the flash";
@@ -201,7 +208,7 @@ TEST(CommonActions, HideShowAndFlash) {
 
 TEST(CommonActions, DestroyMarksOnceAndATextKeptForReuseIsHidden) {
     Frame f;
-    EventBytes destroy(24, 0, {});
+    EventBytes destroy(act::destroy, 0, {});
     f.act(destroy);
     f.act(destroy);
     EXPECT_TRUE(f.obj(0)->hoFlags & HOF_DESTROYED);

@@ -18,6 +18,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 
 namespace {
 
+using dwzw::RoutineCode;
+namespace cnd = dwzw::cnd;
+
 std::atomic<long> gAllocated{0};
 void countAllocation(const volatile void*, size_t) { gAllocated.fetch_add(1, std::memory_order_relaxed); }
 void ignoreFree(const volatile void*) {}
@@ -43,27 +46,29 @@ std::string list(const std::vector<int>& v) {
 
 TEST(CommonConditions, ComparisonsKeepTheObjectsThatCompareTrue) {
     // Two objects: x 10 and 50, animation frames 2 and -2.
+    const RoutineCode x = cnd::compareX, y = cnd::compareY, frame = cnd::compareAnimationFrame,
+                      speed = cnd::compareSpeed;
     struct Case {
         const char* name;
-        int num;
+        RoutineCode routine;
         std::string expression;
         int16_t code;
         std::vector<int> kept;
     } cases[] = {
-        {"x lower than 20", -17, "20", 3, {0}},
-        {"x greater than 100", -17, "100", 5, {}},
-        {"x lower or equal 10", -17, "10", 2, {0}},
-        {"x lower than 10", -17, "10", 3, {}},
-        {"x different from 50", -17, "50", 1, {0}},
-        {"x greater or equal to an expression", -17, "25 * 2", 4, {1}},
-        {"an unknown code", -17, "0", 6, {}},
-        {"frame equal to double 2.9 taken as 2", -1, "2.9", 0, {0}},
-        {"frame equal to double -2.9 taken as -2", -1, "-2.9", 0, {1}},
-        {"speed equal 0", -15, "0", 0, {0, 1}},
+        {"x lower than 20", x, "20", 3, {0}},
+        {"x greater than 100", x, "100", 5, {}},
+        {"x lower or equal 10", x, "10", 2, {0}},
+        {"x lower than 10", x, "10", 3, {}},
+        {"x different from 50", x, "50", 1, {0}},
+        {"x greater or equal to an expression", x, "25 * 2", 4, {1}},
+        {"an unknown code", x, "0", 6, {}},
+        {"frame equal to double 2.9 taken as 2", frame, "2.9", 0, {0}},
+        {"frame equal to double -2.9 taken as -2", frame, "-2.9", 0, {1}},
+        {"speed equal 0", speed, "0", 0, {0, 1}},
         // Doubles beyond the int range saturate, as an evaluated one does.
-        {"x lower than the double 3e9", -17, "3000000000.0", 3, {0, 1}},
-        {"y greater than the double 3e9", -16, "3000000000.0", 5, {}},
-        {"speed lower than the double 3e9", -15, "3000000000.0", 3, {0, 1}},
+        {"x lower than the double 3e9", x, "3000000000.0", 3, {0, 1}},
+        {"y greater than the double 3e9", y, "3000000000.0", 5, {}},
+        {"speed lower than the double 3e9", speed, "3000000000.0", 3, {0, 1}},
     };
     for (const Case& c : cases) {
         PartsFrame f({{{10, 0}, {50, 0}}});
@@ -71,7 +76,7 @@ TEST(CommonConditions, ComparisonsKeepTheObjectsThatCompareTrue) {
         f.roa(1).raAnimFrame = -2;
         f.roc(0);
         f.roc(1);
-        EventBytes e(c.num, 0, {exprParam(c.expression, c.code)});
+        EventBytes e(c.routine, 0, {exprParam(c.expression, c.code)});
         EXPECT_EQ(f.polled(e), !c.kept.empty()) << c.name;
         EXPECT_EQ(list(f.selected(0)), list(c.kept)) << c.name;
     }
@@ -94,21 +99,22 @@ TEST(CommonConditions, AConstantIsReadOnceAnyOtherExpressionForEachObject) {
     for (int i = 0; i < 1000; i++) spots[static_cast<size_t>(i)] = {i, 0};
     PartsFrame f({spots});
     for (int i = 0; i < 1000; i++) f.roc(i).rcSpeed = i;
+    const RoutineCode x = cnd::compareX, speed = cnd::compareSpeed, flagOff = cnd::flagIsOff;
     struct Case {
-        int num;
+        RoutineCode routine;
         std::string expression;
         int longs, randoms;
         size_t kept;
     } cases[] = {
-        {-17, "500", 0, 0, 500},        {-17, "499.5", 0, 0, 499},
-        {-17, "500 + 0", 2000, 0, 500}, {-17, "f1 1 ) + 500", 2000, 1000, 500},
-        {-15, "500", 0, 0, 500},        {-15, "f1 1 ) + 500", 2000, 1000, 500},
-        {-24, "3", 0, 0, 1000},         {-24, "1 + 2", 2000, 0, 1000},
+        {x, "500", 0, 0, 500},        {x, "499.5", 0, 0, 499},
+        {x, "500 + 0", 2000, 0, 500}, {x, "random 1 ) + 500", 2000, 1000, 500},
+        {speed, "500", 0, 0, 500},    {speed, "random 1 ) + 500", 2000, 1000, 500},
+        {flagOff, "3", 0, 0, 1000},   {flagOff, "1 + 2", 2000, 0, 1000},
     };
     for (const Case& c : cases) {
         gLongs = gRandoms = 0;
-        EventBytes e(c.num, 0, {exprParam(c.expression, 3)});
-        const std::string what = std::to_string(c.num) + " with " + c.expression;
+        EventBytes e(c.routine, 0, {exprParam(c.expression, 3)});
+        const std::string what = std::to_string(c.routine.num) + " with " + c.expression;
         EXPECT_TRUE(f.polled(e)) << what;
         EXPECT_EQ(f.selected(0).size(), c.kept) << what;
         EXPECT_EQ(gLongs, c.longs) << "integer constants evaluated for " << what;
@@ -128,13 +134,13 @@ TEST(CommonConditions, PolledComparisonsOverAThousandObjectsAllocateNothing) {
         f.roc(n);
     }
     std::vector<EventBytes> conditions = {
-        EventBytes(-17, 0, {exprParam("-1", 4)}),
-        EventBytes(-17, 0, {exprParam("f1 1 ) - 1", 4)}),
-        EventBytes(-15, 0, {exprParam("0", 0)}),
-        EventBytes(-27, 0, {rawParam(3, words({1})), exprParam("-1", 5)}),
-        EventBytes(-42, 0, {rawParam(3, words({1})), exprParam("-1", 5)}),
-        EventBytes(-36, 0, {rawParam(3, words({2})), exprParam("'0", 0)}),
-        EventBytes(-24, 0, {exprParam("3")}),
+        EventBytes(cnd::compareX, 0, {exprParam("-1", 4)}),
+        EventBytes(cnd::compareX, 0, {exprParam("random 1 ) - 1", 4)}),
+        EventBytes(cnd::compareSpeed, 0, {exprParam("0", 0)}),
+        EventBytes(cnd::compareAlterableValue, 0, {rawParam(3, words({1})), exprParam("-1", 5)}),
+        EventBytes(cnd::compareAlterableValueToConstant, 0, {rawParam(3, words({1})), exprParam("-1", 5)}),
+        EventBytes(cnd::compareAlterableString, 0, {rawParam(3, words({2})), exprParam("'0", 0)}),
+        EventBytes(cnd::flagIsOff, 0, {exprParam("3")}),
     };
     for (EventBytes& c : conditions) EXPECT_TRUE(f.polled(c)) << "warm-up of " << c.evt()->evtNum();
     for (EventBytes& c : conditions) {
@@ -171,32 +177,33 @@ struct States : PartsFrame {
 };
 
 TEST(CommonConditions, StatesWithAndWithoutNot) {
+    const RoutineCode over = cnd::animationOver, playing = cnd::animationPlaying;
     struct Case {
         const char* name;
-        int num;
+        RoutineCode routine;
         std::vector<std::vector<uint8_t>> params;
         bool negated;
         std::vector<int> kept;
     } cases[] = {
-        {"reversed", -5, {}, false, {0}},
-        {"not reversed: the object without movement fails", -5, {}, true, {1}},
-        {"bouncing", -6, {}, false, {0}},
-        {"stopped", -7, {}, false, {0}},
-        {"not stopped", -7, {}, true, {1}},
-        {"flag 33 is flag 1, on", -25, {exprParam("33")}, false, {0}},
-        {"flag 1 off: no alterable data counts as off", -24, {exprParam("1")}, false, {1, 2}},
-        {"flag off ignores NOT", -24, {exprParam("1")}, true, {1, 2}},
-        {"invisible", -28, {}, false, {1}},
-        {"visible", -29, {}, false, {0}},
-        {"visible ignores NOT", -29, {}, true, {0}},
-        {"animation 3 over", -2, {rawParam(10, words({3}))}, false, {0}},
-        {"animation 3 playing", -3, {rawParam(10, words({3}))}, false, {1}},
-        {"animation 3 not playing: the ended one at once", -3, {rawParam(10, words({3}))}, true, {0}},
-        {"animation from an expression", -2, {exprParam("1 + 2")}, false, {0}},
+        {"reversed", cnd::isReversed, {}, false, {0}},
+        {"not reversed: the object without movement fails", cnd::isReversed, {}, true, {1}},
+        {"bouncing", cnd::isBouncing, {}, false, {0}},
+        {"stopped", cnd::isStopped, {}, false, {0}},
+        {"not stopped", cnd::isStopped, {}, true, {1}},
+        {"flag 33 is flag 1, on", cnd::flagIsOn, {exprParam("33")}, false, {0}},
+        {"flag 1 off: no alterable data counts as off", cnd::flagIsOff, {exprParam("1")}, false, {1, 2}},
+        {"flag off ignores NOT", cnd::flagIsOff, {exprParam("1")}, true, {1, 2}},
+        {"invisible", cnd::isInvisible, {}, false, {1}},
+        {"visible", cnd::isVisible, {}, false, {0}},
+        {"visible ignores NOT", cnd::isVisible, {}, true, {0}},
+        {"animation 3 over", over, {rawParam(10, words({3}))}, false, {0}},
+        {"animation 3 playing", playing, {rawParam(10, words({3}))}, false, {1}},
+        {"animation 3 not playing: the ended one at once", playing, {rawParam(10, words({3}))}, true, {0}},
+        {"animation from an expression", over, {exprParam("1 + 2")}, false, {0}},
     };
     for (const Case& c : cases) {
         States f;
-        EventBytes e(c.num, 0, c.params, c.negated);
+        EventBytes e(c.routine, 0, c.params, c.negated);
         EXPECT_EQ(f.polled(e), !c.kept.empty()) << c.name;
         EXPECT_EQ(list(f.selected(0)), list(c.kept)) << c.name;
     }
@@ -219,7 +226,7 @@ TEST(CommonConditions, FacingTheDirectionsOfAMaskOrANumber) {
         PartsFrame f({{{0, 0}, {0, 0}, {0, 0}}});
         f.roc(0).rcDir = 16;
         f.roc(1).rcDir = 8;
-        EventBytes e(-8, 0, {c.param}, c.negated);
+        EventBytes e(cnd::isFacing, 0, {c.param}, c.negated);
         EXPECT_EQ(f.polled(e), !c.kept.empty()) << c.name;
         EXPECT_EQ(list(f.selected(0)), list(c.kept)) << c.name;
     }
@@ -228,7 +235,7 @@ TEST(CommonConditions, FacingTheDirectionsOfAMaskOrANumber) {
 TEST(CommonConditions, FixedValueIsCreationIdAndNumber) {
     PartsFrame f({{{0, 0}, {0, 0}}});
     f.obj(1)->hoCreationId = 7;
-    EventBytes e(-26, 0, {exprParam(std::to_string(7 << 16 | 1), 0)});
+    EventBytes e(cnd::compareFixedValue, 0, {exprParam(std::to_string(7 << 16 | 1), 0)});
     EXPECT_TRUE(f.polled(e));
     EXPECT_EQ(list(f.selected(0)), "1 ");
 }
@@ -241,30 +248,31 @@ TEST(CommonConditions, AlterableValuesAndStrings) {
         f->rov(0).setString(4, u"abc");
         return f;
     };
+    const RoutineCode value = cnd::compareAlterableValue, string = cnd::compareAlterableString;
     struct Case {
         const char* name;
-        int num;
+        RoutineCode routine;
         std::vector<std::vector<uint8_t>> params;
         std::vector<int> kept;
     } cases[] = {
-        {"value 2 equal 7", -27, {rawParam(3, words({2})), exprParam("7", 0)}, {0}},
-        {"value 2 greater than 2", -27, {rawParam(3, words({2})), exprParam("2", 5)}, {0, 1}},
-        {"value number from an expression", -27, {exprParam("1 + 1", 0, 53), exprParam("2.5", 0)}, {1}},
-        {"value 30 of 26 compares as 0", -27, {rawParam(3, words({30})), exprParam("0", 0)}, {0, 1}},
-        {"value -1 fails", -27, {rawParam(3, words({-1})), exprParam("0", 0)}, {}},
-        {"constant int", -42, {rawParam(3, words({2})), exprParam("7", 2)}, {0, 1}},
-        {"constant double", -43, {rawParam(3, words({2})), exprParam("2.5", 0)}, {1}},
-        {"string equal", -36, {rawParam(3, words({4})), exprParam("'0", 0)}, {0}},
-        {"string equal to a number: no", -36, {rawParam(3, words({4})), exprParam("1", 0)}, {}},
-        {"string different from a number: yes", -36, {rawParam(3, words({4})), exprParam("1", 1)}, {0, 1}},
-        {"string 10 fails", -36, {rawParam(3, words({10})), exprParam("'0", 1)}, {}},
-        {"string number from an expression", -36, {exprParam("2 * 2", 0, 62), exprParam("'0", 0)}, {0}},
+        {"value 2 equal 7", value, {rawParam(3, words({2})), exprParam("7", 0)}, {0}},
+        {"value 2 greater than 2", value, {rawParam(3, words({2})), exprParam("2", 5)}, {0, 1}},
+        {"value number from an expression", value, {exprParam("1 + 1", 0, 53), exprParam("2.5", 0)}, {1}},
+        {"value 30 of 26 compares as 0", value, {rawParam(3, words({30})), exprParam("0", 0)}, {0, 1}},
+        {"value -1 fails", value, {rawParam(3, words({-1})), exprParam("0", 0)}, {}},
+        {"constant int", cnd::compareAlterableValueToConstant, {rawParam(3, words({2})), exprParam("7", 2)}, {0, 1}},
+        {"constant double", cnd::compareAlterableValueToDouble, {rawParam(3, words({2})), exprParam("2.5", 0)}, {1}},
+        {"string equal", string, {rawParam(3, words({4})), exprParam("'0", 0)}, {0}},
+        {"string equal to a number: no", string, {rawParam(3, words({4})), exprParam("1", 0)}, {}},
+        {"string different from a number: yes", string, {rawParam(3, words({4})), exprParam("1", 1)}, {0, 1}},
+        {"string 10 fails", string, {rawParam(3, words({10})), exprParam("'0", 1)}, {}},
+        {"string number from an expression", string, {exprParam("2 * 2", 0, 62), exprParam("'0", 0)}, {0}},
     };
     for (const Case& c : cases) {
         auto f = frame();
         // The string constant 0 is "abc".
         f->ev.allocatedStrings = std::make_unique<std::vector<std::u16string>>(std::vector<std::u16string>{u"abc"});
-        EventBytes e(c.num, 0, c.params);
+        EventBytes e(c.routine, 0, c.params);
         EXPECT_EQ(f->polled(e), !c.kept.empty()) << c.name;
         EXPECT_EQ(list(f->selected(0)), list(c.kept)) << c.name;
     }
@@ -294,7 +302,7 @@ TEST(CommonConditions, AlterableValueAgainstADoubleConstant) {
         f.rov(0).getValue(2).forceInt(0);
         f.rov(1).getValue(2).forceDouble(2.5);
         f.rov(2).getValue(2).forceInt(7);
-        EventBytes e(-43, 0, {rawParam(3, words({2})), c.constant});
+        EventBytes e(cnd::compareAlterableValueToDouble, 0, {rawParam(3, words({2})), c.constant});
         EXPECT_EQ(f.polled(e), !c.kept.empty()) << c.name;
         EXPECT_EQ(list(f.selected(0)), list(c.kept)) << c.name;
     }
@@ -306,12 +314,13 @@ TEST(CommonConditions, AlterableValueAgainstADoubleConstant) {
 // case NodeHoldsOneLoopAndTheEndOfThePathTwo); here the marks are set by
 // hand and nothing clears them.
 TEST(CommonConditions, PathMarksCountInTheirLoopAndTheNext) {
+    const RoutineCode node = cnd::pathNodeReached, end = cnd::pathEndReached, named = cnd::namedNodeReached;
     struct Case {
         int loop;
-        int num;
+        RoutineCode routine;
         bool held;
-    } cases[] = {{100, -20, true}, {101, -20, true},  {102, -20, false}, {99, -20, false},
-                 {101, -21, true}, {102, -21, false}, {101, -35, true}};
+    } cases[] = {{100, node, true}, {101, node, true}, {102, node, false}, {99, node, false},
+                 {101, end, true},  {102, end, false}, {101, named, true}};
     for (const Case& c : cases) {
         PartsFrame f({{{0, 0}, {0, 0}}});
         const std::u16string name = u"abc";
@@ -323,10 +332,10 @@ TEST(CommonConditions, PathMarksCountInTheirLoopAndTheNext) {
         }
         f.ev.allocatedStrings = std::make_unique<std::vector<std::u16string>>(std::vector<std::u16string>{u"abc"});
         f.run.rhLoopCount = c.loop;
-        EventBytes e(
-            c.num, 0,
-            c.num == -35 ? std::vector<std::vector<uint8_t>>{exprParam("'0")} : std::vector<std::vector<uint8_t>>{});
-        EXPECT_EQ(f.polled(e), c.held) << "condition " << c.num << " in loop " << c.loop;
+        const bool byName = c.routine.num == named.num;
+        EventBytes e(c.routine, 0,
+                     byName ? std::vector<std::vector<uint8_t>>{exprParam("'0")} : std::vector<std::vector<uint8_t>>{});
+        EXPECT_EQ(f.polled(e), c.held) << "condition " << c.routine.num << " in loop " << c.loop;
         if (c.held) {
             EXPECT_EQ(list(f.selected(0)), "0 ") << "only the object on a path";
         }
@@ -340,14 +349,14 @@ TEST(CommonConditions, TriggeredFormsAndTheirSelection) {
     f.ev.allocatedStrings = std::make_unique<std::vector<std::u16string>>(std::vector<std::u16string>{u"abc"});
     f.ev.rh2EventCount++;
     f.ev.rhCurParam = 4;
-    EventBytes over(-2, 0, {rawParam(10, words({4}))});
+    EventBytes over(cnd::animationOver, 0, {rawParam(10, words({4}))});
     EXPECT_TRUE(callTriggeredCondition(over.evt(), &f.run, f.obj(1)));
     EXPECT_EQ(list(f.selected(0)), "1 ") << "the raiser is selected";
-    EventBytes other(-2, 0, {rawParam(10, words({5}))});
+    EventBytes other(cnd::animationOver, 0, {rawParam(10, words({5}))});
     EXPECT_FALSE(callTriggeredCondition(other.evt(), &f.run, f.obj(1)));
 
     f.ev.rh2EventCount++;
-    EventBytes node(-35, 0, {exprParam("'0")});
+    EventBytes node(cnd::namedNodeReached, 0, {exprParam("'0")});
     EXPECT_TRUE(callTriggeredCondition(node.evt(), &f.run, f.obj(1)));
     EXPECT_FALSE(callTriggeredCondition(node.evt(), &f.run, f.obj(0))) << "no node name";
     EXPECT_EQ(list(f.selected(0)), "-1 ") << "the named node selects nothing";

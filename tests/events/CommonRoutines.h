@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dwzwriter/Routines.h"
 #include "events/CRoutines.h"
 #include "events/EventRecords.h"
 #include "events/ExpressionTokens.h"
@@ -48,16 +49,16 @@ inline std::vector<uint8_t> exprParam(const std::string& text, int16_t compariso
     return s.bytes;
 }
 
-// A condition (negative number) or an action of the active type on an
-// object-list value.
+// A condition (negative number) or an action on an object-list value.
 struct EventBytes {
     std::vector<uint8_t> b;
-    EventBytes(int num, int16_t oiList, const std::vector<std::vector<uint8_t>>& params, bool negated = false) {
-        b.resize(num < 0 ? CND_SIZE : ACT_SIZE);
+    EventBytes(dwzw::RoutineCode routine, int16_t oiList, const std::vector<std::vector<uint8_t>>& params,
+               bool negated = false) {
+        b.resize(routine.num < 0 ? CND_SIZE : ACT_SIZE);
         for (const auto& p : params) b.insert(b.end(), p.begin(), p.end());
         tagEVT* e = evt();
         e->evtSize = static_cast<int16_t>(b.size());
-        e->evtCode = eventCode(2, num);
+        e->evtCode = dwzw::code(routine);
         e->evtOiList = oiList;
         e->evtFlags2 = negated ? EVFLAG2_NOT : 0;
         e->evtNParams = static_cast<int8_t>(params.size());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CRoutines.h"
 #include "events/HandBuiltFrame.h"
 #include "runtime/CRSpr.h"
@@ -52,6 +52,10 @@ struct Actives : HandBuiltFrame {
 };
 
 Param valueNumber(int16_t n) { return shortParam(50, n); }
+// Alterable value 0 of the objects compared with v.
+Event valueIs(RoutineCode c, int16_t comparison, int v) {
+    return condition(c, 0, {valueNumber(0), expression({num(v)}, comparison)});
+}
 
 TEST(CreateConditions, AlterableValuesAndFlagsOfTheActives) {
     struct Case {
@@ -62,25 +66,21 @@ TEST(CreateConditions, AlterableValuesAndFlagsOfTheActives) {
         std::vector<int> selected;
     };
     const Case cases[] = {
-        {"value 0 >= 10", condition(-5, -8, 0, {valueNumber(0), expression({num(10)}, 4)}), true, true, {1}},
-        {"value 0 < 10", condition(-5, -8, 0, {valueNumber(0), expression({num(10)}, 3)}), true, true, {0, 2}},
-        {"value 0 > 99", condition(-5, -8, 0, {valueNumber(0), expression({num(99)}, 5)}), true, false, {}},
-        {"comparison code 7", condition(-5, -8, 0, {valueNumber(0), expression({num(5)}, 7)}), true, false, {}},
+        {"value 0 >= 10", valueIs(cnd::compareActivesValue, cmp::greaterOrEqual, 10), true, true, {1}},
+        {"value 0 < 10", valueIs(cnd::compareActivesValue, cmp::lower, 10), true, true, {0, 2}},
+        {"value 0 > 99", valueIs(cnd::compareActivesValue, cmp::greater, 99), true, false, {}},
+        {"comparison code 7", valueIs(cnd::compareActivesValue, 7, 5), true, false, {}},
         // Kept without a comparison, as the value conditions do for an
         // object without a display part.
-        {"no display part is kept",
-         condition(-5, -8, 0, {valueNumber(0), expression({num(10)}, 4)}),
-         false,
-         true,
-         {1, 2}},
-        {"every type, value 0 = 5", condition(-5, -20, 0, {valueNumber(0), expression({num(5)}, 0)}), true, true, {0}},
-        {"flag 1 on", condition(-5, -11, 0, {expression({num(1)})}), true, true, {0}},
-        {"flag 33 is flag 1", condition(-5, -11, 0, {expression({num(33)})}), true, true, {0}},
-        {"flag 1 off", condition(-5, -12, 0, {expression({num(1)})}), true, true, {1, 2}},
-        {"flag 2 on", condition(-5, -11, 0, {expression({num(2)})}), true, false, {}},
-        {"every type, flag 1 on", condition(-5, -21, 0, {expression({num(1)})}), true, true, {0}},
-        {"every type, flag 0 off", condition(-5, -22, 0, {expression({num(0)})}), true, true, {0, 1, 2}},
-        {"flag as a sum", condition(-5, -11, 0, {expression({num(0), op(2), num(1)})}), true, true, {0}},
+        {"no display part is kept", valueIs(cnd::compareActivesValue, cmp::greaterOrEqual, 10), false, true, {1, 2}},
+        {"every type, value 0 = 5", valueIs(cnd::compareObjectsValue, cmp::equal, 5), true, true, {0}},
+        {"flag 1 on", condition(cnd::activesFlagOn, 0, {expression({num(1)})}), true, true, {0}},
+        {"flag 33 is flag 1", condition(cnd::activesFlagOn, 0, {expression({num(33)})}), true, true, {0}},
+        {"flag 1 off", condition(cnd::activesFlagOff, 0, {expression({num(1)})}), true, true, {1, 2}},
+        {"flag 2 on", condition(cnd::activesFlagOn, 0, {expression({num(2)})}), true, false, {}},
+        {"every type, flag 1 on", condition(cnd::objectsFlagOn, 0, {expression({num(1)})}), true, true, {0}},
+        {"every type, flag 0 off", condition(cnd::objectsFlagOff, 0, {expression({num(0)})}), true, true, {0, 1, 2}},
+        {"flag as a sum", condition(cnd::activesFlagOn, 0, {expression({num(0), op(2), num(1)})}), true, true, {0}},
     };
     for (const Case& c : cases) {
         Actives f(c.thirdShown);
@@ -96,7 +96,7 @@ TEST(CreateConditions, LineOfSightSelectsTheObjectsCrossed) {
     bool answer = false;
     // A horizontal segment at y 15 crosses the first object's box only.
     std::vector<int> selected =
-        f.ask(condition(-5, -23, 0,
+        f.ask(condition(cnd::selectObjectsInLineOfSight, 0,
                         {expression({num(0)}), expression({num(15)}), expression({num(100)}), expression({num(15)})}),
               &answer);
     EXPECT_TRUE(answer);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CPosOnLoop.h"
 #include "extensions/CExtLoader.h"
@@ -78,7 +78,9 @@ struct Assembled {
         }
         return out;
     }
-    Entries system(int type, int num) const { return entries(ev.systemEventList(type, num)); }
+    // The list of a condition: a system one, or one of the object info at position.
+    Entries system(RoutineCode c) const { return entries(ev.systemEventList(c.type, c.num)); }
+    Entries object(size_t position, RoutineCode c) const { return object(position, c.num); }
     Entries object(size_t position, int num) const {
         uint32_t slot = run.rhOiList[position]->oilEvents + static_cast<uint32_t>(-num);
         uint32_t offset = ev.listPointers[slot];
@@ -104,15 +106,15 @@ TEST(EventAssembly, OrGroupsAreListedUnderEachAlternative) {
     struct Case {
         const char* what;
         std::vector<Event> conditions;
-        Entries inFirst, inSecond;  // lists of -1/-1 and -1/-2
+        Entries inFirst, inSecond;  // lists of always and never
         uint16_t flags;
         int32_t markerCode;
     };
     const Case cases[] = {
-        {"A and B", {condition(-1, -1), condition(-1, -2)}, {{0, 0}}, {}, 0, 0},
-        {"A or B", {condition(-1, -1), orMarker(), condition(-1, -2)}, {{0, 0}}, {{0, 2}}, 0x0400, CNDL_OR},
+        {"A and B", {condition(cnd::always), condition(cnd::never)}, {{0, 0}}, {}, 0, 0},
+        {"A or B", {condition(cnd::always), orMarker(), condition(cnd::never)}, {{0, 0}}, {{0, 2}}, 0x0400, CNDL_OR},
         {"A or-filtered B or C",
-         {condition(-1, -1), orMarker(true), condition(-1, -2), orMarker(false), condition(-1, -3)},
+         {condition(cnd::always), orMarker(true), condition(cnd::never), orMarker(false), condition(cnd::compare)},
          {{0, 0}},
          {{0, 2}},
          0x1400,
@@ -121,8 +123,8 @@ TEST(EventAssembly, OrGroupsAreListedUnderEachAlternative) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Assembled a(program({only(c.conditions)}), {});
-        EXPECT_EQ(a.system(-1, -1), c.inFirst);
-        EXPECT_EQ(a.system(-1, -2), c.inSecond);
+        EXPECT_EQ(a.system(cnd::always), c.inFirst);
+        EXPECT_EQ(a.system(cnd::never), c.inSecond);
         EXPECT_EQ(a.group(0)->evgFlags & 0x1400, c.flags);
         for (size_t e = 1; e < c.conditions.size(); e += 2)
             if (c.markerCode != 0) {
@@ -135,18 +137,18 @@ TEST(EventAssembly, ObjectConditionsAndCollisions) {
     // Object infos: 10 (X), 11 (Y), 12 (Z, in qualifier 0x8003 twice), 13 (not a real sprite, type 3).
     EventProgram p = program(
         {
-            only({condition(2, -14, 10, {objectParam(11, 2)})}),
-            only({condition(2, -14, 10, {objectParam(10, 2)})}),
-            only({condition(2, -14, 11, {objectParam(10, 2)})}),
-            only({condition(2, -40, static_cast<int16_t>(0x8003))}),
-            only({condition(2, -4, 10, {objectParam(13, 3)})}),
+            only({collidesWith(10, 11)}),
+            only({collidesWith(10, 10)}),
+            only({collidesWith(11, 10)}),
+            only({condition(cnd::fontIsStruckOut, static_cast<int16_t>(0x8003))}),
+            only({condition(cnd::overlaps, 10, {objectParam(13, kind::text)})}),
         },
         {{static_cast<int16_t>(0x8003), 2}, {static_cast<int16_t>(0x8004), 2}});
     Assembled a(p, {{10}, {11}, {12, 2, {3, 3}}, {13, 3, {}, 0x1000}});
-    EXPECT_EQ(a.object(0, -14), (Entries{{0, 0}, {1, 0}, {2, 0}}));
-    EXPECT_EQ(a.object(1, -14), (Entries{{0, 0}, {2, 0}}));
-    EXPECT_EQ(a.object(2, -40), (Entries{{3, 0}, {3, 0}})) << "a member listing the qualifier twice";
-    EXPECT_EQ(a.object(0, -40), Entries{});
+    EXPECT_EQ(a.object(0, cnd::collidesWith), (Entries{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(a.object(1, cnd::collidesWith), (Entries{{0, 0}, {2, 0}}));
+    EXPECT_EQ(a.object(2, cnd::fontIsStruckOut), (Entries{{3, 0}, {3, 0}})) << "a member listing the qualifier twice";
+    EXPECT_EQ(a.object(0, cnd::fontIsStruckOut), Entries{});
     ASSERT_EQ(a.ev.qualToOiList.size(), 2u);
     EXPECT_EQ(a.ev.qualToOiList[0]->qoiList, (std::vector<int16_t>{12, 2, 12, 2, -1, -1}));
     EXPECT_EQ(a.ev.qualToOiList[0]->nQoi, 4);
@@ -178,28 +180,28 @@ TEST(EventAssembly, ExtensionConditionsUpToTheListedCount) {
 }
 
 TEST(EventAssembly, AlwaysTimerAndEmptyLists) {
-    Event always = condition(-1, -3);
+    Event always = condition(cnd::compare);
     always.flags = EVFLAGS_ALWAYS;
-    Assembled none(program({only({condition(-1, -1)})}), {});
+    Assembled none(program({only({condition(cnd::always)})}), {});
     EXPECT_EQ(none.ev.rhEventAlways, nullptr);
     EXPECT_EQ(none.ev.rh4TimerEventsBase, nullptr);
     EXPECT_TRUE(none.ev.bReady);
-    Assembled a(program({only({condition(-4, -3, 0, {timeParam(100)})}), only({always})}), {});
+    Assembled a(program({only({condition(cnd::timerReached, 0, {timeParam(100)})}), only({always})}), {});
     EXPECT_EQ(a.entries(a.ev.rhEventAlways), (Entries{{1, 0}}));
     EXPECT_EQ(a.entries(a.ev.rh4TimerEventsBase), (Entries{{0, 0}}));
-    EXPECT_EQ(a.system(-1, -3), (Entries{{1, 0}}));
+    EXPECT_EQ(a.system(cnd::compare), (Entries{{1, 0}}));
 }
 
 TEST(EventAssembly, PreparationDeactivatesBlocksAndResetsState) {
-    Event once = condition(-1, -6);
+    Event once = condition(cnd::once);
     Assembled a(program({
                     only({blockOpen(GROUPSTATE_INACTIVEATSTART)}),
-                    only({condition(-1, -1)}),
+                    only({condition(cnd::always)}),
                     only({blockOpen(0)}),
-                    only({condition(-1, -1)}),
+                    only({condition(cnd::always)}),
                     only({blockClose()}),
                     only({blockClose()}),
-                    only({once}, {action(-1, 0, 0, {timeParam(5)}), action(-1, 1, 0, {everyParam(300)})}),
+                    only({once}, {action(act::nothing, 0, {timeParam(5)}), action(act::nothing, 0, {everyParam(300)})}),
                 }),
                 {});
     for (size_t g = 0; g < 6; g++) EXPECT_EQ(a.group(g)->evgFlags & 0x4000, 0x4000) << "group " << g;
@@ -221,10 +223,10 @@ TEST(EventAssembly, PreparationDeactivatesBlocksAndResetsState) {
 
 TEST(EventAssembly, StopActionsGiveObstacleListsAndLimitFlags) {
     EventProgram p = program({
-        only({condition(2, -14, 10, {objectParam(11, 2)})}, {action(2, 4, 10)}),
-        only({condition(2, -14, 11, {objectParam(10, 2)})}, {action(2, 9, 10)}),
-        only({condition(2, -12, 11, {shortParam(20, 5)})}, {action(2, 4, 11), action(2, 8, 11)}),
-        only({condition(2, -13, 11)}, {action(2, 25, 11), action(2, 4, 11)}),
+        only({collidesWith(10, 11)}, {stop(10)}),
+        only({collidesWith(11, 10)}, {bounce(10)}),
+        only({condition(cnd::leftPlayArea, 11, {shortParam(20, 5)})}, {stop(11), action(act::wrap, 11)}),
+        only({collidesWithBackdrop(11)}, {action(act::swapPosition, 11), stop(11)}),
     });
     Assembled a(p, {{10}, {11}});
     EXPECT_EQ(a.oil(0).oilLimitList, 0);
@@ -241,9 +243,9 @@ TEST(EventAssembly, StringConstantsAndLoops) {
     for (bool unicode : {false, true}) {
         SCOPED_TRACE(unicode ? "unicode" : "8-bit");
         EventProgram p = program({
-            only({condition(-1, -1)}, {action(-1, 14, 0, {expression({str("Loop")}), expression({num(3)})})}),
-            only({condition(-1, -16, 0, {expression({str("lOOP")})})}),
-            only({condition(-1, -16, 0, {expression({str("a"), op(2), str("Ü")})})}),
+            only({condition(cnd::always)}, {startLoop("Loop", {num(3)})}),
+            only({onLoop("lOOP")}),
+            only({condition(cnd::onLoop, 0, {expression({str("a"), op(2), str("Ü")})})}),
         });
         Assembled a(p, {}, unicode);
         ASSERT_NE(a.ev.allocatedStrings, nullptr);
@@ -271,8 +273,8 @@ struct ListRecorder : CEventProgram {
 
 TEST(EventAssembly, ObjectsOfTheFrameReceiveTheirLists) {
     EventProgram ep = program({
-        only({condition(2, -40, 1)}, {action(2, 1, 1)}),
-        only({condition(2, -14, 1, {objectParam(1, 2)})}),
+        only({condition(cnd::fontIsStruckOut, 1)}, {action(act::setPosition, 1)}),
+        only({collidesWith(1, 1)}),
     });
     ep.nConditions[9] = 10;
     dwzw::Frame frame;
@@ -290,11 +292,11 @@ TEST(EventAssembly, ObjectsOfTheFrameReceiveTheirLists) {
     EXPECT_EQ(o->hoLimitFlags, 0x0180);
     EXPECT_NE(o->hoOEFlags & 0x4000, 0) << "an object that collides is never asleep";
     EXPECT_EQ(o->hoOiList->oilColList, (std::vector<int16_t>{1, 0, -1, -1}));
-    ASSERT_TRUE(ev->handle_Event(o, eventCode(2, -40)));
+    ASSERT_TRUE(ev->handle_Event(o, code(cnd::fontIsStruckOut)));
     ASSERT_EQ(ev->lists.size(), 1u);
     EXPECT_EQ(ev->lists[0][0], 0u) << "group 0 at the block's start";
     EXPECT_EQ(ev->lists[0][2], 0xFFFFFFFFu);
-    EXPECT_FALSE(ev->handle_Event(o, eventCode(2, -41))) << "a condition no group names";
+    EXPECT_FALSE(ev->handle_Event(o, code(cnd::onEachObject))) << "a condition no group names";
     EXPECT_FALSE(ev->handle_Event(o, eventCode(2, -3000))) << "a number beyond the table";
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
@@ -49,7 +48,10 @@ struct Listed {
 
 TEST(EventEvaluation, PlainFilteredAndInactiveGroups) {
     using namespace dwzw;
-    auto c = [](int n) { return condition(2, static_cast<int16_t>(-n), 1); };
+    // Conditions 1 to 3 and the action of the trace: the first common slots, which record.
+    const RoutineCode recorded[] = {cnd::compareAnimationFrame, cnd::animationOver, cnd::animationPlaying};
+    auto c = [&](int n) { return condition(recorded[n - 1], 1); };
+    const Event recordedAction = action(act::setPosition, 1);
     struct Case {
         const char* name;
         Group group;
@@ -58,25 +60,25 @@ TEST(EventEvaluation, PlainFilteredAndInactiveGroups) {
         const char* expected;
     };
     const Case cases[] = {
-        {"plain, all hold", {{c(1), c(2)}, {action(2, 1, 1)}}, {{0, 0}}, {true, true, true, true}, "c1 c2 act "},
-        {"plain, second fails", {{c(1), c(2)}, {action(2, 1, 1)}}, {{0, 0}}, {true, false, true, true}, "c1 c2 "},
+        {"plain, all hold", {{c(1), c(2)}, {recordedAction}}, {{0, 0}}, {true, true, true, true}, "c1 c2 act "},
+        {"plain, second fails", {{c(1), c(2)}, {recordedAction}}, {{0, 0}}, {true, false, true, true}, "c1 c2 "},
         {"plain OR: A2 still polled, B1 holds",
-         {{c(1), c(2), orMarker(false), c(3)}, {action(2, 1, 1)}, 0x0400},
+         {{c(1), c(2), orMarker(false), c(3)}, {recordedAction}, 0x0400},
          {{0, 0}, {0, 3}},
          {false, true, true, true},
          "c1 c2 c3 act "},
         {"filtered OR: A2 not polled",
-         {{c(1), c(2), orMarker(true), c(3)}, {action(2, 1, 1)}, 0x0400 | 0x1000},
+         {{c(1), c(2), orMarker(true), c(3)}, {recordedAction}, 0x0400 | 0x1000},
          {{0, 0}, {0, 3}},
          {false, true, true, true},
          "c1 c3 act "},
         {"OR, no alternative holds",
-         {{c(1), orMarker(false), c(3)}, {action(2, 1, 1)}, 0x0400},
+         {{c(1), orMarker(false), c(3)}, {recordedAction}, 0x0400},
          {{0, 0}, {0, 2}},
          {false, true, false, true},
          "c1 c3 "},
         {"inactive group consumes its pairs",
-         {{c(1), orMarker(false), c(3)}, {action(2, 1, 1)}, 0x0400 | 0x4000},
+         {{c(1), orMarker(false), c(3)}, {recordedAction}, 0x0400 | 0x4000},
          {{0, 0}, {0, 2}},
          {true, true, true, true},
          ""},
@@ -111,6 +113,7 @@ struct SlotSwap {
 
 // A triggered condition that holds; with identifier 1 it is a collision
 // already reported in a group that stops its object, which sets rh3DoStop.
+// The tests put it in the triggered slot of the first common condition.
 bool raisedStopping(tagEVT* evt, CRun* rhPtr, CObject*) {
     trace += "t" + std::to_string(-evt->evtNum()) + " ";
     if (evt->evtIdentifier == 1) rhPtr->rhEvtProg->rh3DoStop = true;
@@ -155,13 +158,13 @@ struct ListedInFrame {
 TEST(EventEvaluation, APendingStopRoutesTheRestOfTheListToTheStops) {
     using namespace dwzw;
     auto raised = [](int16_t identifier) {
-        Event e = condition(2, -1, 1);
+        Event e = condition(cnd::compareAnimationFrame, 1);
         e.identifier = identifier;
         return e;
     };
     // stop A, set a value of A, bounce B; stop A, bounce A.
-    const Group first{.conditions = {raised(1)}, .actions = {stop(1), action(2, 31, 1), bounce(2)}};
-    const Group later{.conditions = {raised(0)}, .actions = {action(2, 31, 1), stop(1), bounce(1)}};
+    const Group first{.conditions = {raised(1)}, .actions = {stop(1), action(act::setAlterableValue, 1), bounce(2)}};
+    const Group later{.conditions = {raised(0)}, .actions = {action(act::setAlterableValue, 1), stop(1), bounce(1)}};
     struct Case {
         const char* name;
         std::vector<Group> groups;
@@ -192,7 +195,7 @@ TEST(EventEvaluation, APendingStopRoutesTheRestOfTheListToTheStops) {
 TEST(EventEvaluation, StopsReachQualifiersAndEndWithTheirList) {
     using namespace dwzw;
     auto raised = [](int16_t identifier) {
-        Event e = condition(2, -1, 1);
+        Event e = condition(cnd::compareAnimationFrame, 1);
         e.identifier = identifier;
         return e;
     };
@@ -201,7 +204,7 @@ TEST(EventEvaluation, StopsReachQualifiersAndEndWithTheirList) {
     // Stop by the qualifier of A, bounce by the qualifier of B; then set a
     // value of A, stop A, bounce A.
     p.groups = {{.conditions = {raised(1)}, .actions = {stop(qualifierOi), bounce(qualifierOi)}},
-                {.conditions = {raised(0)}, .actions = {action(2, 31, 1), stop(1), bounce(1)}}};
+                {.conditions = {raised(0)}, .actions = {action(act::setAlterableValue, 1), stop(1), bounce(1)}}};
     SlotSwap cwo(routineTables.commonCwo[0], CwoRoutine{raisedStopping});
     SlotSwap stopSlot(routineTables.commonAct[4], ActRoutine{recordNamed});
     SlotSwap bounceSlot(routineTables.commonAct[9], ActRoutine{recordNamed});
@@ -237,9 +240,9 @@ TEST(EventEvaluation, ARaisedOrGroupAsksOnlyTheRaisedAlternative) {
     SlotSwap act(routineTables.commonAct[1], ActRoutine{recordAction});
     for (const Case& c : cases) {
         EventProgram p;
-        p.groups = {{.conditions = {condition(2, -1, 1), condition(2, -2, 1), orMarker((c.flags & 0x1000) != 0),
-                                    condition(2, -3, 1)},
-                     .actions = {action(2, 1, 1)},
+        p.groups = {{.conditions = {condition(cnd::compareAnimationFrame, 1), condition(cnd::animationOver, 1),
+                                    orMarker((c.flags & 0x1000) != 0), condition(cnd::animationPlaying, 1)},
+                     .actions = {action(act::setPosition, 1)},
                      .flags = c.flags}};
         ListedInFrame l(p, {{0, 0}});
         answers = c.answers;
@@ -254,11 +257,10 @@ TEST(EventEvaluation, ClicksRaiseTheClickConditions) {
     EventProgram p;
     p.nConditions.fill(40);
     // Global 1 plus 1 on a single click, plus 100 on a double click.
-    auto addOnClick = [](int16_t click, int32_t amount) {
-        return Group{.conditions = {condition(-6, -5, 0, {shortParam(37, click)})},
-                     .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(amount)})})}};
+    auto addOnClick = [](bool doubleClick, int32_t amount) {
+        return Group{.conditions = {clicked(doubleClick)}, .actions = {addToGlobalValue(1, {num(amount)})}};
     };
-    p.groups = {addOnClick(0, 1), addOnClick(0x100, 100)};
+    p.groups = {addOnClick(false, 1), addOnClick(true, 100)};
     std::vector<uint8_t> bytes = eventChunk(p, false);
     std::unique_ptr<CFile> file = CFile::initWithBytes(bytes.data(), bytes.size());
     CRunApp app;
@@ -314,7 +316,7 @@ TEST(EventEvaluation, AnObjectDestroyedByAnEarlierClickGroupRaisesNothing) {
         EventProgram p;
         p.nConditions.fill(40);
         Group onA{.conditions = {clickedOn(1)}, .actions = {addToGlobalValue(1, {num(1)})}};
-        if (c.destroyB) onA.actions.push_back(action(2, 24, 2));
+        if (c.destroyB) onA.actions.push_back(action(act::destroy, 2));
         p.groups = {onA, {.conditions = {clickedOn(2)}, .actions = {addToGlobalValue(2, {num(1)})}}};
         std::vector<uint8_t> bytes = eventChunk(p, false);
         std::unique_ptr<CFile> file = CFile::initWithBytes(bytes.data(), bytes.size());

@@ -14,7 +14,7 @@ namespace {
 // An action whose bytes hold two parameters but which declares one: the
 // second is not its own, and reads as the empty parameter.
 TEST(EventRecords, AnEventHasOnlyTheParametersItDeclares) {
-    EventBytes e(31, 0, {rawParam(3, words({2})), exprParam("7")});
+    EventBytes e(dwzw::act::setAlterableValue, 0, {rawParam(3, words({2})), exprParam("7")});
     e.evt()->evtNParams = 1;
     struct Case {
         int n;
@@ -45,7 +45,7 @@ std::vector<uint8_t> stream(const std::vector<std::vector<uint8_t>>& tokens) {
 }
 
 TEST(EventRecords, AConstantIsReadOnlyWhereItLiesWhole) {
-    const int32_t longCode = eventCode(-1, 0), doubleCode = eventCode(-1, 23);
+    const int32_t longCode = dwzw::code(dwzw::expr::intConstant), doubleCode = dwzw::code(dwzw::expr::doubleConstant);
     const std::vector<uint8_t> end4 = {0, 0, 0, 0};
     const std::vector<uint8_t> five = {5, 0, 0, 0};
     std::vector<uint8_t> twoAndAHalf(12, 0);
@@ -82,7 +82,7 @@ TEST(EventRecords, AConstantIsReadOnlyWhereItLiesWhole) {
 
 // Stepping from the end of a stream stays on it.
 TEST(EventRecords, NoTokenFollowsTheEnd) {
-    std::vector<uint8_t> bytes = stream({token(eventCode(-1, 0), 10, {5, 0, 0, 0}), {0, 0, 0, 0}});
+    std::vector<uint8_t> bytes = stream({token(dwzw::code(dwzw::expr::intConstant), 10, {5, 0, 0, 0}), {0, 0, 0, 0}});
     tagEXP* first = evpFirstExp(reinterpret_cast<eventParam*>(bytes.data()));
     tagEXP* end = expNext(first);
     const int32_t code = end->expCode;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dwzwriter/Routines.h"
 #include "events/EventRecords.h"
 
 class TokenStream {
@@ -85,14 +86,24 @@ private:
     }
 };
 
-// The words of TokenStream::word, and fN for the system function N (its
-// arguments follow, separated by "," and closed by ")").
+// The system function of a name in the writer's routine table, or none.
+inline const dwzw::RoutineCode* systemFunction(const std::string& name) {
+    for (const dwzw::NamedRoutine& r : dwzw::routineTable)
+        if (r.what == 'e' && r.code.type == -1 && name == r.name) return &r.code;
+    return nullptr;
+}
+
+// The words of TokenStream::word, and a system function by its name, or fN
+// for the system function N (its arguments follow, separated by "," and
+// closed by ")"): "left '0 , 2 )".
 inline TokenStream tokens(const std::string& text) {
     TokenStream s;
     std::istringstream in(text);
     std::string w;
     while (in >> w) {
-        if (w[0] == 'f')
+        if (const dwzw::RoutineCode* f = systemFunction(w))
+            s.token(eventCode(f->type, f->num), 0);
+        else if (w[0] == 'f')
             s.token(eventCode(-1, std::stoi(w.substr(1))), 0);
         else
             s.word(w);

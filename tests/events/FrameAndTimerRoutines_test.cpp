@@ -9,7 +9,7 @@
 
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -63,7 +63,7 @@ Event always(Event e) {
     return e;
 }
 Group acting(std::vector<Event> actions) {
-    return Group{.conditions = {always(condition(-1, -1))}, .actions = std::move(actions)};
+    return Group{.conditions = {always(condition(cnd::always))}, .actions = std::move(actions)};
 }
 Param frameHandle(int16_t h) {
     return rawParam(26, {static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>((h >> 8) & 0xFF)});
@@ -114,7 +114,7 @@ TEST(FrameAndTimerRoutines, JumpEncodesAFrameNumberOrKeepsAHandle) {
         {"handle -1 is ignored", frameHandle(-1), before, beforeParam},
     };
     for (const Case& c : cases) {
-        FrameProgram p({acting({action(-3, 2, 0, {c.param})})});
+        FrameProgram p({acting({action(act::jumpToFrame, 0, {c.param})})});
         p.run.rhQuit = before;
         p.run.rhQuitParam = beforeParam;
         p.act(0);
@@ -124,20 +124,36 @@ TEST(FrameAndTimerRoutines, JumpEncodesAFrameNumberOrKeepsAHandle) {
 }
 
 TEST(FrameAndTimerRoutines, TheLastQuitRequestWins) {
+    const RoutineCode next = act::nextFrame, previous = act::previousFrame, pause = act::pauseFrame,
+                      end = act::endApplication, restartApplication = act::restartApplication,
+                      restart = act::restartFrame;
+    // Pause under two more numbers; two numbers without effect.
+    const RoutineCode pause17{objtype::frame, 17}, pause18{objtype::frame, 18}, none10{objtype::frame, 10},
+        none11{objtype::frame, 11};
     struct Case {
-        std::vector<int16_t> actions;
+        std::vector<RoutineCode> actions;
         int16_t quit;
     };
     const Case cases[] = {
-        {{0}, 1}, {{1}, 2},   {{3}, 5},    {{17}, 5},   {{18}, 5},     {{4}, -2},
-        {{5}, 4}, {{6}, 101}, {{0, 5}, 4}, {{5, 0}, 1}, {{4, 6}, 101}, {{10, 11}, 0},  // no effect
+        {{next}, 1},
+        {{previous}, 2},
+        {{pause}, 5},
+        {{pause17}, 5},
+        {{pause18}, 5},
+        {{end}, -2},
+        {{restartApplication}, 4},
+        {{restart}, 101},
+        {{next, restartApplication}, 4},
+        {{restartApplication, next}, 1},
+        {{end, restart}, 101},
+        {{none10, none11}, 0},
     };
     for (const Case& c : cases) {
         std::vector<Event> actions;
         std::string name;
-        for (int16_t n : c.actions) {
-            actions.push_back(action(-3, n));
-            name += std::to_string(n) + " ";
+        for (RoutineCode r : c.actions) {
+            actions.push_back(action(r));
+            name += std::to_string(r.num) + " ";
         }
         FrameProgram p({acting(actions)});
         p.run.rhQuitParam = 77;
@@ -154,24 +170,24 @@ TEST(FrameAndTimerRoutines, TheLastQuitRequestWins) {
 TEST(FrameAndTimerRoutines, FrameAndVirtualSizes) {
     struct Case {
         const char* name;
-        int16_t num;
+        RoutineCode routine;
         int32_t value;
         int startWidth, startVirtual;
         int width, virtualWidth, levelSx, killX;
     };
     constexpr int U = FRAME_SIZE_MAX;
     const Case cases[] = {
-        {"width 1200, virtual 640 stays", 26, 1200, 800, 640, 1200, 640, 640, 0},
-        {"width 1200, virtual follows", 26, 1200, 800, 800, 1200, 1200, 1200, 1680},
-        {"negative width is refused", 26, -10, 800, 800, 800, 800, 640, 0},
-        {"huge width is held", 26, INT32_MAX, 800, 800, U, U, U, U + 480},
-        {"virtual width 1000", 21, 1000, 800, 640, 800, 1000, 1000, 1480},
-        {"virtual width -5 is unbounded", 21, -5, 800, 640, 800, U, U, U + 480},
-        {"huge virtual width is held", 21, INT32_MAX, 800, 640, 800, U, U, U + 480},
-        {"same virtual width changes nothing", 21, 640, 800, 640, 800, 640, 640, 0},
+        {"width 1200, virtual 640 stays", act::setFrameWidth, 1200, 800, 640, 1200, 640, 640, 0},
+        {"width 1200, virtual follows", act::setFrameWidth, 1200, 800, 800, 1200, 1200, 1200, 1680},
+        {"negative width is refused", act::setFrameWidth, -10, 800, 800, 800, 800, 640, 0},
+        {"huge width is held", act::setFrameWidth, INT32_MAX, 800, 800, U, U, U, U + 480},
+        {"virtual width 1000", act::setVirtualWidth, 1000, 800, 640, 800, 1000, 1000, 1480},
+        {"virtual width -5 is unbounded", act::setVirtualWidth, -5, 800, 640, 800, U, U, U + 480},
+        {"huge virtual width is held", act::setVirtualWidth, INT32_MAX, 800, 640, 800, U, U, U + 480},
+        {"same virtual width changes nothing", act::setVirtualWidth, 640, 800, 640, 800, 640, 640, 0},
     };
     for (const Case& c : cases) {
-        FrameProgram p({acting({action(-3, c.num, 0, {expression({num(c.value)})})})});
+        FrameProgram p({acting({action(c.routine, 0, {expression({num(c.value)})})})});
         p.frame->leWidth = c.startWidth;
         p.frame->leVirtualRect.right = c.startVirtual;
         p.act(0);
@@ -181,8 +197,8 @@ TEST(FrameAndTimerRoutines, FrameAndVirtualSizes) {
         EXPECT_EQ(p.run.rh3XMaximumKill, c.killX) << c.name;
     }
     // Heights: the same rules with a kill margin of 300.
-    FrameProgram p(
-        {acting({action(-3, 27, 0, {expression({num(700)})})}), acting({action(-3, 22, 0, {expression({num(-1)})})})});
+    FrameProgram p({acting({action(act::setFrameHeight, 0, {expression({num(700)})})}),
+                    acting({action(act::setVirtualHeight, 0, {expression({num(-1)})})})});
     p.act(0);
     EXPECT_EQ(p.frame->leHeight, 700);
     EXPECT_EQ(p.frame->leVirtualRect.bottom, 700);
@@ -195,8 +211,8 @@ TEST(FrameAndTimerRoutines, FrameAndVirtualSizes) {
 // The collision mask is made again for the new size, never for a size too
 // large to hold.
 TEST(FrameAndTimerRoutines, ResizingRebuildsTheCollisionMaskWithinBounds) {
-    FrameProgram p({acting({action(-3, 26, 0, {expression({num(1000)})})}),
-                    acting({action(-3, 27, 0, {expression({num(INT32_MAX)})})})});
+    FrameProgram p({acting({action(act::setFrameWidth, 0, {expression({num(1000)})})}),
+                    acting({action(act::setFrameHeight, 0, {expression({num(INT32_MAX)})})})});
     p.frame->colMask = CColMask::create(-64, -16, 864, 616, 1);
     ASSERT_NE(p.frame->colMask, nullptr);
     p.act(0);
@@ -210,7 +226,7 @@ TEST(FrameAndTimerRoutines, ResizingRebuildsTheCollisionMaskWithinBounds) {
 
 TEST(FrameAndTimerRoutines, FrameRateBetween1And1000) {
     for (int32_t rate : {0, 1, 30, 1000, 1001, -5}) {
-        FrameProgram p({acting({action(-3, 16, 0, {expression({num(rate)})})})});
+        FrameProgram p({acting({action(act::setFrameRate, 0, {expression({num(rate)})})})});
         p.app.gaFrameRate = 50;
         p.act(0);
         EXPECT_EQ(p.app.gaFrameRate, rate >= 1 && rate <= 1000 ? rate : 50) << "rate " << rate;
@@ -223,9 +239,9 @@ CValue evaluate(LoadedProgram& p, TokenStream& s) {
     p.run.rh4PosPile = 0;
     return p.run.getExpression();
 }
-TokenStream function(int type, int num) {
+TokenStream function(RoutineCode c) {
     TokenStream s;
-    s.token(eventCode(type, num), 0).end();
+    s.token(eventCode(c.type, c.num), 0).end();
     return s;
 }
 
@@ -238,40 +254,41 @@ TEST(FrameAndTimerRoutines, FrameExpressions) {
     p.run.rhWindowY = 500;
     p.frame->leBackground = 0x123456;
     struct Case {
-        int num;
+        RoutineCode routine;
         int32_t expected;
     };
     const Case cases[] = {
-        {0, 0},
-        {8, 1},
-        {2, 0} /* a negative left answers 0 */,
-        {3, 280} /* the origin, not clamped, + 320 */,
-        {4, 500},
-        {5, 600} /* never past the level */,
-        {6, 800},
-        {7, 600},
-        {11, 640},
-        {12, 600},
-        {13, 0x123456},
-        {14, 4},
-        {15, 2},
-        {16, 0},
-        {17, 0xFFFFFF},
-        {18, 0},
+        {expr::frameIndex, 0},
+        {expr::frameNumber, 1},
+        {expr::displayLeft, 0} /* a negative left answers 0 */,
+        {expr::displayRight, 280} /* the origin, not clamped, + 320 */,
+        {expr::displayTop, 500},
+        {expr::displayBottom, 600} /* never past the level */,
+        {expr::frameWidth, 800},
+        {expr::frameHeight, 600},
+        {expr::virtualWidth, 640},
+        {expr::virtualHeight, 600},
+        {expr::backgroundColour, 0x123456},
+        // Numbers that answer constants.
+        {{objtype::frame, 14}, 4},
+        {{objtype::frame, 15}, 2},
+        {{objtype::frame, 16}, 0},
+        {{objtype::frame, 17}, 0xFFFFFF},
+        {{objtype::frame, 18}, 0},
     };
     for (const Case& c : cases) {
-        TokenStream s = function(-3, c.num);
-        EXPECT_EQ(evaluate(p, s).getInt(), c.expected) << "frame expression " << c.num;
+        TokenStream s = function(c.routine);
+        EXPECT_EQ(evaluate(p, s).getInt(), c.expected) << "frame expression " << c.routine.num;
     }
     // A requested scroll is read before the window's place.
     p.run.rh3Scrolling = 0x01;
     p.run.rh3DisplayX = 100;
-    TokenStream left = function(-3, 2);
+    TokenStream left = function(expr::displayLeft);
     EXPECT_EQ(evaluate(p, left).getInt(), 100);
 }
 
 TEST(FrameAndTimerRoutines, StartOfFrameHoldsInTheFirstTwoLoops) {
-    FrameProgram p({{.conditions = {condition(-3, -1)}}});
+    FrameProgram p({{.conditions = {condition(cnd::startOfFrame)}}});
     for (int loop : {1, 2, 3}) {
         p.run.rhLoopCount = loop;
         EXPECT_EQ(callCondition(p.event(0, 0), &p.run), loop < 3) << "loop " << loop;
@@ -299,36 +316,39 @@ struct TimerProgram : LoadedProgram {
 TEST(FrameAndTimerRoutines, DepartureExactHourAnswersOneHour) {
     TimerProgram p({acting({})});
     p.run.rhTimer = 3600000;
-    TokenStream hours = function(-4, 3);
+    TokenStream hours = function(expr::timerHours);
     EXPECT_EQ(evaluate(p, hours).getInt(), 1);
     p.run.rhTimer = 120000;
-    TokenStream minutes = function(-4, 4);
+    TokenStream minutes = function(expr::timerMinutes);
     EXPECT_EQ(evaluate(p, minutes).getInt(), 2);
 }
 
 TEST(FrameAndTimerRoutines, TimerExpressions) {
     TimerProgram p({acting({})});
+    const RoutineCode ms = expr::timerValue, hundredths = expr::timerHundredths, seconds = expr::timerSeconds,
+                      hours = expr::timerHours, minutes = expr::timerMinutes;
     struct Case {
         double timer;
-        int num;
+        RoutineCode routine;
         int32_t expected;
     };
     const Case cases[] = {
-        {1234.9, 0, 1234}, {1234.9, 1, 23}, {61500, 2, 1},    {3599999, 3, 0}, {90000000, 3, 25},
-        {3600000, 4, 0},   {3660000, 4, 1}, {3599999, 4, 59}, {59999, 2, 59},  {59999, 4, 0},
-        {60000, 4, 1},     {180000, 4, 3},  {7199999, 3, 1},  {7200000, 3, 2},
+        {1234.9, ms, 1234},    {1234.9, hundredths, 23}, {61500, seconds, 1},   {3599999, hours, 0},
+        {90000000, hours, 25}, {3600000, minutes, 0},    {3660000, minutes, 1}, {3599999, minutes, 59},
+        {59999, seconds, 59},  {59999, minutes, 0},      {60000, minutes, 1},   {180000, minutes, 3},
+        {7199999, hours, 1},   {7200000, hours, 2},
     };
     for (const Case& c : cases) {
         p.run.rhTimer = c.timer;
-        TokenStream s = function(-4, c.num);
-        EXPECT_EQ(evaluate(p, s).getInt(), c.expected) << "timer expression " << c.num << " at " << c.timer;
+        TokenStream s = function(c.routine);
+        EXPECT_EQ(evaluate(p, s).getInt(), c.expected) << "timer expression " << c.routine.num << " at " << c.timer;
     }
 }
 
 // Every 1000 ms at 60 loops a second: the first firing after a second, the
 // remainder kept; a stalled loop of 2500 ms fires once and keeps the rest.
 TEST(FrameAndTimerRoutines, EveryKeepsTheRemainderThroughAStall) {
-    TimerProgram p({{.conditions = {always(condition(-4, -4, 0, {everyParam(1000)}))}}});
+    TimerProgram p({{.conditions = {always(condition(cnd::timerEvery, 0, {everyParam(1000)}))}}});
     std::vector<int> fired;
     for (int loop = 1; loop <= 70; loop++)
         if (p.polled(0, loop, loop * 1000.0 / 60, loop % 3 == 0 ? 16 : 17)) fired.push_back(loop);
@@ -343,7 +363,8 @@ TEST(FrameAndTimerRoutines, EveryKeepsTheRemainderThroughAStall) {
 
 TEST(FrameAndTimerRoutines, ComputedEveryKeepsItsMarkerOutOfTheTokens) {
     // The period as an expression (kind 22), then the time left.
-    TimerProgram p({{.conditions = {always(condition(-4, -8, 0, {expression({num(100)}, 0, 22), timeParam(0)}))}}});
+    TimerProgram p({{.conditions = {always(
+                         condition(cnd::timerEveryComputed, 0, {expression({num(100)}, 0, 22), timeParam(0)}))}}});
     const std::vector<uint8_t> before = p.ev.loadedEvents();
     std::vector<bool> seen;
     for (int loop = 1; loop <= 8; loop++) seen.push_back(p.polled(0, loop, loop * 40.0, 40));
@@ -359,15 +380,15 @@ TEST(FrameAndTimerRoutines, ComputedEveryKeepsItsMarkerOutOfTheTokens) {
         EXPECT_EQ(after[i], before[i]) << "token byte " << i - start;
 
     // A time period starts in the same way.
-    TimerProgram q({{.conditions = {always(condition(-4, -8, 0, {timeParam(100), timeParam(0)}))}}});
+    TimerProgram q({{.conditions = {always(condition(cnd::timerEveryComputed, 0, {timeParam(100), timeParam(0)}))}}});
     std::vector<bool> timed;
     for (int loop = 1; loop <= 8; loop++) timed.push_back(q.polled(0, loop, loop * 40.0, 40));
     EXPECT_EQ(timed, seen);
 }
 
 TEST(FrameAndTimerRoutines, ReachedAndOncePerEntryFireOnce) {
-    TimerProgram p({{.conditions = {condition(-4, -3, 0, {timeParam(5000)})}},
-                    {.conditions = {always(condition(-4, -7, 0, {timeParam(300), timeParam(0)}))}}});
+    TimerProgram p({{.conditions = {condition(cnd::timerReached, 0, {timeParam(5000)})}},
+                    {.conditions = {always(condition(cnd::timerOncePerEntry, 0, {timeParam(300), timeParam(0)}))}}});
     auto reached = [&](double timer) {
         p.run.rhTimer = timer;
         return callTriggeredCondition(p.event(0, 0), &p.run, globalEventObject());
@@ -388,9 +409,9 @@ TEST(FrameAndTimerRoutines, ReachedAndOncePerEntryFireOnce) {
 // marks those before it as fired; the timer goes on from the value set, on
 // the application's clock.
 TEST(FrameAndTimerRoutines, SetTimerReArmsReachedConditions) {
-    TimerProgram p({{.conditions = {condition(-4, -3, 0, {timeParam(5000)})}},
-                    acting({action(-4, 0, 0, {expression({num(10000)}, 0, 22)})}),
-                    acting({action(-4, 0, 0, {timeParam(1000)})})});
+    TimerProgram p({{.conditions = {condition(cnd::timerReached, 0, {timeParam(5000)})}},
+                    acting({action(act::setTimer, 0, {expression({num(10000)}, 0, 22)})}),
+                    acting({action(act::setTimer, 0, {timeParam(1000)})})});
     auto reached = [&] { return callTriggeredCondition(p.event(0, 0), &p.run, globalEventObject()); };
     callAction(p.event(1, 1), &p.run);
     EXPECT_EQ(p.run.rhTimer, 10000);
@@ -403,8 +424,8 @@ TEST(FrameAndTimerRoutines, SetTimerReArmsReachedConditions) {
 }
 
 TEST(FrameAndTimerRoutines, NamedTimersAreScheduledInOrder) {
-    TimerProgram p({acting({action(-4, 1, 0, {timeParam(500), expression({str("Once")}, 0, 45)}),
-                            action(-4, 2, 0,
+    TimerProgram p({acting({action(act::namedTimerOnce, 0, {timeParam(500), expression({str("Once")}, 0, 45)}),
+                            action(act::namedTimerRepeating, 0,
                                    {expression({num(200)}, 0, 22), expression({num(3)}), timeParam(100),
                                     expression({str("rep")}, 0, 45)})})});
     p.run.rhTimer = 1000.7;
@@ -436,7 +457,7 @@ TEST(FrameAndTimerRoutines, NamedTimersAreScheduledInOrder) {
     EXPECT_EQ(p.run.rh4TimerEvents->teNext->teFireTime, 2147483800);
 
     // The name condition compares without regard to case.
-    TimerProgram q({{.conditions = {condition(-4, -6, 0, {expression({str("ONCE")}, 0, 45)})}}});
+    TimerProgram q({{.conditions = {condition(cnd::onNamedTimer, 0, {expression({str("ONCE")}, 0, 45)})}}});
     q.run.timerEventName = u"once";
     EXPECT_TRUE(callTriggeredCondition(q.event(0, 0), &q.run, globalEventObject()));
     q.run.timerEventName = u"other";
@@ -463,7 +484,7 @@ TEST(FrameAndTimerRoutines, RepeatingTimerNearTheEndOfTheRangeEnds) {
 }
 
 TEST(FrameAndTimerRoutines, IdleCondition) {
-    TimerProgram p({{.conditions = {always(condition(-4, -5, 0, {timeParam(3000)}))}}});
+    TimerProgram p({{.conditions = {always(condition(cnd::idleLongerThan, 0, {timeParam(3000)}))}}});
     for (int idle : {0, 2999, 3000, 3001}) {
         p.run.rh4TimeOut = idle;
         EXPECT_EQ(callCondition(p.event(0, 0), &p.run), idle > 3000) << "idle " << idle;

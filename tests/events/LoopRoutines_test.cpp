@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Objects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CLoop.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -21,49 +21,30 @@ namespace {
 
 using namespace dwzw;
 
-Event always() {
-    Event e = condition(-1, -1);
-    e.flags = 0x20;  // listed every loop
-    return e;
-}
 // Global value n (counted from 1) set to, or increased by, an expression.
-Event setGlobal(int n, std::vector<Token> value) {
-    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
-Event addGlobal(int n, std::vector<Token> value) {
-    return action(-1, 5, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
+Event setGlobal(int n, std::vector<Token> value) { return setGlobalValue(n, std::move(value)); }
+Event addGlobal(int n, std::vector<Token> value) { return addToGlobalValue(n, std::move(value)); }
 Event startLoop(std::vector<Token> name, int count) {
-    return action(-1, 14, 0, {expression(std::move(name)), expression({num(count)})});
+    return action(act::startLoop, 0, {expression(std::move(name)), expression({num(count)})});
 }
 Event startLoop(const std::string& name, int count) { return startLoop({str(name)}, count); }
-Event stopLoop(std::vector<Token> name) { return action(-1, 15, 0, {expression(std::move(name))}); }
+Event stopLoop(std::vector<Token> name) { return action(act::stopLoop, 0, {expression(std::move(name))}); }
 Event setLoopIndex(const std::string& name, int index) {
-    return action(-1, 16, 0, {expression({str(name)}), expression({num(index)})});
+    return action(act::setLoopIndex, 0, {loopName(name), expression({num(index)})});
 }
-Event onLoop(std::vector<Token> name) { return condition(-1, -16, 0, {expression(std::move(name))}); }
+Event onLoop(std::vector<Token> name) { return condition(cnd::onLoop, 0, {expression(std::move(name))}); }
 Event onLoop(const std::string& name) { return onLoop(std::vector<Token>{str(name)}); }
 // The first value compared with the second by a comparison code.
 Event compare(std::vector<Token> a, int16_t comparison, std::vector<Token> b) {
-    return condition(-1, -3, 0, {expression(std::move(a)), expression(std::move(b), comparison)});
+    return condition(cnd::compare, 0, {expression(std::move(a)), expression(std::move(b), comparison)});
 }
 
 std::vector<Token> operator+(std::vector<Token> a, const std::vector<Token>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-// A system function and its arguments.
-std::vector<Token> fn(int num, std::vector<std::vector<Token>> args) {
-    std::vector<Token> t = {token(code(-1, num))};
-    for (size_t i = 0; i < args.size(); i++) {
-        if (i > 0) t.push_back(comma());
-        t = t + args[i];
-    }
-    t.push_back(close());
-    return t;
-}
-std::vector<Token> global(int n) { return fn(2, {{num(n)}}); }
-std::vector<Token> loopIndex(const std::string& name) { return fn(46, {{str(name)}}); }
+std::vector<Token> global(int n) { return globalValueOf(n); }
+std::vector<Token> loopIndex(const std::string& name) { return functionCall(expr::loopIndex, {{str(name)}}); }
 // g * 10 + digit: the digits of a global value record an order.
 std::vector<Token> appendDigit(int g, std::vector<Token> digit) {
     return global(g) + std::vector<Token>{op(6), num(10), op(2)} + digit;
@@ -152,7 +133,8 @@ TEST(FastLoops, OneTickOfEachProgram) {
           group({onLoop("L")}, {})},
          {0, 4, 0}},
         {"the loop-index form with a loop number in the next token",
-         {group({always()}, {startLoop("L", 4), setGlobal(1, fn(66, {{num(0)}})), setGlobal(2, fn(66, {{num(7)}}))}),
+         {group({always()}, {startLoop("L", 4), setGlobal(1, functionCall(expr::loopIndexByNumber, {{num(0)}})),
+                             setGlobal(2, functionCall(expr::loopIndexByNumber, {{num(7)}}))}),
           group({onLoop("L")}, {})},
          {4, 0, 0}},
         {"a loop that starts itself stops at the nesting limit",
@@ -214,14 +196,16 @@ std::vector<LevelObject> rowObjects() {
             {.oi = 2, .x = 40},
             {.oi = 2, .x = 50}};
 }
-Event forEach(int16_t oi, const std::string& name) { return action(2, 76, oi, {expression({str(name)})}); }
+Event forEach(int16_t oi, const std::string& name) { return action(act::forEach, oi, {loopName(name)}); }
 Event forEachPair(int16_t oi, int16_t other, const std::string& name) {
-    return action(2, 77, oi, {objectParam(other, 2), expression({str(name)})});
+    return action(act::forEachPair, oi, {objectParam(other, kind::active), loopName(name)});
 }
-Event onEach(int16_t oi, const std::string& name) { return condition(2, -41, oi, {expression({str(name)})}); }
+Event onEach(int16_t oi, const std::string& name) { return condition(cnd::onEachObject, oi, {loopName(name)}); }
 // The distance of the object from (0, 0): here its x.
-std::vector<Token> xOf(int16_t oi) { return std::vector<Token>{object(2, 32, oi), num(0), comma(), num(0), close()}; }
-std::vector<Token> eachIndex(int16_t oi) { return {object(2, 34, oi)}; }
+std::vector<Token> xOf(int16_t oi) {
+    return std::vector<Token>{objectValue(expr::distanceToObject, oi), num(0), comma(), num(0), close()};
+}
+std::vector<Token> eachIndex(int16_t oi) { return {objectValue(expr::forEachIndex, oi)}; }
 
 // Destroys the objects of the action, as the destroy action does: marked
 // now, removed at the end of the loop.
@@ -251,7 +235,8 @@ TEST(ForEachLoops, EachCollectedObjectRunsAloneAfterTheActionList) {
         {"an object destroyed in its iteration does not stop the others",
          {group({always()}, {forEach(1, "E")}),
           group({onEach(1, "E")}, {setGlobal(2, appendDigit(2, xOf(1) + std::vector{op(8), num(10)}))}),
-          group({onEach(1, "E"), compare(eachIndex(1), 0, {num(1)})}, {action(2, 24, 1), addGlobal(1, {num(1)})})},
+          group({onEach(1, "E"), compare(eachIndex(1), 0, {num(1)})},
+                {action(act::destroy, 1), addGlobal(1, {num(1)})})},
          {1, 321, 0}},
         {"the polled form, asked inside an iteration, picks the record's current object",
          {group({always()}, {forEach(1, "E")}), group({onEach(1, "E")}, {addGlobal(1, {num(1)}), startLoop("Q", 1)}),
@@ -282,7 +267,7 @@ TEST(ForEachLoops, EachCollectedObjectRunsAloneAfterTheActionList) {
 TEST(ForEachLoops, ADestroyedObjectIsGoneTheNextTick) {
     DestroyAction destroy;
     Played p(gameOf({group({always()}, {forEach(1, "E")}), group({onEach(1, "E")}, {addGlobal(1, {num(1)})}),
-                     group({onEach(1, "E"), compare(eachIndex(1), 0, {num(0)})}, {action(2, 24, 1)})},
+                     group({onEach(1, "E"), compare(eachIndex(1), 0, {num(0)})}, {action(act::destroy, 1)})},
                     rowInfos(), rowObjects()));
     std::vector<int> counts;
     for (int tick = 0; tick < 3; tick++) {

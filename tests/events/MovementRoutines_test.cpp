@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/LoadedProgram.h"
@@ -20,8 +20,6 @@
 namespace {
 
 using namespace dwzw;
-
-constexpr int16_t TYPE_ACTIVE = 2;
 
 struct Program : LoadedProgram {
     CActive o;
@@ -49,7 +47,7 @@ TEST(MovementConditions, PlayAreaSidesMeetTheMask) {
         bool holds;
     } cases[] = {{2, 1, false}, {3, 1, true}, {15, 8, true}, {4, 8, false}, {15, 0x10000 | 2, true}};
     for (auto c : cases) {
-        Program p({{.conditions = {condition(TYPE_ACTIVE, -12, 0, {shortParam(20, c.mask)})}}});
+        Program p({{.conditions = {condition(cnd::leftPlayArea, 0, {shortParam(20, c.mask)})}}});
         EXPECT_EQ(p.raise(0, c.sides), c.holds) << "side mask " << c.mask << ", sides crossed " << c.sides;
     }
 }
@@ -57,7 +55,7 @@ TEST(MovementConditions, PlayAreaSidesMeetTheMask) {
 TEST(MovementConditions, LastingContactIsNewOnlyOnce) {
     // Loops in which the backdrop contact is raised, and what the condition
     // answers each time; a loop without it makes the contact new again.
-    Program p({{.conditions = {condition(TYPE_ACTIVE, -13, 0)}}});
+    Program p({{.conditions = {collidesWithBackdrop(0)}}});
     struct Step {
         bool raised;
         bool holds;
@@ -77,7 +75,7 @@ TEST(MovementConditions, LastingContactIsNewOnlyOnce) {
 }
 
 TEST(MovementConditions, LastingContactStillBouncesInABouncingGroup) {
-    Program p({{.conditions = {condition(TYPE_ACTIVE, -13, 0)}, .actions = {action(TYPE_ACTIVE, 9, 0)}}});
+    Program p({{.conditions = {collidesWithBackdrop(0)}, .actions = {bounce(0)}}});
     EXPECT_TRUE(p.raise(0));
     EXPECT_FALSE(p.ev.rh3DoStop) << "a new contact runs all the actions";
     p.nextLoop();

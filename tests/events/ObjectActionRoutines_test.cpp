@@ -40,6 +40,8 @@ constexpr int16_t ACTIVE = 2;
 
 Param number(int32_t v) { return expression({num(v)}); }
 Param real(double v) { return expression({dbl(v)}); }
+// An action that only carries expressions, for ObjectGame::value to read.
+Event reading(std::vector<Param> expressions) { return action(act::setGlobalValue, 0, std::move(expressions)); }
 
 // A game of actives whose images are red (20 x 10, pointing right) and
 // green (10 x 20, pointing up); image 0 is a spare so that no active shows
@@ -97,8 +99,8 @@ TEST(ObjectActionRoutines, SetPositionTurnsOnlyToANewDirectionAndTheImageFollows
     Pictures p;
     int16_t oi = p.arrow();
     ObjectGame g(p.a, frameWith({{.oi = oi, .x = 50, .y = 50}}),
-                 {{action(ACTIVE, 1, oi, {positionWithMask(80, 90, 1 << 0)})},
-                  {action(ACTIVE, 1, oi, {positionWithMask(10, 20, 1 << 8)})}});
+                 {{action(act::setPosition, oi, {positionWithMask(80, 90, 1 << 0)})},
+                  {action(act::setPosition, oi, {positionWithMask(10, 20, 1 << 8)})}});
     CObject* o = g.obj(0);
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(o->roc->rcImage, p.red);
@@ -123,7 +125,7 @@ TEST(ObjectActionRoutines, LookAtTurnsTowardThePointWithoutTakingTheImage) {
         Pictures p;
         int16_t oi = p.arrow();
         ObjectGame g(p.a, frameWith({{.oi = oi, .x = 100, .y = 100}}),
-                     {{action(ACTIVE, 14, oi, {positionParam(-1, 0, c.x, c.y)})}});
+                     {{action(act::lookAt, oi, {positionParam(-1, 0, c.x, c.y)})}});
         g.act(0);
         CObject* o = g.obj(0);
         EXPECT_EQ(o->roc->rcDir, c.dir) << "looking at (" << c.x << ", " << c.y << ")";
@@ -135,9 +137,9 @@ TEST(ObjectActionRoutines, SetDirectionFromAMaskOfOneBitOrAny) {
     Pictures p;
     int16_t oi = p.arrow();
     ObjectGame g(p.a, frameWith({{.oi = oi, .x = 100, .y = 100}}),
-                 {{action(ACTIVE, 23, oi, {intParam(29, 1 << 8)})},
-                  {action(ACTIVE, 23, oi, {intParam(29, 0)})},
-                  {action(ACTIVE, 23, oi, {number(35)})}});
+                 {{action(act::setDirection, oi, {intParam(29, 1 << 8)})},
+                  {action(act::setDirection, oi, {intParam(29, 0)})},
+                  {action(act::setDirection, oi, {number(35)})}});
     g.act(0);
     EXPECT_EQ(g.obj(0)->roc->rcDir, 8);
     EXPECT_EQ(g.obj(0)->roc->rcImage, p.green);
@@ -160,7 +162,7 @@ TEST(ObjectActionRoutines, AngleWrapsIntoOneTurnAndTheBoxTurnsWithIt) {
         Pictures p;
         int16_t oi = p.arrow();
         ObjectGame g(p.a, frameWith({{.oi = oi, .x = 100, .y = 100}}),
-                     {{action(ACTIVE, 88, oi, {real(c.angle), number(0)})}});
+                     {{action(act::setAngle, oi, {real(c.angle), number(0)})}});
         g.act(0);
         CObject* o = g.obj(0);
         EXPECT_FLOAT_EQ(o->roc->rcAngle, c.stored) << "angle " << c.angle;
@@ -175,10 +177,10 @@ TEST(ObjectActionRoutines, TheSameScaleTwiceChangesNothingTheSecondTime) {
     Pictures p;
     int16_t oi = p.arrow();
     ObjectGame g(p.a, frameWith({{.oi = oi, .x = 100, .y = 100}}),
-                 {{action(ACTIVE, 85, oi, {real(2.0), number(0)})},
-                  {action(ACTIVE, 85, oi, {real(2.0), number(1)})},
-                  {action(ACTIVE, 86, oi, {real(3.0), number(1)})},
-                  {action(ACTIVE, 87, oi, {real(0.5), number(1)})}});
+                 {{action(act::setScale, oi, {real(2.0), number(0)})},
+                  {action(act::setScale, oi, {real(2.0), number(1)})},
+                  {action(act::setXScale, oi, {real(3.0), number(1)})},
+                  {action(act::setYScale, oi, {real(0.5), number(1)})}});
     CObject* o = g.obj(0);
     struct Step {
         size_t group;
@@ -211,10 +213,12 @@ TEST(ObjectActionRoutines, TheSameScaleTwiceChangesNothingTheSecondTime) {
 TEST(ObjectActionRoutines, TurningAndScalingChangeWhatTheNextCollisionTestMeets) {
     struct Case {
         const char* what;
-        int action;
+        RoutineCode action;
         double value;
         bool meets;
-    } cases[] = {{"unchanged", 88, 0, false}, {"turned", 88, 90, true}, {"scaled", 85, 4, true}};
+    } cases[] = {{"unchanged", act::setAngle, 0, false},
+                 {"turned", act::setAngle, 90, true},
+                 {"scaled", act::setScale, 4, true}};
     for (const Case& c : cases) {
         Application a;
         ImageRecord bar = solidImage(40, 4, 0xFFFFFFFF);
@@ -225,13 +229,9 @@ TEST(ObjectActionRoutines, TurningAndScalingChangeWhatTheNextCollisionTestMeets)
         dot.ySpot = 2;
         int16_t barOi = a.add(Active{.name = "Bar", .images = {a.addImage(bar)}});
         int16_t dotOi = a.add(Active{.name = "Dot", .images = {a.addImage(dot)}});
-        Event once = condition(-1, -6);
-        once.flags = 0x20;
-        Event overlaps = condition(ACTIVE, -4, barOi, {objectParam(dotOi, ACTIVE)});
-        overlaps.flags = 0x20;
         std::vector<Group> live = {
-            {.conditions = {once}, .actions = {action(ACTIVE, c.action, barOi, {real(c.value), number(0)})}},
-            {.conditions = {overlaps}, .actions = {action(-1, 3, 0, {expression({num(1)}, 0, 59), number(1)})}}};
+            {.conditions = {once()}, .actions = {action(c.action, barOi, {real(c.value), number(0)})}},
+            {.conditions = {overlaps(barOi, dotOi)}, .actions = {setGlobalValue(1, {num(1)})}}};
         ObjectGame g(a, frameWith({{.oi = barOi, .x = 100, .y = 100}, {.oi = dotOi, .x = 100, .y = 106}}), {}, live);
         const CValue* met = g.played->app.getGlobalValues() != nullptr && !g.played->app.getGlobalValues()->empty()
                                 ? g.played->app.getGlobalValues()->front().get()
@@ -246,11 +246,10 @@ TEST(ObjectActionRoutines, AProjectileIsCreatedHiddenAndShowsWhenItFlies) {
     int16_t bullet = p.a.add(Active{.name = "Bullet",
                                     .images = {p.red},
                                     .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
-    Event once = condition(-1, -6);
-    once.flags = 0x20;
     std::vector<Group> live = {
-        {.conditions = {once},
-         .actions = {action(ACTIVE, 30, gun, {shootParam(bullet, 40, -1, 0, 60, 100), positionParam(-1, 0, 60, 20)})}}};
+        {.conditions = {once()},
+         .actions = {
+             action(act::shootToward, gun, {shootParam(bullet, 40, -1, 0, 60, 100), positionParam(-1, 0, 60, 20)})}}};
     ObjectGame g(p.a, frameWith({{.oi = gun, .x = 50, .y = 100}, {.oi = bullet, .x = 0, .y = 0}}), {}, live);
     CObject* shot = g.obj(1);
     ASSERT_NE(shot, nullptr);
@@ -275,13 +274,12 @@ TEST(ObjectActionRoutines, PixelColourReadsTheCurrentImage) {
                                 .images = {handle},
                                 .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
     auto pixel = [](int16_t on, int32_t x, int32_t y) {
-        return expression({token(code(ACTIVE, 80), words({on, -1})), num(x), comma(), num(y), close()});
+        return expression({objectValue(expr::pixelColour, on), num(x), comma(), num(y), close()});
     };
     ObjectGame g(a, frameWith({{.oi = oi, .x = 100, .y = 100}}),
-                 {{action(-1, 3, 0,
-                          {pixel(oi, 0, 0), pixel(oi, 1, 0), pixel(oi, 4, 0), pixel(oi, -1, 0),
-                           expression({token(code(ACTIVE, 80), words({none, -1})), num(1), op(2), num(2), comma(),
-                                       num(3), close(), op(2), num(5)})})}});
+                 {{reading({pixel(oi, 0, 0), pixel(oi, 1, 0), pixel(oi, 4, 0), pixel(oi, -1, 0),
+                            expression({objectValue(expr::pixelColour, none), num(1), op(2), num(2), comma(), num(3),
+                                        close(), op(2), num(5)})})}});
     struct Case {
         int param;
         int32_t colour;
@@ -306,8 +304,10 @@ TEST(ObjectActionRoutines, InkCoefficientsReadBack) {
         Pictures p;
         int16_t oi =
             p.a.add(Active{.name = "Inked", .images = {p.red}, .inkEffect = c.effect, .inkEffectParam = c.param});
-        auto exp = [&](int n) { return expression({object(ACTIVE, static_cast<int16_t>(n), oi)}); };
-        ObjectGame g(p.a, frameWith({{.oi = oi, .x = 10, .y = 10}}), {{action(-1, 3, 0, {exp(17), exp(27), exp(28)})}});
+        auto exp = [&](RoutineCode c) { return expression({objectValue(c, oi)}); };
+        ObjectGame g(
+            p.a, frameWith({{.oi = oi, .x = 10, .y = 10}}),
+            {{reading({exp(expr::semiTransparency), exp(expr::alphaCoefficient), exp(expr::rgbCoefficient)})}});
         EXPECT_EQ(g.value(0, 0, 0).getInt(), c.semi) << c.what;
         EXPECT_EQ(g.value(0, 0, 1).getInt(), c.alpha) << c.what;
         EXPECT_EQ(g.value(0, 0, 2).getInt(), c.rgb) << c.what;
@@ -327,23 +327,26 @@ TEST(ObjectActionRoutines, ExpressionsOfTheBoxValuesAndFlags) {
         a.add(Active{.name = "Empty",
                      .images = {1},
                      .oeFlags = oe::movements | oe::animations | oe::values | oe::sprite | oe::notCreatedAtStart});
-    auto exp = [&](int n) { return expression({object(ACTIVE, static_cast<int16_t>(n), oi)}); };
-    auto withNumber = [&](int n, int16_t number) {
-        return expression({token(code(ACTIVE, n), words({oi, -1, number}))});
+    auto exp = [&](RoutineCode c) { return expression({objectValue(c, oi)}); };
+    auto withNumber = [&](RoutineCode c, int16_t number) {
+        return expression({token(code(c), words({oi, -1, number}))});
     };
-    auto withArgument = [&](int16_t on, int n, int32_t arg) {
-        return expression({token(code(ACTIVE, n), words({on, -1})), num(arg), close()});
+    auto withArgument = [&](int16_t on, RoutineCode c, int32_t arg) {
+        return expression({objectValue(c, on), num(arg), close()});
     };
-    ObjectGame g(
-        a, frameWith({{.oi = oi, .x = 100, .y = 50}}),
-        {{action(
-            -1, 3, 0,
-            {exp(7), exp(8), exp(9), exp(10), exp(40), exp(41), exp(25), exp(26), exp(44), exp(15), withNumber(16, 1),
-             withNumber(16, 40), withNumber(19, 0), withNumber(19, 12), withArgument(oi, 30, 0),
-             withArgument(oi, 30, 26), withArgument(oi, 31, 0), withArgument(oi, 31, 10), withArgument(oi, 13, 32),
-             expression({token(code(ACTIVE, 13), words({empty, -1})), num(3), op(2), num(4), close(), op(2), num(1)}),
-             // A value token too short for its number: the bytes after it are not read.
-             expression({token(code(ACTIVE, 16), words({oi, -1}))}), exp(29), exp(1), exp(11)})}});
+    const RoutineCode valueByNumber = expr::alterableValueByNumber, stringByNumber = expr::alterableStringByNumber;
+    ObjectGame g(a, frameWith({{.oi = oi, .x = 100, .y = 50}}),
+                 {{reading({exp(expr::leftEdge), exp(expr::rightEdge), exp(expr::topEdge), exp(expr::bottomEdge),
+                            exp(expr::width), exp(expr::height), exp(expr::actionPointX), exp(expr::actionPointY),
+                            exp(expr::objectName), exp(expr::objectCount), withNumber(expr::alterableValue, 1),
+                            withNumber(expr::alterableValue, 40), withNumber(expr::alterableString, 0),
+                            withNumber(expr::alterableString, 12), withArgument(oi, valueByNumber, 0),
+                            withArgument(oi, valueByNumber, 26), withArgument(oi, stringByNumber, 0),
+                            withArgument(oi, stringByNumber, 10), withArgument(oi, expr::flag, 32),
+                            expression({objectValue(expr::flag, empty), num(3), op(2), num(4), close(), op(2), num(1)}),
+                            // A value token too short for its number: the bytes after it are not read.
+                            expression({objectValue(expr::alterableValue, oi)}), exp(expr::alwaysZero),
+                            exp(expr::yPosition), exp(expr::xPosition)})}});
     g.obj(0)->rov->rvValueFlags = 1;
     struct Case {
         int param;
@@ -457,7 +460,7 @@ TEST_F(ColourReplacement, ASharedImageChangesOnceAndTheRecordsDoNotGrow) {
     Param red = intParam(24, static_cast<int32_t>(rgb(255, 0, 0)));
     Param blue = intParam(24, static_cast<int32_t>(rgb(0, 0, 255)));
     ObjectGame g(a, frameWith({{.oi = oi, .x = 10, .y = 10}}),
-                 {{action(ACTIVE, 84, oi, {red, blue})}, {action(ACTIVE, 84, oi, {blue, red})}});
+                 {{action(act::replaceColor, oi, {red, blue})}, {action(act::replaceColor, oi, {blue, red})}});
     CImage* img = g.played->app.imageBank->getImageFromHandle(shared);
     ASSERT_NE(img, nullptr);
     img->uploadTexture();
@@ -482,7 +485,8 @@ TEST(ObjectActionRoutines, PastingKeepsOneRecordAndRefusesAMissingImage) {
     Pictures p;
     int16_t oi = p.arrow();
     ObjectGame g(p.a, frameWith({{.oi = oi, .x = 60, .y = 70}}),
-                 {{action(ACTIVE, 80, oi, {shortParam(17, 1)})}, {action(ACTIVE, 83, oi, {shortParam(17, 0)})}});
+                 {{action(act::pasteIntoBackground, oi, {shortParam(17, 1)})},
+                  {action(act::addBackdrop, oi, {shortParam(17, 0)})}});
     CLayer* layer = g.run()->layerAt(0);
     ASSERT_NE(layer, nullptr);
     g.run()->rh3Scrolling = 0;
@@ -506,12 +510,12 @@ TEST(ObjectActionRoutines, AnimationForcedAndRestored) {
     int16_t oi = p.a.add(
         Active{.name = "Anim", .images = {p.red}, .animations = {{.anim = 2, .images = {p.green, p.red, p.green}}}});
     ObjectGame g(p.a, frameWith({{.oi = oi, .x = 10, .y = 10}}),
-                 {{action(ACTIVE, 17, oi, {shortParam(10, 2)})},
-                  {action(ACTIVE, 40, oi, {number(9)})},
-                  {action(ACTIVE, 41, oi)},
-                  {action(ACTIVE, 20, oi)},
-                  {action(ACTIVE, 15, oi)},
-                  {action(ACTIVE, 16, oi)}});
+                 {{action(act::forceAnimation, oi, {shortParam(10, 2)})},
+                  {action(act::forceAnimationFrame, oi, {number(9)})},
+                  {action(act::restoreAnimationFrame, oi)},
+                  {action(act::restoreAnimation, oi)},
+                  {action(act::stopAnimation, oi)},
+                  {action(act::startAnimation, oi)}});
     CObject* o = g.obj(0);
     g.act(0);
     EXPECT_EQ(o->roa->raAnimOn, 2);
@@ -534,20 +538,19 @@ TEST(ObjectActionRoutines, FontsOfTextsAndOfObjectsWithoutOne) {
     p.a.addFont(FontRecord{.lfHeight = 10, .faceName = "DejaVu Sans"});
     int16_t arrow = p.arrow();
     int16_t text = p.a.add(Text{.name = "Label", .text = "Hi", .width = 100, .height = 20});
-    auto fontTest = [](int num, int16_t oi, int16_t type) {
-        Event c = condition(type, static_cast<int16_t>(num), oi);
-        return c;
-    };
-    ObjectGame g(p.a, frameWith({{.oi = arrow, .x = 10, .y = 10}, {.oi = text, .x = 50, .y = 50}}),
-                 {{action(3, 52, text, {number(1)})},
-                  {action(3, 51, text, {number(20), number(1)})},
-                  {action(3, 50, text, {expression({str("NoSuchFaceAnywhere")})})},
-                  {action(ACTIVE, 52, arrow, {number(1)}),
-                   action(-1, 3, 0,
-                          {expression({object(ACTIVE, 20, arrow)}), expression({object(ACTIVE, 21, arrow)}),
-                           expression({object(3, 21, text)}), expression({object(3, 20, text)}),
-                           expression({object(ACTIVE, 23, arrow)})})}},
-                 {{.conditions = {fontTest(-37, arrow, ACTIVE)}}, {.conditions = {fontTest(-37, text, 3)}}});
+    auto ofText = [](RoutineCode c) { return ofKind(c, kind::text); };
+    ObjectGame g(
+        p.a, frameWith({{.oi = arrow, .x = 10, .y = 10}, {.oi = text, .x = 50, .y = 50}}),
+        {{action(ofText(act::setBold), text, {number(1)})},
+         {action(ofText(act::setFontSize), text, {number(20), number(1)})},
+         {action(ofText(act::setFontName), text, {expression({str("NoSuchFaceAnywhere")})})},
+         {action(act::setBold, arrow, {number(1)}),
+          reading({expression({objectValue(expr::fontName, arrow)}), expression({objectValue(expr::fontSize, arrow)}),
+                   expression({objectValue(ofText(expr::fontSize), text)}),
+                   expression({objectValue(ofText(expr::fontName), text)}),
+                   expression({objectValue(expr::layerNumber, arrow)})})}},
+        {{.conditions = {condition(cnd::fontIsBold, arrow)}},
+         {.conditions = {condition(ofText(cnd::fontIsBold), text)}}});
     CObject* label = g.obj(1);
     ASSERT_NE(dynamic_cast<CText*>(label), nullptr);
     auto bold = [&](size_t group) {
@@ -582,12 +585,12 @@ TEST(ObjectActionRoutines, DisplayOrderWithinTheLayer) {
     int16_t first = p.arrow("First");
     int16_t second = p.arrow("Second");
     ObjectGame g(p.a, frameWith({{.oi = first, .x = 10, .y = 10}, {.oi = second, .x = 20, .y = 20}}),
-                 {{action(ACTIVE, 81, first)},
-                  {action(ACTIVE, 82, first)},
-                  {action(ACTIVE, 60, first, {objectParam(second, ACTIVE)})},
-                  {action(ACTIVE, 59, first, {objectParam(second, ACTIVE)})},
-                  {action(ACTIVE, 57, second)},
-                  {action(ACTIVE, 58, second)}});
+                 {{action(act::bringToFront, first)},
+                  {action(act::bringToBack, first)},
+                  {action(act::placeInFrontOf, first, {objectParam(second, ACTIVE)})},
+                  {action(act::placeBehind, first, {objectParam(second, ACTIVE)})},
+                  {action(act::moveToFront, second)},
+                  {action(act::moveToBack, second)}});
     CSprite* a = g.obj(0)->roc->rcSprite;
     CSprite* b = g.obj(1)->roc->rcSprite;
     ASSERT_NE(a, nullptr);
@@ -614,10 +617,10 @@ TEST(ObjectActionRoutines, LayerChangesOnlyToAnotherExistingLayer) {
     Frame f = frameWith({{.oi = oi, .x = 10, .y = 10}});
     f.layers = {Layer{}, Layer{.name = "Second"}, Layer{.options = 0, .name = "Hidden"}};
     ObjectGame g(p.a, f,
-                 {{action(ACTIVE, 61, oi, {number(0)})},
-                  {action(ACTIVE, 61, oi, {number(4)})},
-                  {action(ACTIVE, 61, oi, {number(2)})},
-                  {action(ACTIVE, 61, oi, {number(3)})}});
+                 {{action(act::setLayer, oi, {number(0)})},
+                  {action(act::setLayer, oi, {number(4)})},
+                  {action(act::setLayer, oi, {number(2)})},
+                  {action(act::setLayer, oi, {number(3)})}});
     CObject* o = g.obj(0);
     g.act(0);
     g.act(1);
@@ -640,7 +643,7 @@ TEST(ObjectActionRoutines, ExtensionMovementRoutinesChangeNothingAndAnswerZero) 
         actions.push_back(action(ACTIVE, static_cast<int16_t>(n), oi, {number(5), number(6)}));
     std::vector<Param> reads;
     for (int n : {35, 36, 37, 38, 39}) reads.push_back(expression({object(ACTIVE, static_cast<int16_t>(n), oi)}));
-    ObjectGame g(p.a, frameWith({{.oi = oi, .x = 10, .y = 10}}), {actions, {action(-1, 3, 0, reads)}});
+    ObjectGame g(p.a, frameWith({{.oi = oi, .x = 10, .y = 10}}), {actions, {reading(reads)}});
     CObject* o = g.obj(0);
     for (size_t i = 0; i < actions.size(); i++) g.act(0, i);
     EXPECT_EQ(o->hoX, 10);
@@ -675,7 +678,7 @@ TEST(ObjectActionRoutines, ObjectsWithoutPartsAreLeftAlone) {
         reads.push_back(n == 80
                             ? expression({token(code(ACTIVE, n), words({bare, -1})), num(0), comma(), num(0), close()})
                             : expression({object(ACTIVE, static_cast<int16_t>(n), bare)}));
-    ObjectGame g(a, frameWith({{.oi = bare, .x = 10, .y = 10}}), {actions, {action(-1, 3, 0, reads)}});
+    ObjectGame g(a, frameWith({{.oi = bare, .x = 10, .y = 10}}), {actions, {reading(reads)}});
     ASSERT_NE(g.obj(0), nullptr);
     for (size_t i = 0; i < actions.size(); i++) g.act(0, i);
     for (size_t i = 0; i < reads.size(); i++) g.value(1, 0, static_cast<int>(i));

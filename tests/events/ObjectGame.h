@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dwzwriter/DwzWriter.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -25,7 +25,7 @@ struct ObjectGame {
         dwzw::EventProgram p;
         p.nConditions.fill(40);
         for (const auto& actions : groups)
-            p.groups.push_back({.conditions = {dwzw::condition(-1, -2)}, .actions = actions});
+            p.groups.push_back({.conditions = {dwzw::condition(dwzw::cnd::never)}, .actions = actions});
         for (const auto& g : live) p.groups.push_back(g);
         frame.events = dwzw::eventChunk(p, a.unicode);
         layout = dwzw::eventLayout(p, a.unicode);

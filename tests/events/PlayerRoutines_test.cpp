@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -42,29 +42,32 @@ struct Program : LoadedProgram {
 };
 
 // One action of player `player` after an always condition.
-Group playerAct(int num, int16_t player, std::vector<Param> params) {
-    return Group{.conditions = {condition(-1, -1)}, .actions = {action(-7, static_cast<int16_t>(num), player, params)}};
+Group playerAct(RoutineCode routine, int16_t player, std::vector<Param> params) {
+    return Group{.conditions = {condition(cnd::always)}, .actions = {action(routine, player, params)}};
 }
 
 TEST(PlayerRoutines, ScoreAndLivesActions) {
     struct Case {
-        int num;
+        RoutineCode routine;
         bool lives;
         int32_t start, value, expected;
         size_t pushes;
     };
     const Case cases[] = {
-        {0, false, 3, 42, 42, 0}, {4, false, 3, 5, 8, 0}, {6, false, 3, 5, 0, 0}, {6, false, 9, 4, 5, 0},
-        {1, true, 2, 0, 0, 1},    {1, true, 0, 0, 0, 0},  {1, true, 2, 7, 7, 0},  {7, true, 2, 3, 0, 1},
-        {7, true, 0, 1, 0, 0},    {5, true, 2, -2, 0, 1}, {5, true, 2, 1, 3, 0},  {7, true, 5, 2, 3, 0},
+        {act::setScore, false, 3, 42, 42, 0},   {act::addToScore, false, 3, 5, 8, 0},
+        {act::subFromScore, false, 3, 5, 0, 0}, {act::subFromScore, false, 9, 4, 5, 0},
+        {act::setLives, true, 2, 0, 0, 1},      {act::setLives, true, 0, 0, 0, 0},
+        {act::setLives, true, 2, 7, 7, 0},      {act::subFromLives, true, 2, 3, 0, 1},
+        {act::subFromLives, true, 0, 1, 0, 0},  {act::addToLives, true, 2, -2, 0, 1},
+        {act::addToLives, true, 2, 1, 3, 0},    {act::subFromLives, true, 5, 2, 3, 0},
     };
     for (const Case& c : cases) {
-        Program p({playerAct(c.num, 1, {expression({num(c.value)})})});
+        Program p({playerAct(c.routine, 1, {expression({num(c.value)})})});
         auto& numbers = c.lives ? p.app.getLives() : p.app.getScores();
         numbers[1] = c.start;
         p.act(0);
-        const std::string what = "action -7/" + std::to_string(c.num) + " with " + std::to_string(c.value) + " on " +
-                                 std::to_string(c.start);
+        const std::string what = "action -7/" + std::to_string(c.routine.num) + " with " + std::to_string(c.value) +
+                                 " on " + std::to_string(c.start);
         EXPECT_EQ(numbers[1], c.expected) << what;
         EXPECT_EQ(numbers[0], c.lives ? p.app.getLives()[0] : 0) << what << ": player 1 untouched";
         ASSERT_EQ(p.pushed(), c.pushes) << what;
@@ -77,9 +80,10 @@ TEST(PlayerRoutines, ScoreAndLivesActions) {
 
 TEST(PlayerRoutines, PlayersOutOfRangeAreLeftAlone) {
     for (int16_t player : {int16_t{4}, int16_t{5}, int16_t{-1}}) {
-        Program p({playerAct(4, player, {expression({num(5)})}), playerAct(1, player, {expression({num(0)})}),
-                   playerAct(10, player, {expression({str("Ann")})}),
-                   Group{.conditions = {condition(-7, -2, player, {expression({num(0)}, 0)})}}});
+        Program p({playerAct(act::addToScore, player, {expression({num(5)})}),
+                   playerAct(act::setLives, player, {expression({num(0)})}),
+                   playerAct(act::setPlayerName, player, {expression({str("Ann")})}),
+                   Group{.conditions = {condition(cnd::compareScore, player, {expression({num(0)}, cmp::equal)})}}});
         p.act(0);
         p.act(1);
         p.act(2);
@@ -95,11 +99,12 @@ TEST(PlayerRoutines, PlayersOutOfRangeAreLeftAlone) {
 
 TEST(PlayerRoutines, ConditionsCompareScoreAndLives) {
     // Score 5, lives 0 for player 0.
-    Program p({Group{.conditions = {condition(-7, -2, 0, {expression({num(5)}, 0)})}},
-               Group{.conditions = {condition(-7, -2, 0, {expression({num(5)}, 3)})}},
-               Group{.conditions = {condition(-7, -3, 0, {expression({num(1)}, 3)})}},
-               Group{.conditions = {condition(-7, -5, 0)}}, Group{.conditions = {condition(-7, -5, 1)}},
-               Group{.conditions = {condition(-7, -2, 0, {expression({num(5)}, 9)})}}});
+    Program p({Group{.conditions = {condition(cnd::compareScore, 0, {expression({num(5)}, cmp::equal)})}},
+               Group{.conditions = {condition(cnd::compareScore, 0, {expression({num(5)}, cmp::lower)})}},
+               Group{.conditions = {condition(cnd::compareLives, 0, {expression({num(1)}, cmp::lower)})}},
+               Group{.conditions = {condition(cnd::noLivesLeft, 0)}},
+               Group{.conditions = {condition(cnd::noLivesLeft, 1)}},
+               Group{.conditions = {condition(cnd::compareScore, 0, {expression({num(5)}, 9)})}}});
     p.app.getScores()[0] = 5;
     p.app.getLives()[0] = 0;
     const bool expected[] = {true, false, true, true, false, false};
@@ -110,12 +115,13 @@ TEST(PlayerRoutines, ConditionsCompareScoreAndLives) {
 }
 
 TEST(PlayerRoutines, JoystickConditionsAndIgnoredControls) {
-    Event notUp = condition(-7, -6, 0, {shortParam(29, 0x01)});
+    Event notUp = condition(cnd::joystickHeld, 0, {shortParam(29, 0x01)});
     notUp.flags2 = 0x01;
-    Program p({Group{.conditions = {condition(-7, -4, 0, {shortParam(29, 0x11)})}},
-               Group{.conditions = {condition(-7, -6, 0, {shortParam(29, 0x05)})}}, Group{.conditions = {notUp}},
-               Group{.conditions = {condition(-7, -1)}, .actions = {action(-7, 2)}},
-               Group{.conditions = {condition(-7, -1)}, .actions = {action(-7, 3)}}});
+    Program p({Group{.conditions = {condition(cnd::joystickPressed, 0, {shortParam(29, 0x11)})}},
+               Group{.conditions = {condition(cnd::joystickHeld, 0, {shortParam(29, 0x05)})}},
+               Group{.conditions = {notUp}},
+               Group{.conditions = {condition(cnd::never)}, .actions = {action(act::ignoreControls)}},
+               Group{.conditions = {condition(cnd::never)}, .actions = {action(act::restoreControls)}}});
     struct Case {
         uint8_t player, changed;
         bool pressed, held, notUp;
@@ -152,13 +158,11 @@ TEST(PlayerRoutines, JoystickConditionsAndIgnoredControls) {
 
 TEST(PlayerRoutines, ExpressionsAndNames) {
     // Global 1 = score of player 2 + lives of player 2; global string 1 = name.
-    Program p(
-        {playerAct(10, 1, {expression({str("Ann")})}),
-         Group{.conditions = {condition(-1, -1)},
-               .actions = {action(
-                   -1, 3, 0, {expression({num(1)}, 0, 59), expression({object(-7, 0, 1), op(2), object(-7, 1, 1)})})}},
-         Group{.conditions = {condition(-1, -1)},
-               .actions = {action(-1, 19, 0, {expression({num(1)}, 0, 59), expression({object(-7, 4, 1)})})}}});
+    Program p({playerAct(act::setPlayerName, 1, {expression({str("Ann")})}),
+               Group{.conditions = {condition(cnd::always)},
+                     .actions = {setGlobalValue(1, {objectValue(expr::score, 1), op(2), objectValue(expr::lives, 1)})}},
+               Group{.conditions = {condition(cnd::always)},
+                     .actions = {setGlobalString(1, {objectValue(expr::playerName, 1)})}}});
     p.app.getScores()[1] = 40;
     p.app.getLives()[1] = 2;
     p.act(0);

@@ -73,44 +73,45 @@ TEST(SystemExpressions, StringFunctionsCountSixteenBitUnits) {
     // '0 hello, '1 l, '2 empty, '3 a + a character beyond 16 bits + b,
     // '4 aaa, '5 aa.
     run({
-        {"f19 '0 , 2 )", S(u"he")},
-        {"f19 '0 , 9 )", S(u"hello")},
-        {"f19 '0 , 0 )", S(u"")},
-        {"f19 '0 , - 1 )", S(u"")},
-        {"f20 '0 , 3 )", S(u"llo")},
-        {"f20 '0 , 9 )", S(u"hello")},
-        {"f20 '0 , 0 )", S(u"")},
-        {"f21 '0 , 1 , 3 )", S(u"ell")},
-        {"f21 '0 , - 2 , 2 )", S(u"he")},
-        {"f21 '0 , 3 , 10 )", S(u"lo")},
-        {"f21 '0 , 7 , 1 )", S(u"")},
-        {"f21 '0 , 1 , 0 )", S(u"")},
-        {"f22 '3 )", I(4)},
-        {"f20 '3 , 2 )", S(u"\xDE00"
-                           u"b")},
-        {"f53 '0 , '1 , 0 )", I(2)},
-        {"f53 '0 , '1 , 3 )", I(3)},
-        {"f53 '0 , '1 , 4 )", I(-1)},
-        {"f53 '0 , '1 , 5 )", I(-1)},
-        {"f53 '0 , '1 , - 1 )", I(-1)},
-        {"f53 '0 , '2 , 0 )", I(-1)},
-        {"f54 '0 , '1 , 10 )", I(3)},
-        {"f54 '0 , '1 , 2 )", I(2)},
-        {"f54 '0 , '1 , 1 )", I(-1)},
-        {"f54 '0 , '1 , - 1 )", I(3)},
-        {"f54 '4 , '5 , 5 )", I(1)},
-        {"f54 '0 , '2 , 3 )", I(-1)},
-        {"f54 '8 , '9 , 3 )", I(1)},
-        {"f54 '8 , '9 , 4 )", I(4)},
-        {"f21 '10 , - 3 , 2 )", S(u"ab")},
-        {"f21 '10 , 10 , 2 )", S(u"")},
-        {"f52 '7 )", S(u"MIXED")},
-        {"f51 '7 )", S(u"mixed")},
-        {"f19 '0 , 2 ) + f20 '0 , 1 )", S(u"heo")},
-        {"f47", S(u"\r\n")},
+        {"left '0 , 2 )", S(u"he")},
+        {"left '0 , 9 )", S(u"hello")},
+        {"left '0 , 0 )", S(u"")},
+        {"left '0 , - 1 )", S(u"")},
+        {"right '0 , 3 )", S(u"llo")},
+        {"right '0 , 9 )", S(u"hello")},
+        {"right '0 , 0 )", S(u"")},
+        {"mid '0 , 1 , 3 )", S(u"ell")},
+        {"mid '0 , - 2 , 2 )", S(u"he")},
+        {"mid '0 , 3 , 10 )", S(u"lo")},
+        {"mid '0 , 7 , 1 )", S(u"")},
+        {"mid '0 , 1 , 0 )", S(u"")},
+        {"len '3 )", I(4)},
+        {"right '3 , 2 )", S(u"\xDE00"
+                             u"b")},
+        {"find '0 , '1 , 0 )", I(2)},
+        {"find '0 , '1 , 3 )", I(3)},
+        {"find '0 , '1 , 4 )", I(-1)},
+        {"find '0 , '1 , 5 )", I(-1)},
+        {"find '0 , '1 , - 1 )", I(-1)},
+        {"find '0 , '2 , 0 )", I(-1)},
+        {"reverseFind '0 , '1 , 10 )", I(3)},
+        {"reverseFind '0 , '1 , 2 )", I(2)},
+        {"reverseFind '0 , '1 , 1 )", I(-1)},
+        {"reverseFind '0 , '1 , - 1 )", I(3)},
+        {"reverseFind '4 , '5 , 5 )", I(1)},
+        {"reverseFind '0 , '2 , 3 )", I(-1)},
+        {"reverseFind '8 , '9 , 3 )", I(1)},
+        {"reverseFind '8 , '9 , 4 )", I(4)},
+        {"mid '10 , - 3 , 2 )", S(u"ab")},
+        {"mid '10 , 10 , 2 )", S(u"")},
+        {"upper '7 )", S(u"MIXED")},
+        {"lower '7 )", S(u"mixed")},
+        {"left '0 , 2 ) + right '0 , 1 )", S(u"heo")},
+        {"newLine", S(u"\r\n")},
+        // Numbers without a function of their own.
         {"f6", S(u"")},
         {"f61", S(u"")},
-        {"f67", S(u"iOS")},
+        {"platform", S(u"iOS")},
     });
 }
 
@@ -120,52 +121,53 @@ TEST(SystemExpressions, StringFunctionsCountSixteenBitUnits) {
 TEST(SystemExpressions, ArgumentsCutOffByTheEndReadAsZeroOrEmpty) {
     const int before = invalidCodeCount();
     run({
-        {"f19 '0", S(u"")},
-        {"f19", S(u"")},
-        {"f21 '0 , 1", S(u"")},
-        {"f22", I(0)},
-        {"f4", S(u"0")},
-        {"f41 5", I(5)},
-        {"f40 - 5", I(-5)},
-        {"f40 5", I(0)},
-        {"f62 0 , 3 , 4", I(5)},
+        {"left '0", S(u"")},
+        {"left", S(u"")},
+        {"mid '0 , 1", S(u"")},
+        {"len", I(0)},
+        {"str", S(u"0")},
+        {"max 5", I(5)},
+        {"min - 5", I(-5)},
+        {"min 5", I(0)},
+        {"distance 0 , 3 , 4", I(5)},
     });
     EXPECT_EQ(invalidCodeCount(), before);
 }
 
 TEST(SystemExpressions, ConversionsAndRounding) {
     run({
-        {"f4 2.5 )", S(u"2.5")},
-        {"f4 7 )", S(u"7")},
-        {"f4 '0 )", S(u"0")},
-        {"f5 '6 )", I(31)},
-        {"f5 '0 )", I(0)},
-        {"f16 255 )", S(u"0xFF")},
-        {"f16 - 1 )", S(u"0xFFFFFFFFFFFFFFFF")},
-        {"f16 0 )", S(u"0x0")},
-        {"f17 5 )", S(u"0b101")},
-        {"f17 0 )", S(u"0b")},
-        {"f17 - 3 )", S(u"0b")},
-        {"f28 - 2.7 )", I(-2)},
-        {"f29 - 2 )", D(2.0)},
-        {"f30 1.2 )", D(2.0)},
-        {"f31 - 1.2 )", D(-2.0)},
-        {"f35 0 )", I(-1)},
-        {"f48 2.5 )", I(3)},
-        {"f48 - 2.5 )", I(-2)},
-        {"f48 - 2.6 )", I(-3)},
-        {"f48 2.4 )", I(2)},
-        {"f40 3 , 2 )", I(2)},
-        {"f40 3 , 2.5 )", D(2.5)},
-        {"f41 1 , 2 )", I(2)},
-        {"f41 1.5 , 1 )", D(1.5)},
-        {"f42 1 , 2 , 259 )", I(0x030201)},
-        {"f43 197121 )", I(1)},
-        {"f44 197121 )", I(2)},
-        {"f45 197121 )", I(3)},
-        {"f58 12345.678 , 3 , - 1 )", S(u"1.23e+004")},
-        {"f58 1.5 , 0 , 2 )", S(u"1.50")},
-        {"1 + f22 '0 ) * 2", I(11)},
+        {"str 2.5 )", S(u"2.5")},
+        {"str 7 )", S(u"7")},
+        {"str '0 )", S(u"0")},
+        {"val '6 )", I(31)},
+        {"val '0 )", I(0)},
+        {"hex 255 )", S(u"0xFF")},
+        {"hex - 1 )", S(u"0xFFFFFFFFFFFFFFFF")},
+        {"hex 0 )", S(u"0x0")},
+        {"bin 5 )", S(u"0b101")},
+        {"bin 0 )", S(u"0b")},
+        {"bin - 3 )", S(u"0b")},
+        {"toInt - 2.7 )", I(-2)},
+        {"abs - 2 )", D(2.0)},
+        {"ceil 1.2 )", D(2.0)},
+        {"floor - 1.2 )", D(-2.0)},
+        {"logicalNot 0 )", I(-1)},
+        {"round 2.5 )", I(3)},
+        {"round - 2.5 )", I(-2)},
+        {"round - 2.6 )", I(-3)},
+        {"round 2.4 )", I(2)},
+        {"min 3 , 2 )", I(2)},
+        {"min 3 , 2.5 )", D(2.5)},
+        {"max 1 , 2 )", I(2)},
+        {"max 1.5 , 1 )", D(1.5)},
+        {"rgb 1 , 2 , 259 )", I(0x030201)},
+        {"red 197121 )", I(1)},
+        {"green 197121 )", I(2)},
+        {"blue 197121 )", I(3)},
+        {"floatToString 12345.678 , 3 , - 1 )", S(u"1.23e+004")},
+        {"floatToString 1.5 , 0 , 2 )", S(u"1.50")},
+        {"1 + len '0 ) * 2", I(11)},
+        // Numbers without a function of their own.
         {"f25", I(0)},
         {"f60", I(0)},
     });
@@ -173,47 +175,48 @@ TEST(SystemExpressions, ConversionsAndRounding) {
 
 TEST(SystemExpressions, DegreeTrigonometryHasExactZeros) {
     run({
-        {"f10 180 )", D(0.0)},
-        {"f10 90 )", D(1.0)},
-        {"f10 30.0 )", D(0.5)},
-        {"f11 90 )", D(0.0)},
-        {"f11 270 )", D(0.0)},
-        {"f11 180 )", D(-1.0)},
-        {"f12 45 )", D(1.0)},
-        {"f32 0 )", D(90.0)},
-        {"f33 1 )", D(90.0)},
-        {"f34 1 )", D(45.0)},
-        {"f59 1 , - 1 )", D(135.0)},
-        {"f13 16 )", D(4.0)},
-        {"f14 1000 )", D(3.0)},
-        {"f15 1 )", D(0.0)},
-        {"f18 0 )", D(1.0)},
+        {"sin 180 )", D(0.0)},
+        {"sin 90 )", D(1.0)},
+        {"sin 30.0 )", D(0.5)},
+        {"cos 90 )", D(0.0)},
+        {"cos 270 )", D(0.0)},
+        {"cos 180 )", D(-1.0)},
+        {"tan 45 )", D(1.0)},
+        {"acos 0 )", D(90.0)},
+        {"asin 1 )", D(90.0)},
+        {"atan 1 )", D(45.0)},
+        {"atan2 1 , - 1 )", D(135.0)},
+        {"sqr 16 )", D(4.0)},
+        {"log 1000 )", D(3.0)},
+        {"ln 1 )", D(0.0)},
+        {"exp 0 )", D(1.0)},
     });
     // Exactly zero, not a rounding error of pi.
     Evaluator e;
-    TokenStream sin180 = tokens("f10 180 )"), cos90 = tokens("f11 90 )");
+    TokenStream sin180 = tokens("sin 180 )"), cos90 = tokens("cos 90 )");
     EXPECT_EQ(e.evaluate(sin180).getDouble(), 0.0);
     EXPECT_EQ(e.evaluate(cos90).getDouble(), 0.0);
 }
 
 TEST(SystemExpressions, GlobalsRandomAndClipboard) {
     Evaluator e;
-    TokenStream value1 = tokens("f2 1 )"), value3 = tokens("f2 3 )"), missing = tokens("f2 0 )");
+    TokenStream value1 = tokens("globalValue 1 )"), value3 = tokens("globalValue 3 )"),
+                missing = tokens("globalValue 0 )");
     expectSame(e.evaluate(value1), I(7), "global value 1");
     expectSame(e.evaluate(value3), D(2.5), "global value 3");
     expectSame(e.evaluate(missing), I(0), "global value 0 (none)");
-    TokenStream string2 = tokens("f49 2 )");
+    TokenStream string2 = tokens("globalString 2 )");
     expectSame(e.evaluate(string2), S(u"second"), "global string 2");
 
     // The named forms carry a 0-based index at token offset 10.
     TokenStream named;
-    named.token(eventCode(-1, 24), 6);
+    named.token(dwzw::code(dwzw::expr::globalValueNamed), 6);
     int16_t index = 2;
     std::memcpy(named.bytes.data() + named.bytes.size() - 2, &index, 2);
     named.end();
     expectSame(e.evaluate(named), D(2.5), "named global value 2");
     TokenStream namedString;
-    namedString.token(eventCode(-1, 50), 6);
+    namedString.token(dwzw::code(dwzw::expr::globalStringNamed), 6);
     index = 1;
     std::memcpy(namedString.bytes.data() + namedString.bytes.size() - 2, &index, 2);
     namedString.end();
@@ -221,14 +224,14 @@ TEST(SystemExpressions, GlobalsRandomAndClipboard) {
 
     // One draw of the generator: seed 1 becomes 31416, and 31416 * 10 >> 16 = 4.
     e.run.rh3Graine = 1;
-    TokenStream random = tokens("f1 10 )");
+    TokenStream random = tokens("random 10 )");
     expectSame(e.evaluate(random), I(4), "random(10)");
     EXPECT_EQ(e.run.rh3Graine, 31416);
-    TokenStream random0 = tokens("f1 65536 )");
+    TokenStream random0 = tokens("random 65536 )");
     expectSame(e.evaluate(random0), I(0), "random(65536), masked to 0");
 
     memoryClipboard().setText("copied \xC3\xA9");
-    TokenStream clip = tokens("f55");
+    TokenStream clip = tokens("clipboard");
     expectSame(e.evaluate(clip), S(u"copied \u00E9"), "clipboard");
     memoryClipboard().clear();
     expectSame(e.evaluate(clip), S(u""), "empty clipboard");

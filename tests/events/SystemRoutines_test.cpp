@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -44,7 +44,7 @@ struct Program : LoadedProgram {
 Group only(std::vector<Event> conditions, std::vector<Event> actions = {}) {
     return Group{.conditions = std::move(conditions), .actions = std::move(actions)};
 }
-Group acts(std::vector<Event> actions) { return only({condition(-1, -1)}, std::move(actions)); }
+Group acts(std::vector<Event> actions) { return only({condition(cnd::always)}, std::move(actions)); }
 
 Param exp(std::vector<Token> t, int16_t comparison = 0, int16_t kind = 15) {
     return expression(std::move(t), comparison, kind);
@@ -59,33 +59,33 @@ TEST(SystemConditions, ComparisonsByCode) {
                                  {false, false, false}, {false, false, false}, {false, false, false}};
     for (int16_t code = 0; code < 7; code++) {
         Program p({
-            only({condition(-1, -3, 0, {exp({num(5)}), exp({num(5)}, code)})}),
-            only({condition(-1, -3, 0, {exp({num(3)}), exp({num(5)}, code)})}),
-            only({condition(-1, -8, 0, {index16(0), exp({num(7)}, code)})}),
-            only({condition(-1, -8, 0, {exp({num(1)}, 0, 52), exp({num(7)}, code)})}),
-            only({condition(-1, -20, 0, {index16(0), exp({str("b")}, code)})}),
+            only({condition(cnd::compare, 0, {exp({num(5)}), exp({num(5)}, code)})}),
+            only({condition(cnd::compare, 0, {exp({num(3)}), exp({num(5)}, code)})}),
+            only({condition(cnd::compareGlobalValue, 0, {index16(0), exp({num(7)}, code)})}),
+            only({condition(cnd::compareGlobalValue, 0, {exp({num(1)}, 0, 52), exp({num(7)}, code)})}),
+            only({condition(cnd::compareGlobalString, 0, {index16(0), exp({str("b")}, code)})}),
         });
         p.app.setGlobalValueAt(0, CValue(3));
         p.app.setGlobalStringAt(0, u"a");
         const bool equalCodes[7] = {true, false, true, false, true, false, false};
-        EXPECT_EQ(p.condition(0), equalCodes[code]) << "-3: 5 against 5, code " << code;
-        EXPECT_EQ(p.condition(1), expected[code][0]) << "-3: 3 against 5, code " << code;
-        EXPECT_EQ(p.condition(2), expected[code][1]) << "-8: global 0 (3) against 7, code " << code;
-        EXPECT_EQ(p.triggered(3), expected[code][1]) << "-8 triggered, number 1 by expression, code " << code;
+        EXPECT_EQ(p.condition(0), equalCodes[code]) << "compare: 5 against 5, code " << code;
+        EXPECT_EQ(p.condition(1), expected[code][0]) << "compare: 3 against 5, code " << code;
+        EXPECT_EQ(p.condition(2), expected[code][1]) << "global value 1 (3) against 7, code " << code;
+        EXPECT_EQ(p.triggered(3), expected[code][1]) << "the same raised, its number by expression, code " << code;
         p.run.evaTmp->forceInt(99);
-        EXPECT_EQ(p.condition(4), expected[code][2]) << "-20: 'a' against 'b', code " << code;
-        EXPECT_EQ(p.run.evaTmp->getInt(), 99) << "-20 leaves the scratch value alone";
+        EXPECT_EQ(p.condition(4), expected[code][2]) << "global string 1 ('a') against 'b', code " << code;
+        EXPECT_EQ(p.run.evaTmp->getInt(), 99) << "the global string comparison leaves the scratch value alone";
     }
 }
 
 TEST(SystemConditions, RestrictionsArmTheGroup) {
     Program p({
-        only({condition(-1, -4, 0, {exp({num(250)}, 0, 22)})}),
-        only({condition(-1, -4, 0, {timeParam(5)})}),
-        only({condition(-1, -5, 0, {exp({num(3)})})}),
-        only({condition(-1, -7)}),
-        only({condition(-1, -6)}),
-        only({condition(-1, -4, 0, {timeParam(100)})}),
+        only({condition(cnd::every, 0, {exp({num(250)}, 0, 22)})}),
+        only({condition(cnd::every, 0, {timeParam(5)})}),
+        only({condition(cnd::repeat, 0, {exp({num(3)})})}),
+        only({condition(cnd::notAlways)}),
+        only({condition(cnd::once)}),
+        only({condition(cnd::every, 0, {timeParam(100)})}),
     });
     EXPECT_TRUE(p.condition(0));
     EXPECT_EQ(p.group(0)->evgFlags & 0x000F, 0x0008);
@@ -119,10 +119,10 @@ TEST(SystemConditions, RestrictionsArmTheGroup) {
 
 TEST(SystemConditions, ChanceDrawsOnlyWhenItMust) {
     Program p({
-        only({condition(-1, -26, 0, {exp({num(3)}), exp({num(3)})})}),
-        only({condition(-1, -26, 0, {exp({num(0)}), exp({num(2)})})}),
-        only({condition(-1, -26, 0, {exp({num(1)}), exp({num(0)}, 0)})}),
-        only({condition(-1, -26, 0, {exp({num(1)}), exp({num(2)})})}),
+        only({condition(cnd::chance, 0, {exp({num(3)}), exp({num(3)})})}),
+        only({condition(cnd::chance, 0, {exp({num(0)}), exp({num(2)})})}),
+        only({condition(cnd::chance, 0, {exp({num(1)}), exp({num(0)}, 0)})}),
+        only({condition(cnd::chance, 0, {exp({num(1)}), exp({num(2)})})}),
     });
     p.run.rh3Graine = 1;
     EXPECT_TRUE(p.condition(0)) << "3 in 3";
@@ -135,21 +135,25 @@ TEST(SystemConditions, ChanceDrawsOnlyWhenItMust) {
 }
 
 TEST(SystemConditions, PlatformClipboardAndFastForms) {
-    Event notPlatform = condition(-1, -40, 0, {shortParam(67, 4)});
+    Event notPlatform = condition(cnd::platformIs, 0, {shortParam(67, 4)});
     notPlatform.flags2 = 1;
     Program p({
-        only({condition(-1, -40, 0, {shortParam(67, 4)})}),
+        only({condition(cnd::platformIs, 0, {shortParam(67, 4)})}),
         only({notPlatform}),
-        only({condition(-1, -40, 0, {exp({num(3)})})}),
-        only({condition(-1, -22)}),
-        only({condition(-1, -28, 0, {index16(1), exp({num(5)})}), condition(-1, -29, 0, {index16(1), exp({num(5)})}),
-              condition(-1, -30, 0, {index16(1), exp({num(5)})}), condition(-1, -31, 0, {index16(1), exp({num(5)})}),
-              condition(-1, -32, 0, {index16(1), exp({num(5)})}), condition(-1, -33, 0, {index16(1), exp({num(5)})})}),
-        only(
-            {condition(-1, -34, 0, {index16(1), exp({dbl(5.5)})}), condition(-1, -35, 0, {index16(1), exp({dbl(5.5)})}),
-             condition(-1, -36, 0, {index16(1), exp({dbl(5.5)})}), condition(-1, -37, 0, {index16(1), exp({dbl(5.5)})}),
-             condition(-1, -38, 0, {index16(1), exp({dbl(5.5)})}),
-             condition(-1, -39, 0, {index16(1), exp({dbl(5.5)})})}),
+        only({condition(cnd::platformIs, 0, {exp({num(3)})})}),
+        only({condition(cnd::clipboardHasText)}),
+        only({condition(cnd::globalEqualsInt, 0, {index16(1), exp({num(5)})}),
+              condition(cnd::globalDiffersInt, 0, {index16(1), exp({num(5)})}),
+              condition(cnd::globalLowerOrEqualInt, 0, {index16(1), exp({num(5)})}),
+              condition(cnd::globalLowerInt, 0, {index16(1), exp({num(5)})}),
+              condition(cnd::globalGreaterOrEqualInt, 0, {index16(1), exp({num(5)})}),
+              condition(cnd::globalGreaterInt, 0, {index16(1), exp({num(5)})})}),
+        only({condition(cnd::globalEqualsDouble, 0, {index16(1), exp({dbl(5.5)})}),
+              condition(cnd::globalDiffersDouble, 0, {index16(1), exp({dbl(5.5)})}),
+              condition(cnd::globalLowerOrEqualDouble, 0, {index16(1), exp({dbl(5.5)})}),
+              condition(cnd::globalLowerDouble, 0, {index16(1), exp({dbl(5.5)})}),
+              condition(cnd::globalGreaterOrEqualDouble, 0, {index16(1), exp({dbl(5.5)})}),
+              condition(cnd::globalGreaterDouble, 0, {index16(1), exp({dbl(5.5)})})}),
     });
     EXPECT_TRUE(p.condition(0)) << "platform 4";
     EXPECT_FALSE(p.condition(1)) << "platform 4, negated";
@@ -174,16 +178,16 @@ TEST(SystemConditions, PlatformClipboardAndFastForms) {
 
 TEST(SystemActions, GlobalsSeedAndClipboard) {
     Program p({acts({
-        action(-1, 3, 0, {index16(0), exp({num(10)})}),
-        action(-1, 5, 0, {exp({num(1)}, 0, 59), exp({dbl(0.5)})}),
-        action(-1, 4, 0, {exp({num(1)}, 0, 52), exp({num(3)})}),
-        action(-1, 19, 0, {index16(2), exp({str("text")})}),
-        action(-1, 17, 0, {exp({num(70000)})}),
-        action(-1, 20, 0, {exp({str("copy")})}),
-        action(-1, 20, 0, {exp({num(5)})}),
-        action(-1, 21),
-        action(-1, 3, 0, {exp({num(0)}, 0, 52), exp({num(4)})}),
-        action(-1, 3, 0, {index16(1001), exp({num(4)})}),
+        action(act::setGlobalValue, 0, {index16(0), exp({num(10)})}),
+        action(act::addToGlobalValue, 0, {exp({num(1)}, 0, 59), exp({dbl(0.5)})}),
+        action(act::subFromGlobalValue, 0, {exp({num(1)}, 0, 52), exp({num(3)})}),
+        action(act::setGlobalString, 0, {index16(2), exp({str("text")})}),
+        action(act::setRandomSeed, 0, {exp({num(70000)})}),
+        action(act::setClipboard, 0, {exp({str("copy")})}),
+        action(act::setClipboard, 0, {exp({num(5)})}),
+        action(act::clearClipboard),
+        action(act::setGlobalValue, 0, {exp({num(0)}, 0, 52), exp({num(4)})}),
+        action(act::setGlobalValue, 0, {index16(1001), exp({num(4)})}),
     })});
     for (size_t i = 0; i < 3; i++) p.act(0, 1 + i);
     EXPECT_EQ(p.global(0).getType(), CValue::TYPE_DOUBLE);
@@ -208,18 +212,18 @@ TEST(SystemActions, GlobalsSeedAndClipboard) {
 
 TEST(SystemActions, FastFormsWithConstants) {
     Program p({acts({
-        action(-1, 27, 0, {index16(0), exp({num(10)})}),
-        action(-1, 28, 0, {exp({num(1)}), exp({num(20)})}),
-        action(-1, 29, 0, {index16(1), exp({dbl(1.5)})}),
-        action(-1, 30, 0, {exp({num(2)}), exp({dbl(2.5)})}),
-        action(-1, 31, 0, {index16(0), exp({num(3)})}),
-        action(-1, 32, 0, {exp({num(1)}), exp({num(4)})}),
-        action(-1, 33, 0, {index16(1), exp({dbl(0.25)})}),
-        action(-1, 34, 0, {exp({num(2)}), exp({dbl(0.25)})}),
-        action(-1, 35, 0, {index16(0), exp({num(1)})}),
-        action(-1, 36, 0, {exp({num(1)}), exp({num(2)})}),
-        action(-1, 37, 0, {index16(1), exp({dbl(1.0)})}),
-        action(-1, 38, 0, {exp({num(2)}), exp({dbl(1.0)})}),
+        action(act::setGlobalInt, 0, {index16(0), exp({num(10)})}),
+        action(act::setGlobalIntByNumber, 0, {exp({num(1)}), exp({num(20)})}),
+        action(act::setGlobalDouble, 0, {index16(1), exp({dbl(1.5)})}),
+        action(act::setGlobalDoubleByNumber, 0, {exp({num(2)}), exp({dbl(2.5)})}),
+        action(act::addGlobalInt, 0, {index16(0), exp({num(3)})}),
+        action(act::addGlobalIntByNumber, 0, {exp({num(1)}), exp({num(4)})}),
+        action(act::addGlobalDouble, 0, {index16(1), exp({dbl(0.25)})}),
+        action(act::addGlobalDoubleByNumber, 0, {exp({num(2)}), exp({dbl(0.25)})}),
+        action(act::subGlobalInt, 0, {index16(0), exp({num(1)})}),
+        action(act::subGlobalIntByNumber, 0, {exp({num(1)}), exp({num(2)})}),
+        action(act::subGlobalDouble, 0, {index16(1), exp({dbl(1.0)})}),
+        action(act::subGlobalDoubleByNumber, 0, {exp({num(2)}), exp({dbl(1.0)})}),
     })});
     struct Step {
         size_t action;
@@ -249,26 +253,26 @@ Param blockRef(int32_t distance) {
 
 std::vector<Group> blockGroups(const std::vector<int32_t>& distances) {
     auto d = [&](size_t i) { return i < distances.size() ? distances[i] : 0; };
-    Event notInner = condition(-1, -12, 0, {blockRef(d(8))});
+    Event notInner = condition(cnd::groupActivated, 0, {blockRef(d(8))});
     notInner.flags2 = 1;
     return {
         only({blockOpen(0)}),
-        only({condition(-1, -1)}),
+        only({condition(cnd::always)}),
         only({blockOpen(0)}),
-        only({condition(-1, -1)}),
-        only({condition(-1, -23)}),
+        only({condition(cnd::always)}),
+        only({condition(cnd::onGroupActivation)}),
         only({blockClose()}),
         only({blockClose()}),
         acts({
-            action(-1, 6, 0, {blockRef(d(0))}),  // activate outer
-            action(-1, 7, 0, {blockRef(d(1))}),  // deactivate outer
-            action(-1, 6, 0, {blockRef(d(2))}),  // activate inner
-            action(-1, 7, 0, {blockRef(d(3))}),  // deactivate inner
-            action(-1, 6, 0, {blockRef(d(4))}),  // not a block start
-            action(-1, 7, 0, {blockRef(d(5))}),  // outside the program
+            activateGroup(d(0)),    // outer
+            deactivateGroup(d(1)),  // outer
+            activateGroup(d(2)),    // inner
+            deactivateGroup(d(3)),  // inner
+            activateGroup(d(4)),    // not a block start
+            deactivateGroup(d(5)),  // outside the program
         }),
-        only({condition(-1, -12, 0, {blockRef(d(6))}), condition(-1, -12, 0, {blockRef(d(7))}), notInner,
-              condition(-1, -12, 0, {blockRef(d(9))})}),
+        only({condition(cnd::groupActivated, 0, {blockRef(d(6))}), condition(cnd::groupActivated, 0, {blockRef(d(7))}),
+              notInner, condition(cnd::groupActivated, 0, {blockRef(d(9))})}),
     };
 }
 

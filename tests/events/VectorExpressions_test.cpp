@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Objects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/ExpressionTokens.h"
@@ -43,14 +43,22 @@ TEST(VectorExpressions, DistancesAnglesAndRanges) {
         CValue want;
     };
     const Case cases[] = {
-        {"f62 0 , 0 , 3 , 4 )", CValue(5)},   {"f62 0 , 0 , 1 , 1 )", CValue(1)},
-        {"f62 10 , 10 , 7 , 6 )", CValue(5)}, {"f62 0 , 0 , 2000000000 , 2000000000 )", CValue(2147483647)},
-        {"f63 1 , 0 )", CValue(0)},           {"f63 0 , - 1 )", CValue(90)},
-        {"f63 - 1 , 0 )", CValue(180)},       {"f63 0 , 1 )", CValue(270)},
-        {"f63 1 , 1 )", CValue(315)},         {"f63 0 , 0 )", CValue(0)},
-        {"f64 5 , 0 , 3 )", CValue(3)},       {"f64 - 1 , 0 , 3 )", CValue(0)},
-        {"f64 2.5 , 0 , 3 )", CValue(2.5)},   {"f64 5 , 0 , 3.0 )", CValue(3.0)},
-        {"f64 2 , 5 , 1 )", CValue(1)},       {"f64 1 + 1 , 0 , 9 ) * 10", CValue(20)},
+        {"distance 0 , 0 , 3 , 4 )", CValue(5)},
+        {"distance 0 , 0 , 1 , 1 )", CValue(1)},
+        {"distance 10 , 10 , 7 , 6 )", CValue(5)},
+        {"distance 0 , 0 , 2000000000 , 2000000000 )", CValue(2147483647)},
+        {"angle 1 , 0 )", CValue(0)},
+        {"angle 0 , - 1 )", CValue(90)},
+        {"angle - 1 , 0 )", CValue(180)},
+        {"angle 0 , 1 )", CValue(270)},
+        {"angle 1 , 1 )", CValue(315)},
+        {"angle 0 , 0 )", CValue(0)},
+        {"range 5 , 0 , 3 )", CValue(3)},
+        {"range - 1 , 0 , 3 )", CValue(0)},
+        {"range 2.5 , 0 , 3 )", CValue(2.5)},
+        {"range 5 , 0 , 3.0 )", CValue(3.0)},
+        {"range 2 , 5 , 1 )", CValue(1)},
+        {"range 1 + 1 , 0 , 9 ) * 10", CValue(20)},
     };
     for (const Case& c : cases) {
         Evaluator e;
@@ -65,8 +73,10 @@ TEST(VectorExpressions, RandomInARange) {
         const char* text;
         int low, high;
     };
-    const Case cases[] = {
-        {"f65 10 , 10 )", 10, 10}, {"f65 0 , 65535 )", 0, 0}, {"f65 - 3 , 3 )", -3, 3}, {"f65 5 , 4 )", 5, 5}};
+    const Case cases[] = {{"randomRange 10 , 10 )", 10, 10},
+                          {"randomRange 0 , 65535 )", 0, 0},
+                          {"randomRange - 3 , 3 )", -3, 3},
+                          {"randomRange 5 , 4 )", 5, 5}};
     for (const Case& c : cases) {
         Evaluator e;
         for (int i = 0; i < 50; i++) {
@@ -81,7 +91,7 @@ TEST(VectorExpressions, RandomInARange) {
     Evaluator e;
     e.run.rh3Graine = 1234;
     const uint16_t next = static_cast<uint16_t>(1234 * 31415u + 1u);
-    EXPECT_EQ(e.evaluate("f65 1 , 100 )").getInt(), 1 + static_cast<int>((next * 100u) >> 16));
+    EXPECT_EQ(e.evaluate("randomRange 1 , 100 )").getInt(), 1 + static_cast<int>((next * 100u) >> 16));
 }
 
 // The object forms on a frame with an object at (10, 20); global value 1
@@ -95,16 +105,12 @@ TEST(VectorExpressions, FromAnObject) {
     a.objectInfos = {objectInfo(Active{.handle = 1, .name = "A"}), objectInfo(Active{.handle = 2, .name = "None"})};
     EventProgram p;
     p.nConditions.fill(40);
-    Event always = condition(-1, -1);
-    always.flags = 0x20;
-    auto set = [](int n, std::vector<Token> value) {
-        return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-    };
     p.groups.push_back(
-        {.conditions = {always},
-         .actions = {set(1, {object(2, 32, 1), num(13), comma(), num(24), close()}),
-                     set(2, {object(2, 33, 1), num(20), comma(), num(10), close()}),
-                     set(3, {object(2, 32, 2), token(code(-1, 1)), num(10), close(), comma(), num(0), close()})}});
+        {.conditions = {always()},
+         .actions = {setGlobalValue(1, {objectValue(expr::distanceToObject, 1), num(13), comma(), num(24), close()}),
+                     setGlobalValue(2, {objectValue(expr::angleToObject, 1), num(20), comma(), num(10), close()}),
+                     setGlobalValue(3, {objectValue(expr::distanceToObject, 2), token(code(expr::random)), num(10),
+                                        close(), comma(), num(0), close()})}});
     Frame f;
     f.objects = {{.oi = 1, .x = 10, .y = 20}};
     f.events = eventChunk(p, a.unicode);

@@ -71,7 +71,15 @@ inline constexpr int16_t players = -7;
     X(platformIs, objtype::system, -40)                                    \
     /* Frame and timer. */                                                 \
     X(startOfFrame, objtype::frame, -1)                                    \
+    X(endOfPause, objtype::frame, -8)                                      \
+    X(timerGreater, objtype::timer, -1)                                    \
+    X(timerLowerOrEqual, objtype::timer, -2)                               \
+    X(timerReached, objtype::timer, -3)                                    \
+    X(timerEvery, objtype::timer, -4)                                      \
+    X(idleLongerThan, objtype::timer, -5)                                  \
     X(onNamedTimer, objtype::timer, -6)                                    \
+    X(timerOncePerEntry, objtype::timer, -7)                               \
+    X(timerEveryComputed, objtype::timer, -8)                              \
     /* Mouse and keyboard. */                                              \
     X(mouseInZone, objtype::mouse, -3)                                     \
     X(mouseOverObject, objtype::mouse, -4)                                 \
@@ -87,6 +95,9 @@ inline constexpr int16_t players = -7;
     X(pickActive, objtype::create, -5)                                     \
     X(selectActivesInZone, objtype::create, -6)                            \
     X(pickActiveFromFixed, objtype::create, -7)                            \
+    X(compareActivesValue, objtype::create, -8)                            \
+    X(activesFlagOn, objtype::create, -11)                                 \
+    X(activesFlagOff, objtype::create, -12)                                \
     X(noObjectInZoneOfAnyKind, objtype::create, -13)                       \
     X(compareObjectsInZone, objtype::create, -14)                          \
     X(compareObjectCountOfAllKinds, objtype::create, -15)                  \
@@ -94,6 +105,10 @@ inline constexpr int16_t players = -7;
     X(pickObject, objtype::create, -17)                                    \
     X(selectObjectsInZone, objtype::create, -18)                           \
     X(pickObjectFromFixed, objtype::create, -19)                           \
+    X(compareObjectsValue, objtype::create, -20)                           \
+    X(objectsFlagOn, objtype::create, -21)                                 \
+    X(objectsFlagOff, objtype::create, -22)                                \
+    X(selectObjectsInLineOfSight, objtype::create, -23)                    \
     /* Players. */                                                         \
     X(compareScore, objtype::players, -2)                                  \
     X(compareLives, objtype::players, -3)                                  \
@@ -107,27 +122,48 @@ inline constexpr int16_t players = -7;
     X(channelNotPlaying, objtype::sound, -8)                               \
     X(channelPaused, objtype::sound, -9)                                   \
     /* Common to the object kinds. */                                      \
+    X(compareAnimationFrame, kind::active, -1)                             \
+    X(animationOver, kind::active, -2)                                     \
+    X(animationPlaying, kind::active, -3)                                  \
     X(overlaps, kind::active, -4)                                          \
+    X(isReversed, kind::active, -5)                                        \
+    X(isBouncing, kind::active, -6)                                        \
+    X(isStopped, kind::active, -7)                                         \
+    X(isFacing, kind::active, -8)                                          \
     X(inPlayArea, kind::active, -9)                                        \
     X(outsidePlayArea, kind::active, -10)                                  \
     X(enteredPlayArea, kind::active, -11)                                  \
     X(leftPlayArea, kind::active, -12)                                     \
     X(collidesWithBackdrop, kind::active, -13)                             \
     X(collidesWith, kind::active, -14)                                     \
+    X(compareSpeed, kind::active, -15)                                     \
     X(compareY, kind::active, -16)                                         \
     X(compareX, kind::active, -17)                                         \
     X(pathNodeReached, kind::active, -20)                                  \
     X(pathEndReached, kind::active, -21)                                   \
     X(nearWindowEdge, kind::active, -22)                                   \
     X(overlapsBackdrop, kind::active, -23)                                 \
+    X(flagIsOff, kind::active, -24)                                        \
+    X(flagIsOn, kind::active, -25)                                         \
+    X(compareFixedValue, kind::active, -26)                                \
+    X(compareAlterableValue, kind::active, -27)                            \
     X(isInvisible, kind::active, -28)                                      \
+    X(isVisible, kind::active, -29)                                        \
     X(compareZoneCount, kind::active, -30)                                 \
     X(noObjectInZone, kind::active, -31)                                   \
     X(compareObjectCount, kind::active, -32)                               \
     X(lastObjectDestroyed, kind::active, -33)                              \
     X(pickRandomObject, kind::active, -34)                                 \
+    X(namedNodeReached, kind::active, -35)                                 \
+    X(compareAlterableString, kind::active, -36)                           \
+    X(fontIsBold, kind::active, -37)                                       \
+    X(fontIsStruckOut, kind::active, -40)                                  \
     X(onEachObject, kind::active, -41)                                     \
+    X(compareAlterableValueToConstant, kind::active, -42)                  \
+    X(compareAlterableValueToDouble, kind::active, -43)                    \
     /* Own conditions. */                                                  \
+    X(answeredCorrectly, kind::question, -81)                              \
+    X(answeredWrongly, kind::question, -82)                                \
     X(questionAnswered, kind::question, -83)                               \
     X(compareCounter, kind::counter, -81)
 
@@ -139,6 +175,7 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
 
 #define DWZW_ACTIONS(X)                                                           \
     /* System. */                                                                 \
+    X(nothing, objtype::system, 0)                                                \
     X(setGlobalValue, objtype::system, 3)                                         \
     X(subFromGlobalValue, objtype::system, 4)                                     \
     X(addToGlobalValue, objtype::system, 5)                                       \
@@ -165,6 +202,19 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(subGlobalIntByNumber, objtype::system, 36)                                  \
     X(subGlobalDouble, objtype::system, 37)                                       \
     X(subGlobalDoubleByNumber, objtype::system, 38)                               \
+    /* Frame. */                                                                  \
+    X(nextFrame, objtype::frame, 0)                                               \
+    X(previousFrame, objtype::frame, 1)                                           \
+    X(jumpToFrame, objtype::frame, 2)                                             \
+    X(pauseFrame, objtype::frame, 3)                                              \
+    X(endApplication, objtype::frame, 4)                                          \
+    X(restartApplication, objtype::frame, 5)                                      \
+    X(restartFrame, objtype::frame, 6)                                            \
+    X(setFrameRate, objtype::frame, 16)                                           \
+    X(setVirtualWidth, objtype::frame, 21)                                        \
+    X(setVirtualHeight, objtype::frame, 22)                                       \
+    X(setFrameWidth, objtype::frame, 26)                                          \
+    X(setFrameHeight, objtype::frame, 27)                                         \
     /* Timer: set it; a named timer that fires once, or repeats. */               \
     X(setTimer, objtype::timer, 0)                                                \
     X(namedTimerOnce, objtype::timer, 1)                                          \
@@ -198,19 +248,63 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(setChannelFrequency, objtype::sound, 32)                                    \
     X(setSampleFrequency, objtype::sound, 33)                                     \
     /* Common to the object kinds. */                                             \
+    X(setPosition, kind::active, 1)                                               \
     X(setX, kind::active, 2)                                                      \
     X(setY, kind::active, 3)                                                      \
     X(stop, kind::active, 4)                                                      \
     X(start, kind::active, 5)                                                     \
+    X(wrap, kind::active, 8)                                                      \
     X(bounce, kind::active, 9)                                                    \
+    X(lookAt, kind::active, 14)                                                   \
+    X(stopAnimation, kind::active, 15)                                            \
+    X(startAnimation, kind::active, 16)                                           \
+    X(forceAnimation, kind::active, 17)                                           \
+    X(restoreAnimation, kind::active, 20)                                         \
+    X(setDirection, kind::active, 23)                                             \
+    X(destroy, kind::active, 24)                                                  \
+    X(swapPosition, kind::active, 25)                                             \
+    X(hide, kind::active, 26)                                                     \
+    X(show, kind::active, 27)                                                     \
+    X(flash, kind::active, 28)                                                    \
     X(shoot, kind::active, 29)                                                    \
+    X(setAlterableValue, kind::active, 31)                                        \
+    X(addToAlterableValue, kind::active, 32)                                      \
+    X(subFromAlterableValue, kind::active, 33)                                    \
+    X(spreadValue, kind::active, 34)                                              \
+    X(flagOn, kind::active, 35)                                                   \
+    X(flagOff, kind::active, 36)                                                  \
+    X(toggleFlag, kind::active, 37)                                               \
+    X(setInkEffect, kind::active, 38)                                             \
+    X(setSemiTransparency, kind::active, 39)                                      \
     X(shootToward, kind::active, 30)                                              \
+    X(forceAnimationFrame, kind::active, 40)                                      \
+    X(restoreAnimationFrame, kind::active, 41)                                    \
     X(branchNode, kind::active, 46)                                               \
     X(gotoNode, kind::active, 48)                                                 \
+    X(setAlterableString, kind::active, 49)                                       \
+    X(setFontName, kind::active, 50)                                              \
+    X(setFontSize, kind::active, 51)                                              \
+    X(setBold, kind::active, 52)                                                  \
+    X(moveToFront, kind::active, 57)                                              \
+    X(moveToBack, kind::active, 58)                                               \
+    X(placeBehind, kind::active, 59)                                              \
+    X(placeInFrontOf, kind::active, 60)                                           \
+    X(setLayer, kind::active, 61)                                                 \
+    X(setInkEffectByName, kind::active, 63)                                       \
+    X(setAlphaCoefficient, kind::active, 65)                                      \
+    X(setRGBCoefficient, kind::active, 66)                                        \
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
     /* Actives. */                                                                \
+    X(pasteIntoBackground, kind::active, 80)                                      \
+    X(bringToFront, kind::active, 81)                                             \
+    X(bringToBack, kind::active, 82)                                              \
+    X(addBackdrop, kind::active, 83)                                              \
     X(replaceColor, kind::active, 84)                                             \
+    X(setScale, kind::active, 85)                                                 \
+    X(setXScale, kind::active, 86)                                                \
+    X(setYScale, kind::active, 87)                                                \
+    X(setAngle, kind::active, 88)                                                 \
     /* Texts and questions. */                                                    \
     X(destroyText, kind::text, 80)                                                \
     X(displayText, kind::text, 81)                                                \
@@ -292,9 +386,25 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(angle, objtype::system, 63)                                                 \
     X(range, objtype::system, 64)                                                 \
     X(randomRange, objtype::system, 65)                                           \
+    X(loopIndexByNumber, objtype::system, 66)                                     \
     X(platform, objtype::system, 67)                                              \
-    /* Timer, mouse, creation, players. */                                        \
+    /* Frame, timer, mouse, creation, players. */                                 \
+    X(frameIndex, objtype::frame, 0)                                              \
+    X(displayLeft, objtype::frame, 2)                                             \
+    X(displayRight, objtype::frame, 3)                                            \
+    X(displayTop, objtype::frame, 4)                                              \
+    X(displayBottom, objtype::frame, 5)                                           \
+    X(frameWidth, objtype::frame, 6)                                              \
+    X(frameHeight, objtype::frame, 7)                                             \
+    X(frameNumber, objtype::frame, 8)                                             \
+    X(virtualWidth, objtype::frame, 11)                                           \
+    X(virtualHeight, objtype::frame, 12)                                          \
+    X(backgroundColour, objtype::frame, 13)                                       \
     X(timerValue, objtype::timer, 0)                                              \
+    X(timerHundredths, objtype::timer, 1)                                         \
+    X(timerSeconds, objtype::timer, 2)                                            \
+    X(timerHours, objtype::timer, 3)                                              \
+    X(timerMinutes, objtype::timer, 4)                                            \
     X(mouseX, objtype::mouse, 0)                                                  \
     X(mouseY, objtype::mouse, 1)                                                  \
     X(objectCountOfAllKinds, objtype::create, 0)                                  \
@@ -312,12 +422,36 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(sampleFrequency, objtype::sound, 10)                                        \
     X(channelFrequency, objtype::sound, 11)                                       \
     /* Common to the object kinds. */                                             \
+    X(yPosition, kind::active, 1)                                                 \
+    X(leftEdge, kind::active, 7)                                                  \
+    X(rightEdge, kind::active, 8)                                                 \
+    X(topEdge, kind::active, 9)                                                   \
+    X(bottomEdge, kind::active, 10)                                               \
     X(xPosition, kind::active, 11)                                                \
+    X(flag, kind::active, 13)                                                     \
     X(objectCount, kind::active, 15)                                              \
+    X(alterableValue, kind::active, 16)                                           \
+    X(semiTransparency, kind::active, 17)                                         \
+    X(alterableString, kind::active, 19)                                          \
+    X(fontName, kind::active, 20)                                                 \
+    X(fontSize, kind::active, 21)                                                 \
     X(textColour, kind::active, 22)                                               \
+    X(layerNumber, kind::active, 23)                                              \
+    X(actionPointX, kind::active, 25)                                             \
+    X(actionPointY, kind::active, 26)                                             \
+    X(alphaCoefficient, kind::active, 27)                                         \
+    X(rgbCoefficient, kind::active, 28)                                           \
+    X(alwaysZero, kind::active, 29)                                               \
+    X(alterableValueByNumber, kind::active, 30)                                   \
+    X(alterableStringByNumber, kind::active, 31)                                  \
     X(distanceToObject, kind::active, 32)                                         \
     X(angleToObject, kind::active, 33)                                            \
     X(forEachIndex, kind::active, 34)                                             \
+    X(width, kind::active, 40)                                                    \
+    X(height, kind::active, 41)                                                   \
+    X(objectName, kind::active, 44)                                               \
+    /* Actives. */                                                                \
+    X(pixelColour, kind::active, 80)                                              \
     /* Texts. */                                                                  \
     X(paragraphNumber, kind::text, 80)                                            \
     X(shownText, kind::text, 81)                                                  \
@@ -369,6 +503,9 @@ inline constexpr int16_t greater = 5;
 // click) do not.
 inline constexpr uint8_t testedEveryLoop = 0x20;
 
+// The code a routine is raised and called by: its number in the high
+// half, its object type in the low half.
+constexpr int32_t code(RoutineCode c) { return code(c.type, c.num); }
 inline Event condition(RoutineCode c, int16_t oi = 0, std::vector<Param> params = {}) {
     return condition(c.type, c.num, oi, std::move(params));
 }
