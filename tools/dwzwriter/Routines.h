@@ -221,12 +221,17 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(setChannelFrequency, objtype::sound, 32)                                    \
     X(setSampleFrequency, objtype::sound, 33)                                     \
     /* Common to the object kinds. */                                             \
+    X(setPosition, kind::active, 1)                                               \
     X(setX, kind::active, 2)                                                      \
     X(setY, kind::active, 3)                                                      \
     X(stop, kind::active, 4)                                                      \
     X(start, kind::active, 5)                                                     \
     X(wrap, kind::active, 8)                                                      \
     X(bounce, kind::active, 9)                                                    \
+    X(lookAt, kind::active, 14)                                                   \
+    X(forceAnimation, kind::active, 17)                                           \
+    X(restoreAnimation, kind::active, 20)                                         \
+    X(setDirection, kind::active, 23)                                             \
     X(destroy, kind::active, 24)                                                  \
     X(swapPosition, kind::active, 25)                                             \
     X(hide, kind::active, 26)                                                     \
@@ -245,6 +250,7 @@ DWZW_CONDITIONS(DWZW_DECLARE_ROUTINE)
     X(forEach, kind::active, 76)                                                  \
     X(forEachPair, kind::active, 77)                                              \
     /* Actives. */                                                                \
+    X(pasteIntoBackground, kind::active, 80)                                      \
     X(replaceColor, kind::active, 84)                                             \
     /* Texts and questions. */                                                    \
     X(destroyText, kind::text, 80)                                                \
@@ -349,12 +355,23 @@ DWZW_ACTIONS(DWZW_DECLARE_ROUTINE)
     X(sampleFrequency, objtype::sound, 10)                                        \
     X(channelFrequency, objtype::sound, 11)                                       \
     /* Common to the object kinds. */                                             \
+    X(yPosition, kind::active, 1)                                                 \
+    X(leftEdge, kind::active, 7)                                                  \
+    X(rightEdge, kind::active, 8)                                                 \
+    X(topEdge, kind::active, 9)                                                   \
+    X(bottomEdge, kind::active, 10)                                               \
     X(xPosition, kind::active, 11)                                                \
     X(objectCount, kind::active, 15)                                              \
+    X(alterableValue, kind::active, 16)                                           \
     X(textColour, kind::active, 22)                                               \
+    X(actionPointX, kind::active, 25)                                             \
+    X(actionPointY, kind::active, 26)                                             \
+    X(alterableValueByNumber, kind::active, 30)                                   \
     X(distanceToObject, kind::active, 32)                                         \
     X(angleToObject, kind::active, 33)                                            \
     X(forEachIndex, kind::active, 34)                                             \
+    X(width, kind::active, 40)                                                    \
+    X(height, kind::active, 41)                                                   \
     /* Texts. */                                                                  \
     X(paragraphNumber, kind::text, 80)                                            \
     X(shownText, kind::text, 81)                                                  \
