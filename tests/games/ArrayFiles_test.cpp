@@ -18,6 +18,7 @@
 #include "BuildPaths.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/ExtensionObjects.h"
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
@@ -55,16 +56,12 @@ Param fileName(const std::string& name) {
 }
 Param n(int32_t v) { return expression({num(v)}); }
 Event arrayAction(int16_t oi, int code, std::vector<Param> params = {}) {
-    return action(TYPE_ARRAY, static_cast<int16_t>(80 + code), oi, std::move(params));
+    return extensionAction(TYPE_ARRAY, oi, code, std::move(params));
 }
 std::vector<Token> arrayExp(int16_t oi, int code, std::vector<int32_t> args = {}) {
-    std::vector<Token> t = {object(TYPE_ARRAY, static_cast<int16_t>(80 + code), oi)};
-    for (size_t i = 0; i < args.size(); i++) {
-        if (i > 0) t.push_back(comma());
-        t.push_back(num(args[i]));
-    }
-    if (!args.empty()) t.push_back(close());
-    return t;
+    std::vector<std::vector<Token>> tokens;
+    for (int32_t v : args) tokens.push_back({num(v)});
+    return extensionCall(TYPE_ARRAY, oi, code, std::move(tokens));
 }
 
 Application arrayGame() {

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
-
-constexpr int16_t TYPE_ACTIVE = 2;
 
 // A 320 x 240 frame walled by 16-pixel obstacle backdrops (their inner
 // edges at x 16 and 304, y 16 and 224); a 16 x 16 ball, hot spot at its top
@@ -27,7 +26,7 @@ dwzw::Application ballInABox(const dwzw::Ball& movement, int y) {
     int16_t side = a.add(Backdrop{.name = "Side", .image = tall, .obstacle = 1});
     int16_t b = a.add(Active{.name = "Ball", .images = {ball}, .movements = {movement}});
     EventProgram p;
-    p.groups.push_back({.conditions = {condition(TYPE_ACTIVE, -13, b)}, .actions = {action(TYPE_ACTIVE, 9, b)}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(b)}, .actions = {bounce(b)}});
     Frame f{.width = 320, .height = 240, .name = "Box", .layers = {Layer{.nBkdLOs = 4}}};
     f.objects = {{.oi = top, .x = 0, .y = 0},
                  {.oi = top, .x = 0, .y = 224},
@@ -133,8 +132,7 @@ dwzw::Application ballsInThePlayArea() {
     int16_t img = a.addImage(solidImage(8, 8, 0xFFFF00FF));
     int16_t b = a.add(Active{.name = "Ball", .images = {img}, .movements = {Ball{.speed = 50, .start = {.dirs = -1}}}});
     EventProgram p;
-    p.groups.push_back(
-        {.conditions = {condition(TYPE_ACTIVE, -12, b, {shortParam(20, 15)})}, .actions = {action(TYPE_ACTIVE, 9, b)}});
+    p.groups.push_back({.conditions = {condition(cnd::leftPlayArea, b, {shortParam(20, 15)})}, .actions = {bounce(b)}});
     Frame f{.width = 200, .height = 150, .name = "Area"};
     for (int i = 0; i < 30; i++) f.objects.push_back({.oi = b, .x = 10 + (i * 37) % 180, .y = 10 + (i * 53) % 130});
     f.events = eventChunk(p, a.unicode);
@@ -241,10 +239,8 @@ dwzw::Application goToNode() {
                      .movements = {Path{.steps = {named(step(0, 20, 0, 16), "A"), named(step(0, 20, 0, 16), "B"),
                                                   named(step(0, 20, 0, 16), "C")}}}});
     EventProgram p;
-    Event once = condition(-1, -6);
-    once.flags = 0x20;  // tested every loop
     p.groups.push_back(
-        {.conditions = {once}, .actions = {action(TYPE_ACTIVE, 48, o, {expression({str("b")}, 0, 45)})}});
+        {.conditions = {once()}, .actions = {action(act::gotoNode, o, {expression({str("b")}, 0, 45)})}});
     Frame f{.width = 320, .height = 240, .name = "GoTo"};
     f.objects = {{.oi = o, .x = 100, .y = 50}};
     f.events = eventChunk(p, a.unicode);
@@ -268,13 +264,11 @@ dwzw::Application shot() {
                      .images = {img},
                      .movements = {Stationary{}},
                      .oeFlags = oe::movements | oe::animations | oe::values | oe::sprite | oe::notCreatedAtStart});
-    Param shoot = shootParam(bullet, 64, gun, TYPE_ACTIVE);
+    Param shoot = shootParam(bullet, 64, gun, kind::active);
     // The shot goes right: the position's direction mask holds direction 0.
     shoot.data[12] = 1, shoot.data[13] = 0, shoot.data[14] = 0, shoot.data[15] = 0;
     EventProgram p;
-    Event once = condition(-1, -6);
-    once.flags = 0x20;  // tested every loop
-    p.groups.push_back({.conditions = {once}, .actions = {action(TYPE_ACTIVE, 29, gun, {shoot})}});
+    p.groups.push_back({.conditions = {once()}, .actions = {action(act::shoot, gun, {shoot})}});
     Frame f{.width = 320, .height = 240, .name = "Shot"};
     f.objects = {{.oi = gun, .x = 200, .y = 100}, {.oi = bullet, .x = 0, .y = 0}};
     f.events = eventChunk(p, a.unicode);

@@ -10,6 +10,7 @@
 #include "BuildPaths.h"
 #include "dwzwriter/DefaultGameObjects.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -19,12 +20,6 @@ using namespace dwzw;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr uint32_t kBackground = 0x402010;  // data-file layout: red 0x10, green 0x20, blue 0x40
 
-Event always(Event e) {
-    e.flags = 0x20;
-    return e;
-}
-Event everyLoop() { return always(condition(-1, -1)); }
-Event once() { return always(condition(-1, -6)); }
 Param valueNumber(int16_t n) { return shortParam(50, n); }
 Param value(std::vector<Token> tokens, int16_t comparison = 0) { return expression(std::move(tokens), comparison); }
 
@@ -49,14 +44,17 @@ Application valuesGame() {
     int16_t box = a.add(Active{.name = "Box", .images = {image}, .values = {0, 0, 0}});
     Frame f{.width = kWidth, .height = kHeight};
     f.objects = {{.oi = box, .x = 10, .y = 10}, {.oi = box, .x = 30, .y = 10}};
-    return withEvents(a, f,
-                      {{.conditions = {everyLoop()},
-                        .actions = {action(2, 32, box, {valueNumber(0), value({num(1)})}),
-                                    action(2, 34, box, {valueNumber(1), value({num(10)}), intParam(25, 0)})}},
-                       {.conditions = {always(condition(2, -27, box, {valueNumber(0), value({num(3)}, 4)}))},
-                        .actions = {action(2, 31, box, {valueNumber(2), value({num(60), op(2), num(40)})})}},
-                       {.conditions = {always(condition(2, -42, box, {valueNumber(1), value({num(11)}, 0)}))},
-                        .actions = {action(2, 31, box, {valueNumber(30), value({num(7)})})}}});
+    return withEvents(
+        a, f,
+        {{.conditions = {always()},
+          .actions = {action(act::addToAlterableValue, box, {valueNumber(0), value({num(1)})}),
+                      action(act::spreadValue, box, {valueNumber(1), value({num(10)}), intParam(25, 0)})}},
+         {.conditions = {polledCondition(cnd::compareAlterableValue, box,
+                                         {valueNumber(0), value({num(3)}, cmp::greaterOrEqual)})},
+          .actions = {action(act::setAlterableValue, box, {valueNumber(2), value({num(60), op(2), num(40)})})}},
+         {.conditions = {polledCondition(cnd::compareAlterableValueToConstant, box,
+                                         {valueNumber(1), value({num(11)}, cmp::equal)})},
+          .actions = {action(act::setAlterableValue, box, {valueNumber(30), value({num(7)})})}}});
 }
 
 // ---- Visibility ----
@@ -84,10 +82,10 @@ Application visibilityGame() {
     f.objects = {{.oi = hidden, .x = kHidden.x, .y = kHidden.y},
                  {.oi = shown, .x = kShown.x, .y = kShown.y},
                  {.oi = flashing, .x = kFlashing.x, .y = kFlashing.y}};
-    return withEvents(
-        a, f,
-        {{.conditions = {once()},
-          .actions = {action(2, 26, hidden), action(2, 27, shown), action(2, 28, flashing, {timeParam(200)})}}});
+    return withEvents(a, f,
+                      {{.conditions = {once()},
+                        .actions = {action(act::hide, hidden), action(act::show, shown),
+                                    action(act::flash, flashing, {timeParam(200)})}}});
 }
 
 // ---- Destruction ----
@@ -101,11 +99,10 @@ Application coinsGame() {
     int16_t coin = a.add(Active{.name = "Coin", .images = {image}});
     Frame f{.width = kWidth, .height = kHeight};
     for (int x : {10, 20, 40, 50, 60}) f.objects.push_back({.oi = coin, .x = x, .y = 50});
-    return withEvents(
-        a, f,
-        {{.conditions = {always(condition(2, -17, coin, {value({num(30)}, 3)}))}, .actions = {action(2, 24, coin)}},
-         {.conditions = {always(condition(2, -32, coin, {value({num(3)}, 0)}))},
-          .actions = {action(-1, 3, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}}});
+    return withEvents(a, f,
+                      {{.conditions = {xIs(coin, cmp::lower, {num(30)})}, .actions = {action(act::destroy, coin)}},
+                       {.conditions = {polledCondition(cnd::compareObjectCount, coin, {value({num(3)}, cmp::equal)})},
+                        .actions = {setGlobalValue(1, {num(1)})}}});
 }
 
 // ---- Ink effects ----
@@ -123,11 +120,11 @@ Application inkGame() {
     int16_t tint = a.add(Active{.name = "Tint", .images = {image}});
     Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
     f.objects = {{.oi = blend, .x = kBlendX, .y = kInkY}, {.oi = tint, .x = kTintX, .y = kInkY}};
-    return withEvents(
-        a, f,
-        {{.conditions = {once()},
-          .actions = {action(2, 39, blend, {value({num(64)})}), action(2, 66, tint, {value({num(0x00FF00)})}),
-                      action(2, 65, tint, {value({num(128)})})}}});
+    return withEvents(a, f,
+                      {{.conditions = {once()},
+                        .actions = {action(act::setSemiTransparency, blend, {value({num(64)})}),
+                                    action(act::setRGBCoefficient, tint, {value({num(0x00FF00)})}),
+                                    action(act::setAlphaCoefficient, tint, {value({num(128)})})}}});
 }
 
 // ---- Zones ----
@@ -147,8 +144,8 @@ Application zoneGame() {
         zone.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
     }
     return withEvents(a, f,
-                      {{.conditions = {always(condition(-5, -18, 0, {rawParam(14, zone)}))},
-                        .actions = {action(2, 31, box, {valueNumber(0), value({num(1)})})}}});
+                      {{.conditions = {polledCondition(cnd::selectObjectsInZone, 0, {rawParam(14, zone)})},
+                        .actions = {action(act::setAlterableValue, box, {valueNumber(0), value({num(1)})})}}});
 }
 
 // ---- The default game's coins and sign ----

@@ -9,6 +9,7 @@
 
 #include "BuildPaths.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -225,7 +226,7 @@ dwzw::Application globalsGame() {
 }
 
 // Events add 4 to a counter of 0 to 10 every loop; once it compares true
-// with 8 (code 4: greater or equal) its value goes into global value 1.
+// with 8 (greater or equal) its value goes into global value 1.
 dwzw::Application counterEventsGame(int16_t comparison) {
     using namespace dwzw;
     Application a;
@@ -233,14 +234,9 @@ dwzw::Application counterEventsGame(int16_t comparison) {
     int16_t count = a.add(Counter{.name = "Count", .init = 0, .min = 0, .max = 10});
     EventProgram p;
     p.nConditions.fill(40);
-    Event always = condition(-1, -1);
-    always.flags = 0x20;
-    p.groups.push_back({.conditions = {always}, .actions = {action(7, 81, count, {expression({num(4)})})}});
-    Event atLeast8 = condition(7, -81, count, {expression({num(8)}, comparison)});
-    atLeast8.flags = 0x20;  // tested every loop
-    p.groups.push_back(
-        {.conditions = {atLeast8},
-         .actions = {action(-1, 3, 0, {expression({num(1)}, 0, 59), expression({object(7, 80, count)})})}});
+    p.groups.push_back({.conditions = {always()}, .actions = {addToCounter(count, {num(4)})}});
+    p.groups.push_back({.conditions = {counterIs(count, comparison, {num(8)})},
+                        .actions = {setGlobalValue(1, counterValueOf(count))}});
     Frame f{.name = "Counting"};
     f.objects = {{.oi = count, .x = 10, .y = 10}};
     f.events = eventChunk(p, a.unicode);
@@ -250,7 +246,7 @@ dwzw::Application counterEventsGame(int16_t comparison) {
 
 const GameCase kCases[] = {
     {.name = "CounterEventsAddAndCompare",
-     .game = [] { return counterEventsGame(4); },
+     .game = [] { return counterEventsGame(dwzw::cmp::greaterOrEqual); },
      .ticks = 3,
      .expect = {{1, "objects[0].value", 4},
                 {1, "globals[0]", 0},

@@ -54,15 +54,7 @@ Param zone(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     return rawParam(14, d);
 }
 
-Event always(Event e) {
-    e.flags = 0x20;
-    return e;
-}
-Event once() { return always(condition(-1, -6)); }
-
-Event createDot(const Game& g, int16_t parent, int16_t x, int16_t y) {
-    return action(-5, 0, g.dot, {createParam(g.dot, parent, parent == -1 ? 0 : 2, x, y)});
-}
+Event createDot(const Game& g, int16_t parent, int16_t x, int16_t y) { return createObject(g.dot, x, y, parent); }
 
 Application atAPlace() {
     return shipsAndDots(
@@ -77,7 +69,7 @@ Application besideEachShip() {
 // Only the ships with X >= 150 stay selected as parents.
 Application besideTheShipsOnTheRight() {
     return shipsAndDots([](const Game& g) {
-        return Group{.conditions = {always(condition(2, -17, g.ship, {expression({num(150)}, 4)})), once()},
+        return Group{.conditions = {xIs(g.ship, cmp::greaterOrEqual, {num(150)}), once()},
                      .actions = {createDot(g, g.ship, 5, 3)}};
     });
 }
@@ -85,14 +77,15 @@ Application besideTheShipsOnTheRight() {
 Application byName(const std::string& name) {
     return shipsAndDots([name](const Game&) {
         return Group{.conditions = {once()},
-                     .actions = {action(-5, 1, 0, {expression({str(name)}, 0, 45), positionParam(-1, 0, 60, 70)})}};
+                     .actions = {action(act::createObjectByName, 0,
+                                        {expression({str(name)}, 0, 45), positionParam(-1, 0, 60, 70)})}};
     });
 }
 
 // Forty dots a loop into the table's 300 slots.
 Application intoAFullTable() {
     return shipsAndDots([](const Game& g) {
-        Group group{.conditions = {always(condition(-1, -1))}};
+        Group group{.conditions = {always()}};
         for (int i = 0; i < 40; i++) group.actions.push_back(createDot(g, -1, 7, 9));
         return group;
     });
@@ -102,7 +95,7 @@ Event createAt(const Game& g, int16_t x, int16_t y) { return createDot(g, -1, x,
 
 Application activesInAZone() {
     return shipsAndDots([](const Game& g) {
-        return Group{.conditions = {always(condition(-5, -6, 0, {zone(120, 0, 300, 100)})), once()},
+        return Group{.conditions = {polledCondition(cnd::selectActivesInZone, 0, {zone(120, 0, 300, 100)}), once()},
                      .actions = {createDot(g, g.ship, 5, 3)}};
     });
 }
@@ -112,7 +105,9 @@ Application activesInAZone() {
 // actives; in the next loop the first group sees the four.
 Application countingActives() {
     return shipsAndDotsGroups([](const Game& g) {
-        auto count = [](int n) { return always(condition(-5, -3, 0, {expression({num(n)}, 0)})); };
+        auto count = [](int n) {
+            return polledCondition(cnd::compareActiveCount, 0, {expression({num(n)}, cmp::equal)});
+        };
         return std::vector<Group>{{.conditions = {count(4), once()}, .actions = {createAt(g, 2, 2)}},
                                   {.conditions = {count(3), once()}, .actions = {createAt(g, 1, 1)}},
                                   {.conditions = {count(3), once()}, .actions = {createAt(g, 4, 4)}}};
@@ -121,7 +116,7 @@ Application countingActives() {
 
 Application emptyZones() {
     return shipsAndDotsGroups([](const Game& g) {
-        auto none = [](Param z) { return always(condition(-5, -1, 0, {z})); };
+        auto none = [](Param z) { return polledCondition(cnd::noActiveInZone, 0, {z}); };
         return std::vector<Group>{
             {.conditions = {none(zone(90, 30, 110, 50)), once()}, .actions = {createAt(g, 2, 2)}},
             {.conditions = {none(zone(0, 100, 50, 200)), once()}, .actions = {createAt(g, 3, 3)}},
@@ -132,14 +127,14 @@ Application emptyZones() {
 
 Application oneActiveAtRandom() {
     return shipsAndDots([](const Game& g) {
-        return Group{.conditions = {always(condition(-5, -5)), once()}, .actions = {createDot(g, g.ship, 5, 3)}};
+        return Group{.conditions = {polledCondition(cnd::pickActive), once()}, .actions = {createDot(g, g.ship, 5, 3)}};
     });
 }
 
 // The second ship: slot 1, creation number 2.
 Application fromFixedValues() {
     return shipsAndDotsGroups([](const Game& g) {
-        auto fixed = [](int32_t v) { return always(condition(-5, -7, 0, {expression({num(v)})})); };
+        auto fixed = [](int32_t v) { return polledCondition(cnd::pickActiveFromFixed, 0, {expression({num(v)})}); };
         return std::vector<Group>{
             {.conditions = {fixed((2 << 16) | 1), once()}, .actions = {createDot(g, g.ship, 5, 3)}},
             {.conditions = {fixed((3 << 16) | 1), once()}, .actions = {createAt(g, 1, 1)}},

@@ -1,7 +1,6 @@
 // Events played by the runner: an always event changes a global value every
 // tick.
-#include "dwzwriter/Events.h"
-
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -12,12 +11,9 @@ dwzw::Application globalEveryTick() {
     a.globalValues = {10, 0};
     EventProgram p;
     p.nConditions.fill(40);
-    Event always = condition(-1, -1);
-    always.flags = 0x20;  // tested every loop
     // Global value 1 (counted from 1) plus 2; global value 2 becomes 7.
-    p.groups.push_back({.conditions = {always},
-                        .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(2)})}),
-                                    action(-1, 3, 0, {expression({num(2)}, 0, 59), expression({num(7)})})}});
+    p.groups.push_back(
+        {.conditions = {always()}, .actions = {addToGlobalValue(1, {num(2)}), setGlobalValue(2, {num(7)})}});
     Frame f{.name = "Events"};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);

@@ -21,7 +21,6 @@ namespace {
 
 using namespace dwzw;
 
-constexpr int16_t ACTIVE = 2;
 constexpr uint32_t kBackground = 0x402010;  // data-file layout: red 0x10, green 0x20, blue 0x40
 
 // --- Window control ---------------------------------------------------------
@@ -49,8 +48,8 @@ Application windowControlGame() {
     p.groups.push_back(
         {.conditions = {always()},
          .actions = {extensionAction(type, wc, 23, {intParam(24, 0x00336699)}),
-                     action(ACTIVE, 2, corner, {expression(minus16(2))}),
-                     action(ACTIVE, 3, corner, {expression(minus16(3))}), setGlobalValue(1, call(2)),
+                     action(act::setX, corner, {expression(minus16(2))}),
+                     action(act::setY, corner, {expression(minus16(3))}), setGlobalValue(1, call(2)),
                      setGlobalValue(2, call(3)), setGlobalValue(3, call(4)), setGlobalValue(4, call(5)),
                      setGlobalValue(5, call(6)), setGlobalValue(6, call(10)), setGlobalValue(7, call(13))}});
     p.groups.push_back({.conditions = {extensionCondition(type, wc, 1)}, .actions = {setGlobalValue(8, {num(1)})}});

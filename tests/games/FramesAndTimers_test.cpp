@@ -8,26 +8,18 @@
 
 #include "dwzwriter/DefaultGameFrames.h"
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
 
 using namespace dwzw;
 
-Event polled(Event e) {
-    e.flags |= 0x20;
-    return e;
-}
-Event always() { return polled(condition(-1, -1)); }
-Event globalIs(int n, int16_t comparison, int value) {
-    return polled(condition(-1, -8, 0, {expression({num(n)}, 0, 52), expression({num(value)}, comparison)}));
-}
-Event setGlobal(int n, std::vector<Token> value) {
-    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
-Event addGlobal(int n, int value) { return action(-1, 5, 0, {expression({num(n)}, 0, 59), expression({num(value)})}); }
-Event startOfFrame() { return condition(-3, -1); }
-constexpr int16_t GREATER_OR_EQUAL = 4, LOWER = 3;
+Event globalIs(int n, int16_t comparison, int value) { return globalValueIs(n, comparison, {num(value)}); }
+Event setGlobal(int n, std::vector<Token> value) { return setGlobalValue(n, std::move(value)); }
+Event addGlobal(int n, int value) { return addToGlobalValue(n, {num(value)}); }
+Event startOfFrame() { return condition(cnd::startOfFrame); }
+Event timerEvery(int32_t ms) { return polledCondition(cnd::timerEvery, 0, {everyParam(ms)}); }
 
 // Three frames at 50 loops a second. Every loop counts in global 1 and
 // writes the frame's number (from 1) in global 3; each start of the second
@@ -46,20 +38,21 @@ Application threeFrames() {
     auto counting = [](EventProgram& p) {
         p.nConditions.fill(40);
         p.groups.push_back({.conditions = {always()}, .actions = {addGlobal(1, 1)}});
-        p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(3, {token(code(-3, 8))})}});
+        p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(3, functionCall(expr::frameNumber))}});
     };
     EventProgram first, second, third;
     counting(first);
-    first.groups.push_back({.conditions = {globalIs(1, GREATER_OR_EQUAL, 3)}, .actions = {action(-3, 0)}});
+    first.groups.push_back({.conditions = {globalIs(1, cmp::greaterOrEqual, 3)}, .actions = {action(act::nextFrame)}});
     counting(second);
     second.groups.push_back({.conditions = {startOfFrame()}, .actions = {addGlobal(4, 1)}});
     Param handle0 = rawParam(26, {0, 0});
     second.groups.push_back(
-        {.conditions = {globalIs(2, GREATER_OR_EQUAL, 2)}, .actions = {action(-3, 2, 0, {handle0})}});
-    second.groups.push_back({.conditions = {globalIs(1, GREATER_OR_EQUAL, 6), globalIs(2, LOWER, 2)},
-                             .actions = {addGlobal(2, 1), action(-3, 6)}});
+        {.conditions = {globalIs(2, cmp::greaterOrEqual, 2)}, .actions = {action(act::jumpToFrame, 0, {handle0})}});
+    second.groups.push_back({.conditions = {globalIs(1, cmp::greaterOrEqual, 6), globalIs(2, cmp::lower, 2)},
+                             .actions = {addGlobal(2, 1), action(act::restartFrame)}});
     counting(third);
-    third.groups.push_back({.conditions = {globalIs(1, GREATER_OR_EQUAL, 12)}, .actions = {action(-3, 4)}});
+    third.groups.push_back(
+        {.conditions = {globalIs(1, cmp::greaterOrEqual, 12)}, .actions = {action(act::endApplication)}});
     for (EventProgram* p : {&first, &second, &third}) {
         Frame f{.width = 320, .height = 240};
         f.events = eventChunk(*p, a.unicode);
@@ -94,11 +87,14 @@ Application dotsEverySecond() {
     EventProgram p;
     p.nConditions.fill(40);
     p.groups.push_back(
-        {.conditions = {polled(condition(-4, -4, 0, {everyParam(1000)}))},
-         .actions = {action(-5, 1, 0, {expression({str("dOT")}, 0, 45), positionParam(ship, 2, 0, 20)})}});
-    p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(1, {token(code(-5, 0))})}});
-    p.groups.push_back({.conditions = {polled(condition(-5, -3, 0, {expression({num(4)}, GREATER_OR_EQUAL)}))},
-                        .actions = {addGlobal(2, 1)}});
+        {.conditions = {timerEvery(1000)},
+         .actions = {action(act::createObjectByName, 0,
+                            {expression({str("dOT")}, 0, 45), positionParam(ship, kind::active, 0, 20)})}});
+    p.groups.push_back(
+        {.conditions = {always()}, .actions = {setGlobal(1, functionCall(expr::objectCountOfAllKinds))}});
+    p.groups.push_back(
+        {.conditions = {polledCondition(cnd::compareActiveCount, 0, {expression({num(4)}, cmp::greaterOrEqual)})},
+         .actions = {addGlobal(2, 1)}});
     Frame f{.width = 320, .height = 240};
     f.objects = {{.oi = ship, .x = 50, .y = 50}, {.oi = ship, .x = 150, .y = 50}, {.oi = dot, .x = 0, .y = 0}};
     f.events = eventChunk(p, a.unicode);
@@ -117,13 +113,14 @@ Application timers() {
     p.nConditions.fill(40);
     p.groups.push_back(
         {.conditions = {startOfFrame()},
-         .actions = {action(-4, 2, 0,
+         .actions = {action(act::namedTimerRepeating, 0,
                             {timeParam(0), expression({num(0)}), timeParam(250), expression({str("Beat")}, 0, 45)})}});
-    p.groups.push_back({.conditions = {polled(condition(-4, -4, 0, {everyParam(500)}))}, .actions = {addGlobal(1, 1)}});
-    p.groups.push_back({.conditions = {condition(-4, -3, 0, {timeParam(2000)})}, .actions = {addGlobal(2, 1)}});
+    p.groups.push_back({.conditions = {timerEvery(500)}, .actions = {addGlobal(1, 1)}});
     p.groups.push_back(
-        {.conditions = {condition(-4, -6, 0, {expression({str("beat")}, 0, 45)})}, .actions = {addGlobal(3, 1)}});
-    p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(4, {token(code(-4, 0))})}});
+        {.conditions = {condition(cnd::timerReached, 0, {timeParam(2000)})}, .actions = {addGlobal(2, 1)}});
+    p.groups.push_back({.conditions = {condition(cnd::onNamedTimer, 0, {expression({str("beat")}, 0, 45)})},
+                        .actions = {addGlobal(3, 1)}});
+    p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(4, functionCall(expr::timerValue))}});
     Frame f{.width = 320, .height = 240};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
@@ -139,9 +136,9 @@ Application slowerFrameRate() {
     a.globalValues = {0, 0};
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back(
-        {.conditions = {globalIs(1, GREATER_OR_EQUAL, 100)}, .actions = {action(-3, 16, 0, {expression({num(25)})})}});
-    p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(1, {token(code(-4, 0))})}});
+    p.groups.push_back({.conditions = {globalIs(1, cmp::greaterOrEqual, 100)},
+                        .actions = {action(act::setFrameRate, 0, {expression({num(25)})})}});
+    p.groups.push_back({.conditions = {always()}, .actions = {setGlobal(1, functionCall(expr::timerValue))}});
     Frame f{.width = 320, .height = 240};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
@@ -162,11 +159,11 @@ Application askedQuestion() {
     EventProgram p;
     p.nConditions.fill(40);
     p.groups.push_back(
-        {.conditions = {startOfFrame()}, .actions = {action(4, 80, q, {createParam(q, -1, 0, 20, 20)})}});
-    p.groups.push_back(
-        {.conditions = {condition(4, -83, q, {expression({num(2)})})}, .actions = {setGlobal(1, {num(22)})}});
-    p.groups.push_back({.conditions = {condition(4, -81, q)}, .actions = {setGlobal(2, {num(1)})}});
-    p.groups.push_back({.conditions = {condition(4, -82, q)}, .actions = {setGlobal(2, {num(2)})}});
+        {.conditions = {startOfFrame()}, .actions = {action(act::askQuestion, q, {createParam(q, -1, 0, 20, 20)})}});
+    p.groups.push_back({.conditions = {condition(cnd::questionAnswered, q, {expression({num(2)})})},
+                        .actions = {setGlobal(1, {num(22)})}});
+    p.groups.push_back({.conditions = {condition(cnd::answeredCorrectly, q)}, .actions = {setGlobal(2, {num(1)})}});
+    p.groups.push_back({.conditions = {condition(cnd::answeredWrongly, q)}, .actions = {setGlobal(2, {num(2)})}});
     Frame f{.width = 240, .height = 180};
     f.objects = {{.oi = q, .x = 0, .y = 0}};
     f.events = eventChunk(p, a.unicode);
@@ -183,9 +180,9 @@ Application livesRunOut() {
     a.globalValues = {0};
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {polled(condition(-4, -4, 0, {everyParam(100)}))},
-                        .actions = {action(-7, 7, 0, {expression({num(1)})})}});
-    p.groups.push_back({.conditions = {condition(-7, -5, 0)}, .actions = {addGlobal(1, 1)}});
+    p.groups.push_back(
+        {.conditions = {timerEvery(100)}, .actions = {action(act::subFromLives, 0, {expression({num(1)})})}});
+    p.groups.push_back({.conditions = {condition(cnd::noLivesLeft)}, .actions = {addGlobal(1, 1)}});
     Frame f{.width = 320, .height = 240};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
@@ -211,8 +208,8 @@ Application leavingTheFirstFrame(int heroX, bool points) {
     EventProgram first;
     first.nConditions.fill(40);
     if (points)
-        first.groups.push_back({.conditions = {polled(condition(-4, -4, 0, {everyParam(100)}))},
-                                .actions = {action(-7, 4, 0, {expression({num(5)})})}});
+        first.groups.push_back(
+            {.conditions = {timerEvery(100)}, .actions = {action(act::addToScore, 0, {expression({num(5)})})}});
     addFrameChanges(a, first, oi);
     Frame f{.width = 640, .height = 480};
     f.objects = {{.oi = oi.hero, .x = heroX, .y = 448}};

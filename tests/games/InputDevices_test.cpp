@@ -32,8 +32,8 @@ Application shipGame(int16_t joystickKind, int16_t options) {
                      .movements = {EightDirections{.speed = 40, .acc = 50, .dec = 20, .dirs = kEightDirections}}});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {condition(-6, -5, 0, {shortParam(CLICK_PARAM, 0)})},
-                        .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}});
+    p.groups.push_back({.conditions = {condition(cnd::click, 0, {shortParam(CLICK_PARAM, 0)})},
+                        .actions = {addToGlobalValue(1, {num(1)})}});
     Frame f{.width = 320, .height = 240, .objects = {{.oi = ship, .x = 40, .y = 100}}};
     f.joystick = joystickKind;
     f.iPhoneOptions = options;
@@ -61,7 +61,7 @@ Application heroGame() {
         .images = {body},
         .movements = {Platform{.speed = 20, .acc = 50, .dec = 50, .jumpControl = 2, .gravity = 20, .jump = 40}}});
     EventProgram p;
-    p.groups.push_back({.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(hero)}, .actions = {stop(hero)}});
     Frame f{.width = 320, .height = 240, .layers = {Layer{.nBkdLOs = 2}}};
     f.objects = {{.oi = floor, .x = 0, .y = kFloorY},
                  {.oi = ladder, .x = 200, .y = kFloorY - 80},

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
 
 using namespace dwzw;
-
-constexpr int16_t TYPE_ACTIVE = 2, TYPE_COUNTER = 7;
 
 Application halfSpeedLayer() {
     Application a;
@@ -30,8 +29,8 @@ Application halfSpeedLayer() {
         .look = {.display = display::horizontalBar, .color = rgb(0, 0, 255), .width = 40, .height = 8, .fillType = 1}});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {condition(TYPE_ACTIVE, -14, ball, {objectParam(box, TYPE_ACTIVE)})}});
-    p.groups.push_back({.conditions = {condition(TYPE_ACTIVE, -14, ball, {objectParam(bar, TYPE_COUNTER)})}});
+    p.groups.push_back({.conditions = {collidesWith(ball, box)}});
+    p.groups.push_back({.conditions = {collidesWith(ball, bar, kind::active, kind::counter)}});
     Frame f{.width = 480, .height = 240, .name = "HalfSpeed"};
     f.layers = {Layer{}, Layer{.xCoef = 0.5, .yCoef = 0.5, .name = "Far"}};
     // The bar on the first layer at frame x 300; the ball and the box on

@@ -21,9 +21,9 @@ constexpr int16_t TYPE_MT = 32;
 const char* const kTemplates = "[flat]\r\nstroke=(0,0)(100,0)\r\n[vee]\r\nstroke=(100,50)(150,150)(200,50)\r\n";
 
 Event mtCondition(int16_t mt, int number, std::vector<Param> params = {}) {
-    return condition(TYPE_MT, static_cast<int16_t>(-81 - number), mt, std::move(params));
+    return multipleTouchCondition(TYPE_MT, mt, number, std::move(params));
 }
-std::vector<Token> mtExp(int16_t mt, int number) { return {object(TYPE_MT, static_cast<int16_t>(80 + number), mt)}; }
+std::vector<Token> mtExp(int16_t mt, int number) { return {multipleTouchExpression(TYPE_MT, mt, number)}; }
 
 Application touchGame(bool recognition) {
     Application a;
@@ -40,24 +40,26 @@ Application touchGame(bool recognition) {
     EventProgram p;
     p.nConditions.fill(40);
     auto addOne = [](int global) { return addToGlobalValue(global, {num(1)}); };
-    Event always = condition(-1, -1);
-    always.flags = 0x20;
     // Global 1 counts new pinches, 2 holds the pinch distance, 3 its percent.
-    p.groups.push_back({.conditions = {mtCondition(mt, 8)}, .actions = {addOne(1)}});
-    p.groups.push_back(
-        {.conditions = {always}, .actions = {setGlobalValue(2, mtExp(mt, 12)), setGlobalValue(3, mtExp(mt, 14))}});
+    p.groups.push_back({.conditions = {mtCondition(mt, mtouch::newPinch)}, .actions = {addOne(1)}});
+    p.groups.push_back({.conditions = {always()},
+                        .actions = {setGlobalValue(2, mtExp(mt, mtouch::pinchDistance)),
+                                    setGlobalValue(3, mtExp(mt, mtouch::pinchPercentage))}});
     // Global 4 counts touches that begin on the box.
-    p.groups.push_back({.conditions = {mtCondition(mt, 6, {objectParam(box, 2)})}, .actions = {addOne(4)}});
+    p.groups.push_back({.conditions = {mtCondition(mt, mtouch::newTouchOnObject, {objectParam(box, kind::active)})},
+                        .actions = {addOne(4)}});
     // Global 6 counts the loops in which touch 0 is held over the box.
-    Event overBox = mtCondition(mt, 7, {expression({num(0)}), objectParam(box, 2)});
-    overBox.flags = 0x20;
+    Event overBox =
+        mtCondition(mt, mtouch::touchActiveOnObject, {expression({num(0)}), objectParam(box, kind::active)});
+    overBox.flags = testedEveryLoop;
     p.groups.push_back({.conditions = {overBox}, .actions = {addOne(6)}});
     // Every touch that ends asks for recognition; a gesture found writes its
     // name into global string 1 and its score into global 5.
-    p.groups.push_back(
-        {.conditions = {mtCondition(mt, 3)}, .actions = {action(TYPE_MT, 82, mt, {expression({num(0)})})}});
-    p.groups.push_back({.conditions = {mtCondition(mt, 10)},
-                        .actions = {setGlobalString(1, mtExp(mt, 15)), setGlobalValue(5, mtExp(mt, 16))}});
+    p.groups.push_back({.conditions = {mtCondition(mt, mtouch::endTouchAny)},
+                        .actions = {multipleTouchAction(TYPE_MT, mt, mtouch::recognize, {expression({num(0)})})}});
+    p.groups.push_back({.conditions = {mtCondition(mt, mtouch::newGesture)},
+                        .actions = {setGlobalString(1, mtExp(mt, mtouch::gestureName)),
+                                    setGlobalValue(5, mtExp(mt, mtouch::gesturePercent))}});
 
     Frame f{.width = 320,
             .height = 240,

@@ -13,23 +13,10 @@ namespace {
 
 using namespace dwzw;
 
-constexpr int16_t ACTIVE = 2;
-
-Event polled(Event e) {
-    e.flags |= 0x20;
-    return e;
-}
-Event globalIs(int n, int value) {
-    return polled(condition(-1, -8, 0, {expression({num(n)}, 0, 52), expression({num(value)})}));
-}
+Event globalIs(int n, int value) { return globalValueIs(n, cmp::equal, {num(value)}); }
 // Counts the loops in global 1: it holds the tick's number in its events.
-Group countTicks() {
-    return {.conditions = {always()},
-            .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}};
-}
-Event setGlobal(int n, std::vector<Token> value) {
-    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
+Group countTicks() { return {.conditions = {always()}, .actions = {addToGlobalValue(1, {num(1)})}}; }
+Event setGlobal(int n, std::vector<Token> value) { return setGlobalValue(n, std::move(value)); }
 Param number(int32_t v) { return expression({num(v)}); }
 // An absolute position whose direction is chosen from a mask.
 Param positionWithMask(int16_t x, int16_t y, int32_t mask) {
@@ -58,19 +45,19 @@ Application movedArrow() {
     a.header.gaCyWin = 240;
     int16_t img = a.addImage(solidImage(8, 8, 0x2060FFFF));
     int16_t arrow = a.add(Active{.name = "Arrow", .images = {img}});
-    auto x = object(ACTIVE, 11, arrow);
-    auto y = object(ACTIVE, 1, arrow);
-    auto xIs = [&](int v, int16_t comparison) {
-        return polled(condition(ACTIVE, -17, arrow, {expression({num(v)}, comparison)}));
-    };
+    auto x = objectValue(expr::xPosition, arrow);
+    auto y = objectValue(expr::yPosition, arrow);
+    auto arrowXIs = [&](int v, int16_t comparison) { return xIs(arrow, comparison, {num(v)}); };
     return oneFrame(
         a, {{.oi = arrow, .x = 50, .y = 50}},
         {{.conditions = {always()},
-          .actions = {action(ACTIVE, 2, arrow, {expression({x, op(2), num(10)})}),
-                      action(ACTIVE, 3, arrow, {expression({y, op(2), num(1)})})}},
-         {.conditions = {once()}, .actions = {action(ACTIVE, 1, arrow, {positionWithMask(100, 200, 1 << 16)})}},
-         {.conditions = {xIs(130, 0)}, .actions = {action(ACTIVE, 14, arrow, {positionParam(-1, 0, 300, 203)})}},
-         {.conditions = {xIs(150, 4)}, .actions = {action(ACTIVE, 23, arrow, {number(24)})}}});
+          .actions = {action(act::setX, arrow, {expression({x, op(2), num(10)})}),
+                      action(act::setY, arrow, {expression({y, op(2), num(1)})})}},
+         {.conditions = {once()}, .actions = {action(act::setPosition, arrow, {positionWithMask(100, 200, 1 << 16)})}},
+         {.conditions = {arrowXIs(130, cmp::equal)},
+          .actions = {action(act::lookAt, arrow, {positionParam(-1, 0, 300, 203)})}},
+         {.conditions = {arrowXIs(150, cmp::greaterOrEqual)},
+          .actions = {action(act::setDirection, arrow, {number(24)})}}});
 }
 
 GameCase movedArrowCase() {
@@ -100,7 +87,7 @@ Application gunAndBullet() {
                                   .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
     return oneFrame(a, {{.oi = gun, .x = 50, .y = 100}, {.oi = bullet, .x = 0, .y = 0}},
                     {{.conditions = {once()},
-                      .actions = {action(ACTIVE, 30, gun,
+                      .actions = {action(act::shootToward, gun,
                                          {shootParam(bullet, 50, -1, 0, 60, 100), positionParam(-1, 0, 250, 100)})}}});
 }
 
@@ -145,7 +132,7 @@ Application gunShootingFromItsActionPoint(RoutineCode how) {
                      .images = {a.addImage(solidImage(4, 4, 0xFFFF00FF))},
                      .oeFlags = oe::movements | oe::animations | oe::sprite | oe::notCreatedAtStart});
     // From the gun's action point, in the gun's own direction.
-    Param shot = shootParam(bullet, 50, gun, ACTIVE, 0, 0);
+    Param shot = shootParam(bullet, 50, gun, kind::active, 0, 0);
     shot.data[2] = 0x02 | 0x04;
     std::vector<Param> params = {shot};
     if (how.num == act::shootToward.num) params.push_back(positionParam(-1, 0, 250, 105));
@@ -181,10 +168,11 @@ Application forcedAnimation() {
     int16_t blink = a.add(Active{.name = "Blink",
                                  .images = {still},
                                  .animations = {{.anim = 2, .images = frames, .minSpeed = 100, .maxSpeed = 100}}});
-    return oneFrame(a, {{.oi = blink, .x = 40, .y = 40}},
-                    {countTicks(),
-                     {.conditions = {globalIs(1, 1)}, .actions = {action(ACTIVE, 17, blink, {shortParam(10, 2)})}},
-                     {.conditions = {globalIs(1, 5)}, .actions = {action(ACTIVE, 20, blink)}}});
+    return oneFrame(
+        a, {{.oi = blink, .x = 40, .y = 40}},
+        {countTicks(),
+         {.conditions = {globalIs(1, 1)}, .actions = {action(act::forceAnimation, blink, {shortParam(10, 2)})}},
+         {.conditions = {globalIs(1, 5)}, .actions = {action(act::restoreAnimation, blink)}}});
 }
 
 GameCase forcedAnimationCase() {
@@ -217,11 +205,11 @@ Application pastedAndRecoloured() {
     EventProgram p;
     p.nConditions.fill(40);
     p.groups = {{.conditions = {once()},
-                 .actions = {action(ACTIVE, 80, painter, {shortParam(17, 0)}),
-                             action(ACTIVE, 84, painter,
+                 .actions = {action(act::pasteIntoBackground, painter, {shortParam(17, 0)}),
+                             action(act::replaceColor, painter,
                                     {intParam(24, static_cast<int32_t>(rgb(255, 0, 0))),
                                      intParam(24, static_cast<int32_t>(rgb(0, 0, 255)))}),
-                             action(ACTIVE, 2, painter, {number(100)})}}};
+                             action(act::setX, painter, {number(100)})}}};
     f.objects = {{.oi = painter, .x = 40, .y = 60}};
     f.events = eventChunk(p, a.unicode);
     a.frames = {f};
@@ -256,15 +244,15 @@ Application boxExpressions() {
     img.xAP = 30;
     img.yAP = 1;
     int16_t box = a.add(Active{.name = "Box", .images = {a.addImage(img)}, .values = {42, 7}});
-    auto exp = [&](int n) { return std::vector<Token>{object(ACTIVE, static_cast<int16_t>(n), box)}; };
     std::vector<Event> copies;
-    const int numbers[] = {7, 8, 9, 10, 25, 26, 40, 41};
-    for (int i = 0; i < 8; i++) copies.push_back(setGlobal(i + 1, exp(numbers[i])));
+    const RoutineCode read[] = {expr::leftEdge,     expr::rightEdge,    expr::topEdge, expr::bottomEdge,
+                                expr::actionPointX, expr::actionPointY, expr::width,   expr::height};
+    for (int i = 0; i < 8; i++) copies.push_back(setGlobal(i + 1, {objectValue(read[i], box)}));
+    // The value's number follows the object info and its list position.
     const uint8_t valueOne[] = {static_cast<uint8_t>(box), static_cast<uint8_t>(box >> 8), 0xFF, 0xFF, 1, 0};
-    copies.push_back(setGlobal(9, {token(code(ACTIVE, 16), {std::begin(valueOne), std::end(valueOne)})}));
-    const uint8_t objectWords[] = {static_cast<uint8_t>(box), static_cast<uint8_t>(box >> 8), 0xFF, 0xFF};
-    copies.push_back(
-        setGlobal(10, {token(code(ACTIVE, 30), {std::begin(objectWords), std::end(objectWords)}), num(0), close()}));
+    copies.push_back(setGlobal(9, {token(code(expr::alterableValue.type, expr::alterableValue.num),
+                                         {std::begin(valueOne), std::end(valueOne)})}));
+    copies.push_back(setGlobal(10, {objectValue(expr::alterableValueByNumber, box), num(0), close()}));
     return oneFrame(a, {{.oi = box, .x = 100, .y = 50}}, {{.conditions = {once()}, .actions = copies}});
 }
 
@@ -292,7 +280,7 @@ Application countedThroughAQualifier() {
     const int16_t qualifier = static_cast<int16_t>(0x8000);
     EventProgram p;
     p.nConditions.fill(40);
-    p.qualifiers = {{.oi = qualifier, .type = ACTIVE}};
+    p.qualifiers = {{.oi = qualifier, .type = kind::active}};
     p.groups = {{.conditions = {once()},
                  .actions = {setGlobalValue(1, {objectValue(expr::objectCount, qualifier)}),
                              setGlobalValue(2, {objectValue(expr::objectCount, r)}),

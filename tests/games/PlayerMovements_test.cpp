@@ -2,6 +2,7 @@
 // the joystick steers an eight-direction ship and a platform hero, touches
 // lead a mouse-driven cursor.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -39,7 +40,7 @@ dwzw::Application heroGame() {
         .images = {body},
         .movements = {Platform{.speed = 20, .acc = 50, .dec = 50, .jumpControl = 2, .gravity = 20, .jump = 40}}});
     EventProgram p;
-    p.groups.push_back({.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(hero)}, .actions = {stop(hero)}});
     Frame f{.width = 320, .height = 240, .layers = {Layer{.nBkdLOs = 2}}};
     f.objects = {{.oi = floor, .x = 0, .y = kFloorY},
                  {.oi = ladder, .x = 200, .y = kFloorY - 80},

@@ -2,6 +2,7 @@
 // objects follow, and losing the last life raises its own event.
 #include "dwzwriter/Events.h"
 #include "dwzwriter/Objects.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -19,16 +20,14 @@ dwzw::Application pointsAndLives() {
     int16_t lives = a.add(Lives{.name = "Lives", .player = 1, .look = look});
     EventProgram p;
     p.nConditions.fill(40);
-    auto polled = [](Event e) {
-        e.flags = 0x20;  // tested every loop
-        return e;
-    };
-    auto every = [&](int ms) { return polled(condition(-1, -4, 0, {timeParam(ms)})); };
+    auto every = [](int ms) { return polledCondition(cnd::every, 0, {timeParam(ms)}); };
     // Player 1 (number 0): ten points a second, a life lost every two.
-    p.groups.push_back({.conditions = {every(1000)}, .actions = {action(-7, 4, 0, {expression({num(10)})})}});
-    p.groups.push_back({.conditions = {every(2000)}, .actions = {action(-7, 7, 0, {expression({num(1)})})}});
+    p.groups.push_back({.conditions = {every(1000)}, .actions = {action(act::addToScore, 0, {expression({num(10)})})}});
+    p.groups.push_back(
+        {.conditions = {every(2000)}, .actions = {action(act::subFromLives, 0, {expression({num(1)})})}});
     // No lives left: a bonus of 500 on top of the score.
-    p.groups.push_back({.conditions = {condition(-7, -5, 0)}, .actions = {action(-7, 4, 0, {expression({num(500)})})}});
+    p.groups.push_back({.conditions = {condition(cnd::noLivesLeft)},
+                        .actions = {action(act::addToScore, 0, {expression({num(500)})})}});
     Frame f{.name = "Players", .objects = {{.oi = score, .x = 10, .y = 10}, {.oi = lives, .x = 10, .y = 40}}};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);

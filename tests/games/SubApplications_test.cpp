@@ -31,11 +31,11 @@ constexpr int kSquareX = 10, kSquareY = 10, kSquareSide = 20;
 uint32_t fileColour(uint32_t c) {
     return rgb(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c));
 }
-Event timerReaches(int32_t ms) { return condition(-4, -3, 0, {timeParam(ms)}); }
-std::vector<Token> timerValue() { return {token(code(-4, 0))}; }
-Event endOfPause() { return condition(-3, -8); }
-Event pauseFrame() { return action(-3, 3); }
-Event endApplication() { return action(-3, 4); }
+Event timerReaches(int32_t ms) { return condition(cnd::timerReached, 0, {timeParam(ms)}); }
+std::vector<Token> timerValue() { return functionCall(expr::timerValue); }
+Event endOfPause() { return condition(cnd::endOfPause); }
+Event pauseFrame() { return action(act::pauseFrame); }
+Event endApplication() { return action(act::endApplication); }
 Event polled(Event e) {
     e.flags |= testedEveryLoop;
     return e;
@@ -117,8 +117,8 @@ Application remoteControl() {
          .actions = {subAppAction(sub, subapp::setGlobalValue, {expression({num(2)}), expression({dbl(2.5)})}),
                      subAppAction(sub, subapp::setGlobalString, {expression({num(1)}), expression({str("four")})}),
                      setGlobalValue(3, {subAppExpression(sub, subapp::globalValue), num(2), close()}),
-                     setGlobalValue(4, {token(code(-1, 22)), subAppExpression(sub, subapp::globalString), num(1),
-                                        close(), close()})}});
+                     setGlobalValue(4, functionCall(expr::len, {{subAppExpression(sub, subapp::globalString), num(1),
+                                                                 close()}}))}});
     // Global 1 counts the loops in which the child shows and has not
     // finished, and 100 more for each loop in which it changed frame.
     Event notFinished = polled(subAppCondition(sub, subapp::finished));

@@ -11,16 +11,8 @@ namespace {
 
 using namespace dwzw;
 
-Event polled(Event e) {
-    e.flags |= 0x20;
-    return e;
-}
-Event loopIs(int value) {
-    return polled(condition(-1, -8, 0, {expression({num(1)}, 0, 52), expression({num(value)}, 0)}));
-}
-Event setGlobal(int n, std::vector<Token> value) {
-    return action(-1, 3, 0, {expression({num(n)}, 0, 59), expression(std::move(value))});
-}
+Event loopIs(int value) { return globalValueIs(1, cmp::equal, {num(value)}); }
+Event setGlobal(int n, std::vector<Token> value) { return setGlobalValue(n, std::move(value)); }
 
 // Global 1 counts the loops. Loop 1 displays paragraph 1 at (10, 10), loop 2
 // paragraph 2 at the same place, loop 3 paragraph 0 flashing at (50, 50);
@@ -39,16 +31,19 @@ Application displayedTexts() {
     p.nConditions.fill(40);
     auto place = [](int16_t x, int16_t y) { return positionParam(-1, 0, x, y); };
     auto paragraph = [](int16_t n) { return shortParam(31, n); };
-    p.groups.push_back({.conditions = {polled(condition(-1, -1))},
-                        .actions = {action(-1, 5, 0, {expression({num(1)}, 0, 59), expression({num(1)})})}});
-    p.groups.push_back({.conditions = {loopIs(1)}, .actions = {action(3, 81, msg, {place(10, 10), paragraph(1)})}});
-    p.groups.push_back({.conditions = {loopIs(2)}, .actions = {action(3, 81, msg, {place(10, 10), paragraph(2)})}});
+    p.groups.push_back({.conditions = {always()}, .actions = {addToGlobalValue(1, {num(1)})}});
     p.groups.push_back(
-        {.conditions = {loopIs(3)}, .actions = {action(3, 82, msg, {place(50, 50), paragraph(0), timeParam(100)})}});
-    p.groups.push_back({.conditions = {loopIs(4)}, .actions = {action(3, 86, msg)}});
-    p.groups.push_back({.conditions = {polled(condition(-1, -1))},
-                        .actions = {setGlobal(2, {object(3, 80, msg)}), setGlobal(3, {object(3, 84, msg)}),
-                                    setGlobal(4, {object(3, 83, msg)})}});
+        {.conditions = {loopIs(1)}, .actions = {action(act::displayText, msg, {place(10, 10), paragraph(1)})}});
+    p.groups.push_back(
+        {.conditions = {loopIs(2)}, .actions = {action(act::displayText, msg, {place(10, 10), paragraph(2)})}});
+    p.groups.push_back(
+        {.conditions = {loopIs(3)},
+         .actions = {action(act::displayFlashingText, msg, {place(50, 50), paragraph(0), timeParam(100)})}});
+    p.groups.push_back({.conditions = {loopIs(4)}, .actions = {action(act::nextParagraph, msg)}});
+    p.groups.push_back({.conditions = {always()},
+                        .actions = {setGlobal(2, {objectValue(expr::paragraphNumber, msg)}),
+                                    setGlobal(3, {objectValue(expr::paragraphCount, msg)}),
+                                    setGlobal(4, {objectValue(expr::textAsNumber, msg)})}});
     p.groups.push_back({.conditions = {polledCondition(ofKind(cnd::isInvisible, kind::text), msg)},
                         .actions = {addToGlobalValue(5, {num(1)})}});
     Frame f{.width = 320, .height = 240};

@@ -1,6 +1,7 @@
 // Text objects drawn with a real font, and questions answered through the
 // runner's input script, their answers seen through events that set globals.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -51,12 +52,11 @@ dwzw::Application questionGame(std::vector<std::string> paragraphs, std::vector<
     int16_t q = a.add(Question{.name = "Quiz", .paragraphs = std::move(paragraphs), .correct = std::move(correct)});
     EventProgram p;
     p.nConditions.fill(40);
-    auto setGlobal = [](int number, int value) {
-        return action(-1, 3, 0, {expression({num(number)}, 0, 59), expression({num(value)})});
-    };
-    p.groups.push_back({.conditions = {condition(4, -83, q, {expression({num(2)})})}, .actions = {setGlobal(1, 22)}});
-    p.groups.push_back({.conditions = {condition(4, -81, q)}, .actions = {setGlobal(2, 1)}});
-    p.groups.push_back({.conditions = {condition(4, -82, q)}, .actions = {setGlobal(2, 2)}});
+    auto setGlobal = [](int number, int value) { return setGlobalValue(number, {num(value)}); };
+    p.groups.push_back(
+        {.conditions = {condition(cnd::questionAnswered, q, {expression({num(2)})})}, .actions = {setGlobal(1, 22)}});
+    p.groups.push_back({.conditions = {condition(cnd::answeredCorrectly, q)}, .actions = {setGlobal(2, 1)}});
+    p.groups.push_back({.conditions = {condition(cnd::answeredWrongly, q)}, .actions = {setGlobal(2, 2)}});
     Frame f{.width = 240, .height = 180, .background = 0x808080};
     f.objects = {{.oi = q, .x = 0, .y = 0}};
     f.events = eventChunk(p, a.unicode);

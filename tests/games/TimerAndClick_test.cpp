@@ -2,6 +2,7 @@
 // object is created every 200 ms (ten ticks at 50 frames a second), a click
 // counts in a second global value and a click on the box in a third.
 #include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
 namespace {
@@ -26,19 +27,14 @@ dwzw::Application timerAndClick() {
 
     EventProgram p;
     p.nConditions.fill(40);
-    auto addToGlobal = [](int number) {
-        return action(-1, 5, 0, {expression({num(number)}, 0, 59), expression({num(1)})});
-    };
-    Event always = condition(-1, -1);
-    always.flags = 0x20;
-    p.groups.push_back({.conditions = {always}, .actions = {addToGlobal(1)}});
-    Event every = condition(-1, -4, 0, {everyParam(200)});
-    every.flags = 0x20;
-    p.groups.push_back({.conditions = {every}, .actions = {action(-5, 0, dot, {createParam(dot, -1, 0, 10, 10)})}});
+    auto addToGlobal = [](int number) { return addToGlobalValue(number, {num(1)}); };
+    p.groups.push_back({.conditions = {always()}, .actions = {addToGlobal(1)}});
+    p.groups.push_back({.conditions = {every(200)}, .actions = {createObject(dot, 10, 10)}});
     p.groups.push_back(
-        {.conditions = {condition(-6, -5, 0, {shortParam(CLICK_PARAM, 0)})}, .actions = {addToGlobal(2)}});
-    p.groups.push_back({.conditions = {condition(-6, -7, 0, {shortParam(CLICK_PARAM, 0), objectParam(box, 2)})},
-                        .actions = {addToGlobal(3)}});
+        {.conditions = {condition(cnd::click, 0, {shortParam(CLICK_PARAM, 0)})}, .actions = {addToGlobal(2)}});
+    p.groups.push_back(
+        {.conditions = {condition(cnd::clickOnObject, 0, {shortParam(CLICK_PARAM, 0), objectParam(box, kind::active)})},
+         .actions = {addToGlobal(3)}});
 
     Frame f{.width = 320,
             .height = 240,
@@ -72,20 +68,15 @@ dwzw::Application mouseConditions() {
     int16_t box = a.add(Active{.name = "Box", .images = {grey}});
     EventProgram p;
     p.nConditions.fill(40);
-    auto addToGlobal = [](int number) {
-        return action(-1, 5, 0, {expression({num(number)}, 0, 59), expression({num(1)})});
-    };
-    auto polled = [](Event e) {
-        e.flags = 0x20;
-        return e;
-    };
-    p.groups.push_back({.conditions = {polled(condition(-6, -8))}, .actions = {addToGlobal(1)}});
+    auto addToGlobal = [](int number) { return addToGlobalValue(number, {num(1)}); };
+    p.groups.push_back({.conditions = {polledCondition(cnd::mouseButtonDown)}, .actions = {addToGlobal(1)}});
     p.groups.push_back(
-        {.conditions = {polled(condition(-6, -3, 0, {zone(0, 0, 50, 50)}))}, .actions = {addToGlobal(2)}});
+        {.conditions = {polledCondition(cnd::mouseInZone, 0, {zone(0, 0, 50, 50)})}, .actions = {addToGlobal(2)}});
+    p.groups.push_back({.conditions = {polledCondition(cnd::mouseOverObject, 0, {objectParam(box, kind::active)})},
+                        .actions = {addToGlobal(3)}});
     p.groups.push_back(
-        {.conditions = {polled(condition(-6, -4, 0, {objectParam(box, 2)}))}, .actions = {addToGlobal(3)}});
-    p.groups.push_back({.conditions = {condition(-6, -6, 0, {shortParam(CLICK_PARAM, 0), zone(0, 0, 50, 50)})},
-                        .actions = {addToGlobal(4)}});
+        {.conditions = {condition(cnd::clickInZone, 0, {shortParam(CLICK_PARAM, 0), zone(0, 0, 50, 50)})},
+         .actions = {addToGlobal(4)}});
     Frame f{.width = 320, .height = 240, .objects = {{.oi = box, .x = 100, .y = 100}}};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
