@@ -33,6 +33,7 @@ Event setLoopIndex(const std::string& name, int index) {
     return action(act::setLoopIndex, 0, {loopName(name), expression({num(index)})});
 }
 Event onLoop(std::vector<Token> name) { return condition(cnd::onLoop, 0, {expression(std::move(name))}); }
+Event onLoop(const std::string& name) { return onLoop(std::vector<Token>{str(name)}); }
 // The first value compared with the second by a comparison code.
 Event compare(std::vector<Token> a, int16_t comparison, std::vector<Token> b) {
     return condition(cnd::compare, 0, {expression(std::move(a)), expression(std::move(b), comparison)});
