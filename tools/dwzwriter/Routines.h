@@ -117,6 +117,7 @@ inline constexpr int16_t players = -7;
     X(channelNotPlaying, objtype::sound, -8)                               \
     X(channelPaused, objtype::sound, -9)                                   \
     /* Common to the object kinds. */                                      \
+    X(animationOver, kind::active, -2)                                     \
     X(overlaps, kind::active, -4)                                          \
     X(inPlayArea, kind::active, -9)                                        \
     X(outsidePlayArea, kind::active, -10)                                  \
@@ -406,6 +407,9 @@ inline constexpr int16_t greater = 5;
 // click) do not.
 inline constexpr uint8_t testedEveryLoop = 0x20;
 
+// The code a routine is raised and called by: its number in the high
+// half, its object type in the low half.
+constexpr int32_t code(RoutineCode c) { return code(c.type, c.num); }
 inline Event condition(RoutineCode c, int16_t oi = 0, std::vector<Param> params = {}) {
     return condition(c.type, c.num, oi, std::move(params));
 }
