@@ -7,6 +7,7 @@
 #include <string>
 
 #include "application/CRunFrame.h"
+#include "dwzwriter/Routines.h"
 #include "graphics/CSpriteGen.h"
 #include "runtime/CBkd2.h"
 #include "runtime/CLayer.h"
@@ -142,7 +143,7 @@ TEST_P(BackgroundLayers, ObjectsMeetTheBackgroundOfTheirOwnLayer) {
         EXPECT_EQ(got != 0, c.hit) << c.what << " (" << GetParam().name << "): colMask_TestObject_IXY at (" << c.x
                                    << "," << c.y << "), foot " << c.foot << ", plane " << c.plane << " gave " << got;
         if (got != 0) {
-            EXPECT_EQ(got, static_cast<int32_t>((0xFFF3u << 16) | 2u)) << "the background event code";
+            EXPECT_EQ(got, code(cnd::collidesWithBackdrop)) << "the background event code";
         }
     }
 }

@@ -10,11 +10,11 @@
 #include "application/CSoundBank.h"
 #include "application/LoadedApp.h"
 #include "dwzwriter/Banks.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/Fonts.h"
 #include "dwzwriter/Frames.h"
 #include "dwzwriter/Images.h"
 #include "dwzwriter/ObjectInfos.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "graphics/CFont.h"
 #include "graphics/CImage.h"
@@ -411,8 +411,9 @@ TEST(CRunFrame, SoundsOfItsEventsAreLoaded) {
         int16_t played = a.addSound(dwzw::Sound{.name = "played"});
         int16_t unused = a.addSound(dwzw::Sound{.name = "unused"});
         dwzw::EventProgram p;
-        p.groups.push_back(dwzw::Group{.conditions = {dwzw::condition(-1, -1)},
-                                       .actions = {dwzw::action(-2, 0, 0, {dwzw::sampleParam(played, 0)})}});
+        p.groups.push_back(
+            dwzw::Group{.conditions = {dwzw::condition(dwzw::cnd::always)},
+                        .actions = {dwzw::action(dwzw::act::playSample, 0, {dwzw::sampleParam(played, 0)})}});
         dwzw::Frame fr;
         fr.events = dwzw::eventChunk(p, unicode);
         a.frames.push_back(fr);

@@ -246,34 +246,36 @@ TEST(CRunLayer, ObjectFormsTakeTheHeadOfTheKindsSelection) {
     LayerFrame f({{"A"}, {"B"}, {"P", 0, 0, 0, 0, true, 3}}, 0, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
         int16_t t = lf.type, l = lf.lyrOi;
         int16_t p = lf.ois["P"], a = lf.ois["A"];
-        return {{layerAction(t, l, 19, {objectParam(a, kind::active)})},
-                {layerAction(t, l, 23, {objectParam(p, kind::active), objectParam(a, kind::active)})},
-                {layerAction(t, l, 3, {objectParam(p, kind::active)}), layerAction(t, l, 0, {})}};
+        return {
+            {layerAction(t, l, layer::bringToFrontObject, {objectParam(a, kind::active)})},
+            {layerAction(t, l, layer::moveAboveObject, {objectParam(p, kind::active), objectParam(a, kind::active)})},
+            {layerAction(t, l, layer::setObject, {objectParam(p, kind::active)}),
+             layerAction(t, l, layer::backOne, {})}};
     });
     ASSERT_EQ(f.order(0), "ABPP1P2");
     f.game->act(0);
-    EXPECT_EQ(f.order(0), "BPP1P2A") << "action 19: A to the front";
+    EXPECT_EQ(f.order(0), "BPP1P2A") << "A brought to the front";
     // Outside an event the kind's first object stands for it.
     CObject* head = f.run()->objectAt(f.oil("P")->oilObject);
     ASSERT_NE(head, nullptr);
     f.game->act(1);
-    EXPECT_EQ(f.spr("A")->objNext, head->roc->rcSprite) << "action 23: the kind's first object just above A";
+    EXPECT_EQ(f.spr("A")->objNext, head->roc->rcSprite) << "the kind's first object moved just above A";
     EXPECT_EQ(f.linkProblems(true), "");
     f.game->act(2, 0);
-    EXPECT_EQ(f.lyr->holdFValue, head->fixedValue()) << "action 3 stores the kind's first object";
+    EXPECT_EQ(f.lyr->holdFValue, head->fixedValue()) << "the kind's first object stored";
 }
 
 TEST(CRunLayer, ActionsReadTheirParametersThroughTheHost) {
     LayerFrame f(kFive, 0, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
         int16_t t = lf.type, l = lf.lyrOi;
         auto n = [](int32_t v) { return expression({num(v)}); };
-        return {{layerAction(t, l, 11, {n(0), n(2)})},
-                {layerAction(t, l, 38, {n(2)}), layerAction(t, l, 14, {})},
-                {layerAction(t, l, 39, {expression({str("bACK")})})}};
+        return {{layerAction(t, l, layer::moveToPosition, {n(0), n(2)})},
+                {layerAction(t, l, layer::setCurrentLayer, {n(2)}), layerAction(t, l, layer::sortByXDown, {})},
+                {layerAction(t, l, layer::setCurrentLayerByName, {expression({str("bACK")})})}};
     });
     f.lyr->holdFValue = f.fv("E");
     f.game->act(0);
-    EXPECT_EQ(f.order(0), "AEBCD") << "action 11 with fixed value 0 moves the stored object to position 2";
+    EXPECT_EQ(f.order(0), "AEBCD") << "fixed value 0 moves the stored object to position 2";
     f.game->act(1, 0);
     EXPECT_EQ(f.lyr->wCurrentLayer, 1);
     f.game->act(2, 0);
@@ -295,20 +297,21 @@ TEST(CRunLayer, SortsOrderTheCurrentLayerAndKeepEqualKeysInPlace) {
     const std::vector<Placed> alts = {
         {"A", 0, 0, 0, 3}, {"B", 0, 0, 0, 1}, {"C", 0, 0, 0, 0, false}, {"D", 0, 0, 0, 2}};
     const SortCase cases[] = {
-        {"by Y, greatest in front", ys, 15, "BCA"},
-        {"by Y, greatest at the back", ys, 13, "ACB"},
-        {"by Y with ties", ties, 15, "BDAC"},
-        {"by Y with ties, reversed keys", ties, 13, "ACBD"},
-        {"by X with ties, greatest in front", ties, 14, "BDAC"},
-        {"by X with ties, greatest at the back", ties, 12, "ACBD"},
+        {"by Y, greatest in front", ys, layer::sortByYDown, "BCA"},
+        {"by Y, greatest at the back", ys, layer::sortByYUp, "ACB"},
+        {"by Y with ties", ties, layer::sortByYDown, "BDAC"},
+        {"by Y with ties, reversed keys", ties, layer::sortByYUp, "ACBD"},
+        {"by X with ties, greatest in front", ties, layer::sortByXDown, "BDAC"},
+        {"by X with ties, greatest at the back", ties, layer::sortByXUp, "ACBD"},
         // C has no values: it takes the default, 2, and stays behind D.
-        {"by value, greatest in front", alts, 27, "BCDA"},
-        {"by value, greatest at the back", alts, 26, "ACDB"},
+        {"by value, greatest in front", alts, layer::sortByValueDown, "BCDA"},
+        {"by value, greatest at the back", alts, layer::sortByValueUp, "ACDB"},
     };
     for (const SortCase& c : cases) {
         LayerFrame f(c.placed, 0, [&](LayerFrame& lf) -> std::vector<std::vector<Event>> {
             std::vector<Param> params;
-            if (c.action >= 26) params = {shortParam(50, 0), expression({num(2)})};
+            if (c.action == layer::sortByValueUp || c.action == layer::sortByValueDown)
+                params = {shortParam(50, 0), expression({num(2)})};
             return {{layerAction(lf.type, lf.lyrOi, c.action, params)}};
         });
         f.game->act(0);
@@ -431,18 +434,22 @@ struct SelectCase {
 
 TEST(CRunLayer, ObjectConditionsRebuildTheSelectionAndEndItOnANegativeLink) {
     const SelectCase cases[] = {
-        {"at back", 5, "P", {0}},          {"at front", 6, "P", {2}},        {"above one Q", 7, "P", {1, 2}},
-        {"below one Q", 8, "P", {0, 1}},   {"between Q and Q", 9, "P", {1}}, {"Q at back: none", 5, "Q", {}},
-        {"Q above one P", 7, "Q", {0, 1}},
+        {"at back", layer::atBackObjects, "P", {0}},          {"at front", layer::atFrontObjects, "P", {2}},
+        {"above one Q", layer::aboveObjects, "P", {1, 2}},    {"below one Q", layer::belowObjects, "P", {0, 1}},
+        {"between Q and Q", layer::betweenObjects, "P", {1}}, {"Q at back: none", layer::atBackObjects, "Q", {}},
+        {"Q above one P", layer::aboveObjects, "Q", {0, 1}},
     };
     for (const SelectCase& c : cases) {
         const std::string first = c.first, second = first == "P" ? "Q" : "P";
         LayerFrame f(
             {{"P", 0, 0, 0, 0, true, 3}, {"Q", 0, 0, 0, 0, true, 2}}, 0, {}, [&](LayerFrame& lf) -> std::vector<Group> {
                 std::vector<Param> params = {objectParam(lf.ois[first], kind::active)};
-                if (c.condition >= 7) params.push_back(objectParam(lf.ois[second], kind::active));
-                if (c.condition == 9) params.push_back(objectParam(lf.ois[second], kind::active));
-                return {{.conditions = {condition(-1, -2), layerCondition(lf.type, lf.lyrOi, c.condition, params)}}};
+                const bool twoKinds = c.condition == layer::aboveObjects || c.condition == layer::belowObjects ||
+                                      c.condition == layer::betweenObjects;
+                if (twoKinds) params.push_back(objectParam(lf.ois[second], kind::active));
+                if (c.condition == layer::betweenObjects) params.push_back(objectParam(lf.ois[second], kind::active));
+                return {
+                    {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, c.condition, params)}}};
             });
         ASSERT_EQ(f.order(0), "PP1P2QQ1");
         f.lyr->actMoveAboveRout(f.fv("P", 1), f.fv("Q", 0));
@@ -479,8 +486,8 @@ TEST(CRunLayer, ObjectConditionsRebuildTheSelectionAndEndItOnANegativeLink) {
     }
 }
 
-// Condition 9 holds for the objects between its two others in either
-// order: named back then front, or front then back.
+// The between condition holds for the objects between its two others in
+// either order: named back then front, or front then back.
 TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
     for (bool frontFirst : {false, true}) {
         LayerFrame f({{"Back"}, {"Mid", 0, 0, 0, 0, true, 2}, {"Front"}}, 0, {}, [&](LayerFrame& lf) {
@@ -545,8 +552,8 @@ TEST(CRunLayer, AboveComparesWithEveryObjectOfTheSecondSelection) {
     EXPECT_EQ(walk(f, "P"), (std::vector<CObject*>{f.obj("P", 0), f.obj("P", 1), f.obj("P", 2)}));
 }
 
-// Conditions 0 to 4, 10 and 11 read fixed values (here from expression 0),
-// layer numbers and names through the condition reader.
+// The conditions on fixed values (here from the by-name expression), layer
+// numbers and names read them through the condition reader.
 TEST(CRunLayer, ConditionsReadTheirParametersThroughTheHost) {
     struct Case {
         int condition;
@@ -554,25 +561,36 @@ TEST(CRunLayer, ConditionsReadTheirParametersThroughTheHost) {
         bool want;
     };
     const std::vector<Case> cases = {
-        {0, {"A"}, true},       {0, {"B"}, false},        {1, {"E"}, true},           {2, {"E", "A"}, true},
-        {2, {"A", "E"}, false}, {3, {"A", "E"}, true},    {4, {"C", "E", "A"}, true}, {4, {"A", "C", "E"}, false},
-        {10, {"2"}, true},      {10, {"3"}, false},       {10, {"0"}, false},         {11, {"fRONT"}, true},
-        {11, {""}, false},      {11, {"Nowhere"}, false},
+        {layer::atBack, {"A"}, true},
+        {layer::atBack, {"B"}, false},
+        {layer::atFront, {"E"}, true},
+        {layer::above, {"E", "A"}, true},
+        {layer::above, {"A", "E"}, false},
+        {layer::below, {"A", "E"}, true},
+        {layer::between, {"C", "E", "A"}, true},
+        {layer::between, {"A", "C", "E"}, false},
+        {layer::layerVisible, {"2"}, true},
+        {layer::layerVisible, {"3"}, false},
+        {layer::layerVisible, {"0"}, false},
+        {layer::layerVisibleByName, {"fRONT"}, true},
+        {layer::layerVisibleByName, {""}, false},
+        {layer::layerVisibleByName, {"Nowhere"}, false},
     };
     LayerFrame f(kFive, 0, {}, [&](LayerFrame& lf) -> std::vector<Group> {
         std::vector<Group> groups;
         for (const Case& c : cases) {
             std::vector<Param> params;
             for (const std::string& a : c.args) {
-                if (c.condition == 10)
+                if (c.condition == layer::layerVisible)
                     params.push_back(expression({num(std::stoi(a))}));
-                else if (c.condition == 11)
+                else if (c.condition == layer::layerVisibleByName)
                     params.push_back(expression({str(a)}));
                 else
-                    params.push_back(expression(layerExpression(lf.type, lf.lyrOi, 0, {{str(a)}})));
+                    params.push_back(
+                        expression(layerExpression(lf.type, lf.lyrOi, layer::fixedValueByName, {{str(a)}})));
             }
             groups.push_back(
-                {.conditions = {condition(-1, -2), layerCondition(lf.type, lf.lyrOi, c.condition, params)}});
+                {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, c.condition, params)}});
         }
         return groups;
     });
@@ -590,7 +608,7 @@ TEST(CRunLayer, OrderExpressions) {
     LayerFrame f({{"X", 0, 0, 0}, {"Alpha", 0, 0, 1}, {"Beta", 0, 0, 1}, {"Gamma", 0, 0, 1}}, 1);
     const std::u16string header = u"Lvl\tName\tFV\n\n";
     auto line = [&](const char* n) { return u"\t" + u16(n) + u"\t" + u16(std::to_string(f.fv(n))) + u"\n"; };
-    EXPECT_EQ(f.lyr->lyrGetList(2, 1), header + line("Beta")) << "expression 3 with 2";
+    EXPECT_EQ(f.lyr->lyrGetList(2, 1), header + line("Beta")) << "the list from position 2";
     EXPECT_EQ(f.lyr->lyrGetList(1, 10), header + line("Alpha") + line("Beta") + line("Gamma"));
     EXPECT_EQ(f.lyr->lyrGetList(0, 10), header + line("Alpha") + line("Beta") + line("Gamma"));
     EXPECT_EQ(f.lyr->lyrGetList(4, 1), header);
@@ -605,8 +623,8 @@ TEST(CRunLayer, OrderExpressions) {
     f.lyr->holdFValue = 1234;
     EXPECT_EQ(f.lyr->expGetFVByName(u""), 1234);
 
-    // A sprite marked for deletion: passed over; expression 7 counts it as
-    // a position but gives the next live one for it.
+    // A sprite marked for deletion: passed over; the fixed value at a level
+    // counts it as a position but gives the next live one for it.
     f.spr("Beta")->sprFlags |= SF_DELETE;
     EXPECT_EQ(f.lyr->expGetNumLevels(), 2);
     EXPECT_EQ(f.lyr->expGetLevel(f.fv("Gamma")), 2);
@@ -625,21 +643,22 @@ TEST(CRunLayer, ExpressionsReadTheirArgumentsInOrder) {
     LayerFrame f(kFive, 1, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
         int16_t t = lf.type, l = lf.lyrOi;
         auto set = [](std::vector<Token> e) { return setGlobalValue(1, std::move(e)); };
-        std::vector<Token> level = layerExpression(t, l, 6, {layerExpression(t, l, 0, {{str("d")}})});
-        std::vector<Token> zeroPlus = layerExpression(t, l, 20, {{num(5)}});
+        std::vector<Token> level =
+            layerExpression(t, l, layer::level, {layerExpression(t, l, layer::fixedValueByName, {{str("d")}})});
+        std::vector<Token> zeroPlus = layerExpression(t, l, layer::zeroOfArgument, {{num(5)}});
         zeroPlus.push_back(op(2));
         zeroPlus.push_back(num(3));
         return {{set(level)},
-                {set(layerExpression(t, l, 15, {}))},
+                {set(layerExpression(t, l, layer::currentLayer, {}))},
                 {set(zeroPlus)},
-                {set(layerExpression(t, l, 13, {{num(1)}}))},
-                {set(layerExpression(t, l, 14, {{str("FRONT")}}))},
-                {set(layerExpression(t, l, 12, {}))},
+                {set(layerExpression(t, l, layer::layerName, {{num(1)}}))},
+                {set(layerExpression(t, l, layer::layerNumber, {{str("FRONT")}}))},
+                {set(layerExpression(t, l, layer::layerCount, {}))},
                 {set(layerExpression(t, l, 99, {}))}};
     });
     EXPECT_EQ(f.game->value(0, 0, 1).getInt(), 4) << "D is fourth of its layer";
     EXPECT_EQ(f.game->value(1, 0, 1).getInt(), 2) << "the layer object stands on layer 2";
-    EXPECT_EQ(f.game->value(2, 0, 1).getInt(), 3) << "expression 20 takes its argument and gives 0";
+    EXPECT_EQ(f.game->value(2, 0, 1).getInt(), 3) << "the zero expression takes its argument and gives 0";
     EXPECT_EQ(f.game->value(3, 0, 1).getString(), u"Back");
     EXPECT_EQ(f.game->value(4, 0, 1).getInt(), 2);
     EXPECT_EQ(f.game->value(5, 0, 1).getInt(), 3);
@@ -651,21 +670,21 @@ TEST(CRunLayer, ExpressionsReadTheirArgumentsInOrder) {
 struct VisibilityCase {
     const char* name;
     int layer;                 // 2: visible "Front"; 3: the hidden one
-    std::vector<int> actions;  // 31 show, 32 hide
+    std::vector<int> actions;  // showLayer, hideLayer
     bool requested;            // a redraw asked for
-    bool visibleNow;           // condition 10 at once
+    bool visibleNow;           // the visibility condition at once
     bool visibleAfterRedraw;
 };
 
 TEST(CRunLayer, ShowAndHideRequestsTakeEffectAtTheNextRedraw) {
     const VisibilityCase cases[] = {
-        {"hide a visible layer", 2, {32}, true, false, false},
-        {"hide then show: still hidden", 2, {32, 31}, true, false, false},
-        {"show a hidden layer", 3, {31}, true, true, true},
-        {"show then hide: still shown", 3, {31, 32}, true, true, true},
-        {"show a visible layer", 2, {31}, false, true, true},
-        {"hide a hidden layer", 3, {32}, false, false, false},
-        {"layer 4 does not exist", 4, {32}, false, false, false},
+        {"hide a visible layer", 2, {layer::hideLayer}, true, false, false},
+        {"hide then show: still hidden", 2, {layer::hideLayer, layer::showLayer}, true, false, false},
+        {"show a hidden layer", 3, {layer::showLayer}, true, true, true},
+        {"show then hide: still shown", 3, {layer::showLayer, layer::hideLayer}, true, true, true},
+        {"show a visible layer", 2, {layer::showLayer}, false, true, true},
+        {"hide a hidden layer", 3, {layer::hideLayer}, false, false, false},
+        {"layer 4 does not exist", 4, {layer::hideLayer}, false, false, false},
     };
     for (const VisibilityCase& c : cases) {
         LayerFrame f({{"A", 0, 0, 1}, {"H", 0, 0, 2}});
@@ -674,8 +693,8 @@ TEST(CRunLayer, ShowAndHideRequestsTakeEffectAtTheNextRedraw) {
         CLayer* layer = f.lyr->layerByNumber(c.layer);
         const int32_t before = layer != nullptr ? layer->dwOptions : 0;
         for (int a : c.actions) {
-            if (a == 31) f.lyr->showLayer(layer);
-            if (a == 32) f.lyr->hideLayer(layer);
+            if (a == layer::showLayer) f.lyr->showLayer(layer);
+            if (a == layer::hideLayer) f.lyr->hideLayer(layer);
         }
         EXPECT_EQ((rh->rh3Scrolling & 2) != 0, c.requested) << c.name;
         if (!c.requested && layer != nullptr) {
@@ -696,12 +715,12 @@ TEST(CRunLayer, OffsetsAreStoredNegatedAndAskForARedraw) {
         int16_t t = lf.type, l = lf.lyrOi;
         auto n = [](int32_t v) { return expression({num(v)}); };
         auto s = [](const char* v) { return expression({str(v)}); };
-        return {{layerAction(t, l, 28, {n(2), n(100)})},
-                {layerAction(t, l, 35, {s("back"), n(7), n(-8)})},
-                {layerAction(t, l, 29, {n(9), n(5)})},
-                {setGlobalValue(1, layerExpression(t, l, 8, {{num(2)}}))},
-                {setGlobalValue(1, layerExpression(t, l, 11, {{str("BACK")}}))},
-                {setGlobalValue(1, layerExpression(t, l, 9, {{num(0)}}))}};
+        return {{layerAction(t, l, layer::setLayerX, {n(2), n(100)})},
+                {layerAction(t, l, layer::setLayerXYByName, {s("back"), n(7), n(-8)})},
+                {layerAction(t, l, layer::setLayerY, {n(9), n(5)})},
+                {setGlobalValue(1, layerExpression(t, l, layer::layerX, {{num(2)}}))},
+                {setGlobalValue(1, layerExpression(t, l, layer::layerYByName, {{str("BACK")}}))},
+                {setGlobalValue(1, layerExpression(t, l, layer::layerY, {{num(0)}}))}};
     });
     CRun* rh = f.run();
     rh->rh3Scrolling = 0;
@@ -728,9 +747,9 @@ TEST(CRunLayer, OffsetsAtTheIntsEndsSaturate) {
     LayerFrame f({{"A"}}, 0, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
         int16_t t = lf.type, l = lf.lyrOi;
         auto n = [](int32_t v) { return expression({num(v)}); };
-        return {{layerAction(t, l, 28, {n(2), n(INT32_MIN)})},
-                {setGlobalValue(1, layerExpression(t, l, 8, {{num(2)}}))},
-                {layerAction(t, l, 28, {n(2), n(INT32_MAX)})}};
+        return {{layerAction(t, l, layer::setLayerX, {n(2), n(INT32_MIN)})},
+                {setGlobalValue(1, layerExpression(t, l, layer::layerX, {{num(2)}}))},
+                {layerAction(t, l, layer::setLayerX, {n(2), n(INT32_MAX)})}};
     });
     CRun* rh = f.run();
     f.game->act(0);
@@ -747,10 +766,11 @@ TEST(CRunLayer, CoefficientsAreStoredInSinglePrecision) {
     LayerFrame f({{"A"}}, 0, [](LayerFrame& lf) -> std::vector<std::vector<Event>> {
         int16_t t = lf.type, l = lf.lyrOi;
         auto n = [](int32_t v) { return expression({num(v)}); };
-        return {{setGlobalValue(1, layerExpression(t, l, 16, {{num(1)}}))},
-                {setGlobalValue(1, layerExpression(t, l, 19, {{str("fRONT")}}))},
-                {layerAction(t, l, 40, {n(1), expression({dbl(0.1)})})},
-                {layerAction(t, l, 43, {expression({str("Front")}), expression({dbl(0.5)})})}};
+        return {{setGlobalValue(1, layerExpression(t, l, layer::layerXCoefficient, {{num(1)}}))},
+                {setGlobalValue(1, layerExpression(t, l, layer::layerYCoefficientByName, {{str("fRONT")}}))},
+                {layerAction(t, l, layer::setLayerXCoefficient, {n(1), expression({dbl(0.1)})})},
+                {layerAction(t, l, layer::setLayerYCoefficientByName,
+                             {expression({str("Front")}), expression({dbl(0.5)})})}};
     });
     CLayer* back = f.run()->layerAt(0);
     f.lyr->setLayerCoef(back, 0, 0.5);

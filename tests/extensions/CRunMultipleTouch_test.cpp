@@ -13,8 +13,8 @@
 
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
 #include "dwzwriter/MultipleTouch.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CValue.h"
 #include "events/LoadedProgram.h"
@@ -43,7 +43,7 @@ struct MTFrame : LoadedProgram {
     CRunMultipleTouch* mt;
     std::vector<std::unique_ptr<CTouch>> fingers;
 
-    explicit MTFrame(const MultipleTouch& def, std::vector<Group> groups = {{.conditions = {condition(-1, -1)}}})
+    explicit MTFrame(const MultipleTouch& def, std::vector<Group> groups = {{.conditions = {condition(cnd::always)}}})
         : LoadedProgram(std::move(groups)) {
         auto o = std::make_unique<CObjInfo>();
         o->oilOi = 1;
@@ -115,7 +115,7 @@ struct MTFrame : LoadedProgram {
 // An action whose parameter is the extension's expression with one
 // touch-number argument (evaluated by the tests, never run).
 Event readExp(int number, int touch) {
-    return action(-1, 0, 0, {expression({object(TYPE_MT, static_cast<int16_t>(80 + number), 1), num(touch), close()})});
+    return action(act::nothing, 0, {expression({multipleTouchExpression(TYPE_MT, 1, number), num(touch), close()})});
 }
 
 TEST(CRunMultipleTouch, IsTheApplicationsTouchReceiverWhileItLives) {
@@ -142,7 +142,7 @@ TEST(CRunMultipleTouch, TenSlotsAndAnEleventhTouchIsIgnored) {
     EXPECT_EQ(f.mt->touches[3].x, 30) << "truncated toward zero";
     EXPECT_EQ(f.mt->touches[3].y, 5);
     EXPECT_EQ(f.mt->lastNewTouch, 9);
-    EXPECT_EQ(f.mt->expression(0)->getInt(), 10);
+    EXPECT_EQ(f.mt->expression(mtouch::touchCount)->getInt(), 10);
     // The same touch again takes no second slot.
     f.end(t[4]);
     EXPECT_EQ(f.mt->touches[4].touche, nullptr);
@@ -173,16 +173,16 @@ TEST(CRunMultipleTouch, TwoTouchesMakeAPinchAndAThirdEndsIt) {
     EXPECT_EQ(f.mt->newPitchCount, 7);
     f.move(b, 70, 90);
     EXPECT_EQ(f.mt->getDistance(), 100);
-    EXPECT_EQ(f.mt->expression(14)->getInt(), 200) << "percent of the starting distance";
+    EXPECT_EQ(f.mt->expression(mtouch::pinchPercentage)->getInt(), 200) << "percent of the starting distance";
     // (10,10) to (70,90): dx 60, dy 80 downward, so 360 - 53.13.
-    EXPECT_EQ(f.mt->expression(13)->getInt(), 306);
+    EXPECT_EQ(f.mt->expression(mtouch::pinchAngle)->getInt(), 306);
     CTouch* c = f.finger(0, 0);
     f.mt->touchBegan(c);
     EXPECT_EQ(f.mt->pitch1, -1);
     EXPECT_EQ(f.mt->pitch2, -1);
-    EXPECT_EQ(f.mt->expression(12)->getInt(), -1);
-    EXPECT_EQ(f.mt->expression(13)->getInt(), -1);
-    EXPECT_EQ(f.mt->expression(14)->getInt(), -1);
+    EXPECT_EQ(f.mt->expression(mtouch::pinchDistance)->getInt(), -1);
+    EXPECT_EQ(f.mt->expression(mtouch::pinchAngle)->getInt(), -1);
+    EXPECT_EQ(f.mt->expression(mtouch::pinchPercentage)->getInt(), -1);
     for (CTouch* t : {a, b, c}) f.end(t);
     // The next two touches make a new pinch.
     f.run.rh4EventCount = 9;
@@ -202,7 +202,7 @@ TEST(CRunMultipleTouch, StrokesKeepTheLastDepthOnes) {
     struct Case {
         const char* what;
         int16_t definitionDepth;
-        std::vector<int> setRecognition;  // action 3's two values, when given
+        std::vector<int> setRecognition;  // the set-recognition action's two values, when given
         int touches;
         int strokes;
     };
@@ -215,9 +215,10 @@ TEST(CRunMultipleTouch, StrokesKeepTheLastDepthOnes) {
         {"set to depth 25 keeps ten", 3, {1, 25}, 12, 10},
     };
     for (const Case& c : cases) {
-        std::vector<Group> groups = {{.conditions = {condition(-1, -1)}}};
+        std::vector<Group> groups = {{.conditions = {condition(cnd::always)}}};
         if (!c.setRecognition.empty())
-            groups[0].actions.push_back(action(TYPE_MT, 83, 1, {n(c.setRecognition[0]), n(c.setRecognition[1])}));
+            groups[0].actions.push_back(multipleTouchAction(TYPE_MT, 1, mtouch::setRecognition,
+                                                            {n(c.setRecognition[0]), n(c.setRecognition[1])}));
         MTFrame f({.width = 100, .height = 100, .flags = 1, .depth = c.definitionDepth}, groups);
         if (!c.setRecognition.empty()) f.act(0, 1);
         for (int i = 0; i < c.touches; i++) {
@@ -284,21 +285,21 @@ TEST(CRunMultipleTouch, RecognisesTheMostRecentStrokesAgainstTheDefinitionsTempl
     f.mt->recognize(f.mt->depth, std::nullopt);
     EXPECT_EQ(f.mt->gestureName, u"vee");
     EXPECT_EQ(f.mt->gestureNumber, 1);
-    EXPECT_EQ(f.mt->expression(16)->getInt(), 100);
-    EXPECT_EQ(f.mt->expression(15)->getString(), u"vee");
+    EXPECT_EQ(f.mt->expression(mtouch::gesturePercent)->getInt(), 100);
+    EXPECT_EQ(f.mt->expression(mtouch::gestureName)->getString(), u"vee");
     EXPECT_EQ(f.mt->newGestureCount, 3);
     f.mt->recognize(f.mt->depth, u"flat");
     EXPECT_EQ(f.mt->gestureNumber, -1) << "against the flat one alone: too far";
 }
 
 TEST(CRunMultipleTouch, TouchConditionsFollowTheirNumbersAndTheLoop) {
-    MTFrame f({}, {{.conditions = {condition(TYPE_MT, -81, 1, {n(12)})}},
-                   {.conditions = {condition(TYPE_MT, -81, 1, {n(-1)})}},
-                   {.conditions = {condition(TYPE_MT, -81, 1, {n(0)})}},
-                   {.conditions = {condition(TYPE_MT, -81, 1, {n(1)})}},
-                   {.conditions = {condition(TYPE_MT, -86, 1, {n(0)})}},
-                   {.conditions = {condition(TYPE_MT, -89, 1)}},
-                   {.conditions = {condition(TYPE_MT, -91, 1)}}});
+    MTFrame f({}, {{.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newTouch, {n(12)})}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newTouch, {n(-1)})}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newTouch, {n(0)})}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newTouch, {n(1)})}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::touchActive, {n(0)})}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newPinch)}},
+                   {.conditions = {multipleTouchCondition(TYPE_MT, 1, mtouch::newGesture)}}});
     f.run.rh4EventCount = 4;
     f.mt->touchBegan(f.finger(5, 5));
     EXPECT_FALSE(f.polled(0)) << "touch number 12";
@@ -316,14 +317,17 @@ TEST(CRunMultipleTouch, TouchConditionsFollowTheirNumbersAndTheLoop) {
     CCndExtension c;
     c.initialize(f.event(6, 0));
     f.run.rh4EventCount = 6;
-    EXPECT_TRUE(f.mt->condition(10, &c)) << "raised by the object itself";
+    EXPECT_TRUE(f.mt->condition(mtouch::newGesture, &c)) << "raised by the object itself";
 }
 
 TEST(CRunMultipleTouch, ExpressionsOfATouchAndNumbersOutsideTheSlots) {
-    MTFrame f({}, {{.conditions = {condition(-1, -1)},
-                    .actions = {readExp(2, 0), readExp(2, 10), readExp(2, 3), readExp(6, 0), readExp(8, 0),
-                                readExp(9, 0), readExp(10, 0), readExp(11, 0), readExp(2, -1)}},
-                   {.conditions = {condition(-1, -1)}, .actions = {action(TYPE_MT, 80, 1, {n(0), n(100)})}}});
+    MTFrame f({}, {{.conditions = {condition(cnd::always)},
+                    .actions = {readExp(mtouch::touchX, 0), readExp(mtouch::touchX, 10), readExp(mtouch::touchX, 3),
+                                readExp(mtouch::originX, 0), readExp(mtouch::deltaX, 0), readExp(mtouch::deltaY, 0),
+                                readExp(mtouch::touchAngle, 0), readExp(mtouch::touchDistance, 0),
+                                readExp(mtouch::touchX, -1)}},
+                   {.conditions = {condition(cnd::always)},
+                    .actions = {multipleTouchAction(TYPE_MT, 1, mtouch::setOriginX, {n(0), n(100)})}}});
     CTouch* t = f.finger(50, 60);
     f.mt->touchBegan(t);
     EXPECT_EQ(f.value(0, 1), 50) << "x of touch 0";
@@ -348,8 +352,8 @@ TEST(CRunMultipleTouch, ExpressionsOfATouchAndNumbersOutsideTheSlots) {
 // In a sub-application, X and Y are in its frame: less its place in the
 // parent (parentX, parentY), plus its own scroll, less the parent's scroll.
 TEST(CRunMultipleTouch, ASubApplicationsTouchesAreInItsOwnFrame) {
-    MTFrame f(
-        {}, {{.conditions = {condition(-1, -1)}, .actions = {readExp(mtouch::touchX, 0), readExp(mtouch::touchY, 0)}}});
+    MTFrame f({}, {{.conditions = {condition(cnd::always)},
+                    .actions = {readExp(mtouch::touchX, 0), readExp(mtouch::touchY, 0)}}});
     CRunApp parent;
     parent.run = std::make_unique<CRun>(&parent);
     parent.run->rhWindowX = 50;
@@ -369,12 +373,13 @@ TEST(CRunMultipleTouch, ASubApplicationsTouchesAreInItsOwnFrame) {
     f.app.parentApp = nullptr;
 }
 
-// Recognition with action 3's depth of 0 still looks at the last stroke.
+// Recognition with a depth of 0 set by the action still looks at the last
+// stroke.
 TEST(CRunMultipleTouch, SetRecognitionKeepsADepthOfAtLeastOne) {
     MTFrame f({.width = 200, .height = 200, .flags = 1, .depth = 5, .templates = "[vee]\r\ns=(0,0)(50,100)(100,0)\r\n"},
-              {{.conditions = {condition(-1, -1)},
-                .actions = {action(TYPE_MT, 80 + mtouch::setRecognition, 1, {n(1), n(0)}),
-                            action(TYPE_MT, 80 + mtouch::recognize, 1, {n(0)})}}});
+              {{.conditions = {condition(cnd::always)},
+                .actions = {multipleTouchAction(TYPE_MT, 1, mtouch::setRecognition, {n(1), n(0)}),
+                            multipleTouchAction(TYPE_MT, 1, mtouch::recognize, {n(0)})}}});
     f.act(0, 1);
     EXPECT_EQ(f.mt->depth, 1);
     CTouch* t = f.finger(0, 0);

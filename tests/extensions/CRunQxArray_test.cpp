@@ -15,7 +15,8 @@
 
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CValue.h"
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr int16_t TYPE_ARRAY = 32;
 
-// One action of the array per entry: code, then its parameters.
+// One action of the array per entry: its number, then its parameters.
 struct Acts : LoadedProgram {
     std::vector<std::unique_ptr<CObjInfo>> infos;
     std::vector<std::unique_ptr<CObjectCommon>> commons;
@@ -38,9 +39,8 @@ struct Acts : LoadedProgram {
 
     explicit Acts(const std::vector<std::pair<int, std::vector<Param>>>& actions) : LoadedProgram({group(actions)}) {}
     static Group group(const std::vector<std::pair<int, std::vector<Param>>>& actions) {
-        Group g{.conditions = {condition(-1, -1)}};
-        for (const auto& a : actions)
-            g.actions.push_back(action(TYPE_ARRAY, static_cast<int16_t>(80 + a.first), 0, a.second));
+        Group g{.conditions = {condition(cnd::always)}};
+        for (const auto& a : actions) g.actions.push_back(extensionAction(TYPE_ARRAY, 0, a.first, a.second));
         return g;
     }
     // A new array object of that name, with the definition's four values.
@@ -79,37 +79,44 @@ Param n(int32_t v) { return expression({num(v)}); }
 Param s(const std::string& v) { return expression({str(v)}); }
 
 TEST(CRunQxArray, OneBasedIndexZeroIsBeforeTheFirstElement) {
-    Acts a({{0, {n(0)}}, {6, {n(9)}}, {0, {n(2)}}, {6, {n(5)}}});
+    Acts a({{qxarray::setIndexX, {n(0)}},
+            {qxarray::writeValue, {n(9)}},
+            {qxarray::setIndexX, {n(2)}},
+            {qxarray::writeValue, {n(5)}}});
     CRunQxArray* q = a.make(u"A", 3, 1, 1, 1 | 4);
     a.act(q, 0);
     EXPECT_EQ(q->pArray->lIndexA, -1);
-    EXPECT_EQ(a.exp(q, 3), 0);
+    EXPECT_EQ(a.exp(q, qxarray::readValue), 0);
     a.act(q, 1);
     EXPECT_EQ(q->pArray->ReadValueXYZ(0, 0, 0), 0) << "a write at index 0 of a one-based array is ignored";
-    EXPECT_EQ(a.exp(q, 0), 0);
+    EXPECT_EQ(a.exp(q, qxarray::indexX), 0);
     a.act(q, 2);
     a.act(q, 3);
-    EXPECT_EQ(a.exp(q, 0), 2);
-    EXPECT_EQ(a.exp(q, 3), 5);
+    EXPECT_EQ(a.exp(q, qxarray::indexX), 2);
+    EXPECT_EQ(a.exp(q, qxarray::readValue), 5);
     EXPECT_EQ(q->pArray->ReadValueXYZ(1, 0, 0), 5);
 }
 
 TEST(CRunQxArray, PositionedWritesConditionsAndClearing) {
-    Acts a({{15, {n(7), n(4), n(1), n(0)}}, {3, {}}, {8, {}}, {18, {s("t"), n(1), n(0), n(0)}}, {40, {}}});
+    Acts a({{qxarray::writeValueXYZ, {n(7), n(4), n(1), n(0)}},
+            {qxarray::nextIndexX, {}},
+            {qxarray::clearArray, {}},
+            {qxarray::writeStringXYZ, {s("t"), n(1), n(0), n(0)}},
+            {40, {}}});
     CRunQxArray* q = a.make(u"A", 2, 1, 1, 1);
     a.act(q, 0);
-    EXPECT_EQ(a.exp(q, 11), 5) << "written at x = 4 (zero-based): the size grows to 5";
-    EXPECT_EQ(a.exp(q, 3), 7);
-    EXPECT_TRUE(q->condition(0, nullptr));
+    EXPECT_EQ(a.exp(q, qxarray::dimensionX), 5) << "written at x = 4 (zero-based): the size grows to 5";
+    EXPECT_EQ(a.exp(q, qxarray::readValue), 7);
+    EXPECT_TRUE(q->condition(qxarray::indexXAtEnd, nullptr));
     a.act(q, 1);
-    EXPECT_EQ(a.exp(q, 0), 5) << "the index moves on without bound";
-    EXPECT_TRUE(q->condition(0, nullptr));
+    EXPECT_EQ(a.exp(q, qxarray::indexX), 5) << "the index moves on without bound";
+    EXPECT_TRUE(q->condition(qxarray::indexXAtEnd, nullptr));
     a.act(q, 2);
     EXPECT_EQ(q->pArray->ReadValueXYZ(4, 0, 0), 0);
-    EXPECT_EQ(a.exp(q, 11), 5) << "clearing keeps the sizes";
-    EXPECT_EQ(a.exp(q, 0), 5) << "and the position";
+    EXPECT_EQ(a.exp(q, qxarray::dimensionX), 5) << "clearing keeps the sizes";
+    EXPECT_EQ(a.exp(q, qxarray::indexX), 5) << "and the position";
     a.act(q, 3);
-    EXPECT_EQ(a.text(q, 4), u"") << "an integer array ignores text writes";
+    EXPECT_EQ(a.text(q, qxarray::readString), u"") << "an integer array ignores text writes";
     a.act(q, 4);
     EXPECT_EQ(a.exp(q, 99), 0);
     EXPECT_FALSE(q->condition(7, nullptr));
@@ -118,13 +125,13 @@ TEST(CRunQxArray, PositionedWritesConditionsAndClearing) {
 // Positioned writes and reads of a one-based array, every index less the
 // base: (1, 1, 2) is element (0, 0, 1).
 TEST(CRunQxArray, EveryIndexOfAOneBasedArrayCountsFromOne) {
-    Acts a({{15, {n(9), n(1), n(1), n(2)}},
-            {18, {s("z"), n(2), n(1), n(2)}},
-            {0, {n(2)}},
-            {1, {n(1)}},
-            {2, {n(2)}},
-            {14, {n(5), n(2), n(2)}},
-            {17, {s("y"), n(1), n(2)}}});
+    Acts a({{qxarray::writeValueXYZ, {n(9), n(1), n(1), n(2)}},
+            {qxarray::writeStringXYZ, {s("z"), n(2), n(1), n(2)}},
+            {qxarray::setIndexX, {n(2)}},
+            {qxarray::setIndexY, {n(1)}},
+            {qxarray::setIndexZ, {n(2)}},
+            {qxarray::writeValueXY, {n(5), n(2), n(2)}},
+            {qxarray::writeStringXY, {s("y"), n(1), n(2)}}});
     CRunQxArray* q = a.make(u"N", 2, 2, 2, 1 | 4);
     CRunQxArray* t = a.make(u"T", 2, 2, 2, 2 | 4);
     a.act(q, 0);
@@ -136,7 +143,7 @@ TEST(CRunQxArray, EveryIndexOfAOneBasedArrayCountsFromOne) {
         a.act(o, 3);
         a.act(o, 4);
         EXPECT_EQ(o->pArray->lIndexC, 1) << "the Z index set to 2 is stored as 1";
-        EXPECT_EQ(a.exp(o, 2), 2);
+        EXPECT_EQ(a.exp(o, qxarray::indexZ), 2);
     }
     a.act(q, 5);
     EXPECT_EQ(q->pArray->ReadValueXYZ(1, 1, 1), 5) << "at the current Z";
@@ -147,7 +154,12 @@ TEST(CRunQxArray, EveryIndexOfAOneBasedArrayCountsFromOne) {
 // Indexes at the int's ends move and saturate without wrapping (run under
 // the sanitizers); writes there are ignored.
 TEST(CRunQxArray, IndexesAtTheIntsEndsSaturate) {
-    Acts a({{0, {n(INT32_MIN)}}, {6, {n(1)}}, {0, {n(INT32_MAX)}}, {3, {}}, {6, {n(2)}}, {13, {n(3), n(INT32_MIN)}}});
+    Acts a({{qxarray::setIndexX, {n(INT32_MIN)}},
+            {qxarray::writeValue, {n(1)}},
+            {qxarray::setIndexX, {n(INT32_MAX)}},
+            {qxarray::nextIndexX, {}},
+            {qxarray::writeValue, {n(2)}},
+            {qxarray::writeValueX, {n(3), n(INT32_MIN)}}});
     CRunQxArray* q = a.make(u"N", 2, 1, 1, 1 | 4);
     a.act(q, 0);
     EXPECT_EQ(q->pArray->lIndexA, INT32_MIN);
@@ -158,16 +170,16 @@ TEST(CRunQxArray, IndexesAtTheIntsEndsSaturate) {
     a.act(q, 3);
     a.act(q, 3);
     EXPECT_EQ(q->pArray->lIndexA, INT32_MAX) << "moving on stops at the last int";
-    EXPECT_EQ(a.exp(q, 0), INT32_MAX);
-    EXPECT_TRUE(q->condition(0, nullptr));
+    EXPECT_EQ(a.exp(q, qxarray::indexX), INT32_MAX);
+    EXPECT_TRUE(q->condition(qxarray::indexXAtEnd, nullptr));
     a.act(q, 4);
     a.act(q, 5);
-    EXPECT_EQ(a.exp(q, 11), 2) << "no write reaches the last int or below the first";
+    EXPECT_EQ(a.exp(q, qxarray::dimensionX), 2) << "no write reaches the last int or below the first";
     EXPECT_EQ(q->pArray->lIndexA, INT32_MAX);
 }
 
 TEST(CRunQxArray, NoExtensionDataGivesAnArrayOfNeitherKind) {
-    Acts a({{6, {n(3)}}});
+    Acts a({{qxarray::writeValue, {n(3)}}});
     auto oil = std::make_unique<CObjInfo>();
     CObjectCommon oc;
     CExtension h;
@@ -177,27 +189,27 @@ TEST(CRunQxArray, NoExtensionDataGivesAnArrayOfNeitherKind) {
     h.initObject(&oc, nullptr);
     auto* q = static_cast<CRunQxArray*>(h.ext.get());
     a.act(q, 0);
-    EXPECT_EQ(a.exp(q, 3), 0);
-    EXPECT_EQ(a.text(q, 4), u"");
-    EXPECT_EQ(a.exp(q, 11), 1);
+    EXPECT_EQ(a.exp(q, qxarray::readValue), 0);
+    EXPECT_EQ(a.text(q, qxarray::readString), u"");
+    EXPECT_EQ(a.exp(q, qxarray::dimensionX), 1);
 }
 
 TEST(CRunQxArray, GlobalArraysAreSharedByNameAndOutliveTheirObjects) {
-    Acts a({{6, {n(11)}}, {6, {n(22)}}});
+    Acts a({{qxarray::writeValue, {n(11)}}, {qxarray::writeValue, {n(22)}}});
     CRunQxArray* first = a.make(u"Scores", 2, 1, 1, 1 | 8);
     CRunQxArray* other = a.make(u"Other", 2, 1, 1, 1 | 8);
     CRunQxArray* second = a.make(u"Scores", 2, 1, 1, 1 | 8);
     a.act(first, 0);
     a.act(other, 1);
-    EXPECT_EQ(a.exp(second, 3), 11) << "same name, same block";
-    EXPECT_EQ(a.exp(other, 3), 22);
+    EXPECT_EQ(a.exp(second, qxarray::readValue), 11) << "same name, same block";
+    EXPECT_EQ(a.exp(other, qxarray::readValue), 22);
     first->destroyRunObject(false);
     second->destroyRunObject(false);
     a.hosts.clear();
     CRunQxArray* later = a.make(u"Scores", 2, 1, 1, 1 | 8);
-    EXPECT_EQ(a.exp(later, 3), 11) << "a later object of the name takes the block up again";
+    EXPECT_EQ(a.exp(later, qxarray::readValue), 11) << "a later object of the name takes the block up again";
     CRunQxArray* local = a.make(u"Scores", 2, 1, 1, 1);
-    EXPECT_EQ(a.exp(local, 3), 0) << "a non-global array has its own block";
+    EXPECT_EQ(a.exp(local, qxarray::readValue), 0) << "a non-global array has its own block";
 }
 
 struct TempDocuments {
@@ -221,12 +233,12 @@ std::vector<uint8_t> fileBytes(const fs::path& p) {
 
 TEST(CRunQxArray, SavesAndLoadsInTheDocumentsFolderOnly) {
     TempDocuments t;
-    Acts a({{16, {s("ab"), n(0)}},
-            {11, {s("save/a.arr")}},
-            {9, {s("save/a.arr")}},
-            {11, {s("../escape.arr")}},
-            {11, {s("/tmp/abs.arr")}},
-            {9, {s("missing.arr")}}});
+    Acts a({{qxarray::writeStringX, {s("ab"), n(0)}},
+            {qxarray::saveArray, {s("save/a.arr")}},
+            {qxarray::loadArray, {s("save/a.arr")}},
+            {qxarray::saveArray, {s("../escape.arr")}},
+            {qxarray::saveArray, {s("/tmp/abs.arr")}},
+            {qxarray::loadArray, {s("missing.arr")}}});
     a.app.setDocumentsFolder((t.dir / "docs").string());
     CRunQxArray* q = a.make(u"T", 2, 1, 1, 2);
     a.act(q, 0);
@@ -242,7 +254,7 @@ TEST(CRunQxArray, SavesAndLoadsInTheDocumentsFolderOnly) {
     CRunQxArray* g2 = a.make(u"G", 1, 1, 1, 1 | 8);
     a.act(g, 2);
     EXPECT_EQ(g->pArray->lFlags, 2 | 8) << "the kind comes from the file, the global bit from the array";
-    EXPECT_EQ(a.text(g2, 4), u"ab") << "another live object of the name sees the loaded block";
+    EXPECT_EQ(a.text(g2, qxarray::readString), u"ab") << "another live object of the name sees the loaded block";
     a.act(q, 3);
     a.act(q, 4);
     EXPECT_FALSE(fs::exists(t.dir / "escape.arr"));
@@ -250,7 +262,7 @@ TEST(CRunQxArray, SavesAndLoadsInTheDocumentsFolderOnly) {
     for (const auto& e : fs::recursive_directory_iterator(t.dir)) inside.push_back(e.path());
     EXPECT_EQ(inside.size(), 3u) << "only docs, docs/save and docs/save/a.arr exist";
     a.act(g, 5);
-    EXPECT_EQ(a.text(g, 4), u"ab") << "a missing file changes nothing";
+    EXPECT_EQ(a.text(g, qxarray::readString), u"ab") << "a missing file changes nothing";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "application/CImageBank.h"
 #include "application/CObjectCommon.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Routines.h"
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
 #include "extensions/CExtension.h"
@@ -44,8 +46,9 @@ Param n(int32_t v) { return expression({num(v)}); }
 
 struct StencilTest : RendererTest {
     // Actions 0: choose image 5; 1: choose -4.
-    LoadedProgram p{{{.conditions = {condition(-1, -1)},
-                      .actions = {action(TYPE_MASK, 80, 0, {n(5)}), action(TYPE_MASK, 80, 0, {n(-4)})}}}};
+    LoadedProgram p{{{.conditions = {condition(cnd::always)},
+                      .actions = {extensionAction(TYPE_MASK, 0, stencil::setImage, {n(5)}),
+                                  extensionAction(TYPE_MASK, 0, stencil::setImage, {n(-4)})}}}};
     std::vector<std::unique_ptr<CObjectCommon>> commons;
     std::vector<std::unique_ptr<CExtension>> hosts;
     std::unique_ptr<TestTexture> white;
@@ -92,7 +95,7 @@ struct StencilTest : RendererTest {
     void act(CRunStencilMask* m, size_t k) {
         CActExtension a;
         a.initialize(p.event(0, k + 1));
-        m->action(0, &a);
+        m->action(stencil::setImage, &a);
     }
     // White over the whole target, through the stencil state in force.
     void paintWhite() {
@@ -148,10 +151,10 @@ TEST_F(StencilTest, ImageChoiceIsClampedToTheTable) {
     CRunStencilMask* three = make(maskData(8, 8, 0, 3, {halfOpaque, halfOpaque, halfOpaque}), 0, 0);
     act(three, 0);
     EXPECT_EQ(three->currentImage, 2);
-    EXPECT_EQ(three->expression(0)->getInt(), 2);
+    EXPECT_EQ(three->expression(stencil::currentImage)->getInt(), 2);
     act(three, 1);
     EXPECT_EQ(three->currentImage, 0);
-    EXPECT_EQ(three->expression(1)->getInt(), 3);
+    EXPECT_EQ(three->expression(stencil::imageCount)->getInt(), 3);
     EXPECT_EQ(three->expression(7)->getInt(), 0);
     EXPECT_EQ(three->getNumberOfConditions(), 0);
 }

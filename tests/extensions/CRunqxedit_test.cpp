@@ -17,7 +17,7 @@
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
 #include "dwzwriter/EditBoxObject.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CValue.h"
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
@@ -56,9 +56,8 @@ struct Box : LoadedProgram {
     }
     ~Box() { q->destroyRunObject(false); }
     static Group group(const std::vector<std::pair<int, std::vector<Param>>>& actions) {
-        Group g{.conditions = {condition(-1, -1)}};
-        for (const auto& a : actions)
-            g.actions.push_back(action(TYPE_EDIT, static_cast<int16_t>(80 + a.first), 0, a.second));
+        Group g{.conditions = {condition(cnd::always)}};
+        for (const auto& a : actions) g.actions.push_back(editBoxAction(TYPE_EDIT, 0, a.first, a.second));
         return g;
     }
     void act(size_t k) {
@@ -76,11 +75,11 @@ TEST(CRunqxedit, PrivateDataGivesSizeColoursAndControlKind) {
     Box b({}, {.width = 120, .height = 40, .textColor = 0x0000FF, .backColor = 0x00FF00, .flags = 0x20 | 0x10 | 0x100});
     EXPECT_EQ(b.host.hoImgWidth, 120);
     EXPECT_EQ(b.host.hoImgHeight, 40);
-    EXPECT_EQ(b.q->expression(9)->getInt(), 0x0000FF);
-    EXPECT_EQ(b.q->expression(10)->getInt(), 0x00FF00);
+    EXPECT_EQ(b.q->expression(editbox::textColour)->getInt(), 0x0000FF);
+    EXPECT_EQ(b.q->expression(editbox::backgroundColour)->getInt(), 0x00FF00);
     EXPECT_TRUE(b.q->isMultiline());
-    EXPECT_FALSE(b.q->condition(0, nullptr)) << "hidden at creation";
-    EXPECT_TRUE(b.q->condition(1, nullptr)) << "a text view is always enabled";
+    EXPECT_FALSE(b.q->condition(editbox::visible, nullptr)) << "hidden at creation";
+    EXPECT_TRUE(b.q->condition(editbox::enabled, nullptr)) << "a text view is always enabled";
     EXPECT_FALSE(b.q->editable) << "read-only text view";
     EXPECT_EQ(b.q->font->lfHeight, 12);
 
@@ -117,25 +116,25 @@ TEST(CRunqxedit, NumberConditionAndExpressionFollowTheText) {
                  {"  - 42", true, 0, false},
                  {"", false, 0, false}};
     for (const auto& c : cases) {
-        Box b({{4, {s(c.text)}}});
+        Box b({{editbox::setText, {s(c.text)}}});
         b.act(0);
-        EXPECT_EQ(b.q->condition(5, nullptr), c.number) << c.text;
-        CValue* v = b.q->expression(6);
+        EXPECT_EQ(b.q->condition(editbox::textIsNumber, nullptr), c.number) << c.text;
+        CValue* v = b.q->expression(editbox::textAsNumber);
         EXPECT_EQ(v->getType() == CValue::TYPE_DOUBLE, c.isDouble) << c.text;
         EXPECT_DOUBLE_EQ(v->getDouble(), c.value) << c.text;
-        EXPECT_EQ(b.q->expression(0)->getString(), std::u16string(c.text, c.text + std::strlen(c.text)));
+        EXPECT_EQ(b.q->expression(editbox::text)->getString(), std::u16string(c.text, c.text + std::strlen(c.text)));
     }
 }
 
 TEST(CRunqxedit, PositionsAreLessTheScroll) {
-    Box b({{25, {n(100)}}, {26, {n(50)}}, {24, {positionParam(-1, 0, -5, 7)}}});
+    Box b({{editbox::setX, {n(100)}}, {editbox::setY, {n(50)}}, {editbox::setPosition, {positionParam(-1, 0, -5, 7)}}});
     b.run.rhWindowX = 40;
     b.run.rhWindowY = 10;
     b.act(0);
     EXPECT_EQ(b.host.hoX, 60);
     b.act(1);
     EXPECT_EQ(b.host.hoY, 40);
-    EXPECT_EQ(b.q->expression(2)->getInt(), 60);
+    EXPECT_EQ(b.q->expression(editbox::xPosition)->getInt(), 60);
     b.act(2);
     EXPECT_EQ(b.host.hoX, -45) << "a negative X of the position, less the scroll";
     EXPECT_EQ(b.host.hoY, -3);
@@ -143,7 +142,7 @@ TEST(CRunqxedit, PositionsAreLessTheScroll) {
 
 // Positions and clicks at the int's ends (run under the sanitizers).
 TEST(CRunqxedit, PositionsAtTheIntsEndsStayInItsRange) {
-    Box b({{25, {n(INT32_MIN)}}, {26, {n(INT32_MAX)}}});
+    Box b({{editbox::setX, {n(INT32_MIN)}}, {editbox::setY, {n(INT32_MAX)}}});
     b.run.rhWindowX = 40;
     b.run.rhWindowY = -10;
     b.act(0);
@@ -165,39 +164,43 @@ TEST(CRunqxedit, PositionsAtTheIntsEndsStayInItsRange) {
 // The platform's text field takes no keyboard while disabled, and a field
 // disabled while edited gives the keyboard up (and slides back, edited).
 TEST(CRunqxedit, ADisabledFieldTakesNoKeyboardAndDisablingEndsItsEditing_Departure) {
-    Box b({{18, {}}, {16, {}}, {17, {}}, {16, {}}, {18, {}}});
+    Box b({{editbox::disable, {}},
+           {editbox::activate, {}},
+           {editbox::enable, {}},
+           {editbox::activate, {}},
+           {editbox::disable, {}}});
     b.act(0);
-    EXPECT_FALSE(b.q->condition(1, nullptr));
+    EXPECT_FALSE(b.q->condition(editbox::enabled, nullptr));
     b.act(1);
     EXPECT_EQ(b.app.textReceiver, nullptr) << "activating a disabled field";
     b.act(2);
     b.act(3);
     ASSERT_EQ(b.app.textReceiver, b.q);
-    EXPECT_FALSE(b.q->condition(3, nullptr));
+    EXPECT_FALSE(b.q->condition(editbox::modified, nullptr));
     b.act(4);
     EXPECT_EQ(b.app.textReceiver, nullptr) << "disabled while edited";
-    EXPECT_TRUE(b.q->condition(3, nullptr)) << "editing ended as by the return key";
+    EXPECT_TRUE(b.q->condition(editbox::modified, nullptr)) << "editing ended as by the return key";
     EXPECT_TRUE(b.q->bGoto) << "sliding back";
 }
 
 TEST(CRunqxedit, SetSizeReadsWidthAndHeightFromTheirOwnParameters) {
-    Box b({{27, {n(150), n(30)}}, {28, {n(90)}}, {29, {n(70)}}});
+    Box b({{editbox::setSize, {n(150), n(30)}}, {editbox::setWidth, {n(90)}}, {editbox::setHeight, {n(70)}}});
     b.act(0);
     EXPECT_EQ(b.host.hoImgWidth, 150);
     EXPECT_EQ(b.host.hoImgHeight, 30) << "the height is the second parameter, not the first again";
     b.act(1);
     b.act(2);
-    EXPECT_EQ(b.q->expression(4)->getInt(), 90);
-    EXPECT_EQ(b.q->expression(5)->getInt(), 70);
+    EXPECT_EQ(b.q->expression(editbox::width)->getInt(), 90);
+    EXPECT_EQ(b.q->expression(editbox::height)->getInt(), 70);
 }
 
 TEST(CRunqxedit, EditingSlidesIntoViewAndBackAndMarksModified) {
-    Box b({{16, {}}, {22, {}}}, {.width = 100, .height = 30});
+    Box b({{editbox::activate, {}}, {editbox::clearModified, {}}}, {.width = 100, .height = 30});
     b.host.hoX = 10;
     b.host.hoY = 300;
     b.act(0);
     EXPECT_EQ(b.app.textReceiver, b.q) << "the box has the keyboard";
-    EXPECT_FALSE(b.q->condition(4, nullptr)) << "a text field's editing does not set bEditing";
+    EXPECT_FALSE(b.q->condition(editbox::editing, nullptr)) << "a text field's editing does not set bEditing";
     int loops = 0;
     while (b.q->handleRunObject() != 0 && loops < 100) loops++;
     EXPECT_EQ(loops, 25) << "25 steps of pi/50 add up, in doubles, to a hair over a quarter turn";
@@ -206,25 +209,25 @@ TEST(CRunqxedit, EditingSlidesIntoViewAndBackAndMarksModified) {
     b.app.textReceiver->insertText("hi");
     b.app.textReceiver->textKey(TextKey::Return, false);
     EXPECT_EQ(b.app.textReceiver, nullptr) << "return ends a text field's editing";
-    EXPECT_TRUE(b.q->condition(3, nullptr));
+    EXPECT_TRUE(b.q->condition(editbox::modified, nullptr));
     while (b.q->handleRunObject() != 0 && loops < 200) loops++;
     EXPECT_EQ(b.host.hoX, 10);
     EXPECT_EQ(b.host.hoY, 300);
-    EXPECT_EQ(b.q->expression(0)->getString(), u"hi");
+    EXPECT_EQ(b.q->expression(editbox::text)->getString(), u"hi");
     b.act(1);
-    EXPECT_FALSE(b.q->condition(3, nullptr));
+    EXPECT_FALSE(b.q->condition(editbox::modified, nullptr));
 }
 
 TEST(CRunqxedit, ATextViewIsEditedUntilAClickElsewhere) {
-    Box b({{16, {}}}, {.flags = 0x20});
+    Box b({{editbox::activate, {}}}, {.flags = 0x20});
     b.act(0);
-    EXPECT_TRUE(b.q->condition(4, nullptr));
+    EXPECT_TRUE(b.q->condition(editbox::editing, nullptr));
     b.app.textReceiver->insertText("a\r\nb");
     b.app.mouseClick = 1;
     b.run.rh2MouseX = 400;
     b.q->handleRunObject();
-    EXPECT_FALSE(b.q->condition(4, nullptr));
-    EXPECT_EQ(b.q->expression(0)->getString(), u"a\nb");
+    EXPECT_FALSE(b.q->condition(editbox::editing, nullptr));
+    EXPECT_EQ(b.q->expression(editbox::text)->getString(), u"a\nb");
 }
 
 TEST(CRunqxedit, AClickInAScrolledFrameHitsTheBoxWhereItIsShown) {
@@ -270,7 +273,7 @@ TEST(CRunqxedit, TinyFocusedBoxesPaintInsideTheirBitmap) {
     const std::pair<int16_t, int16_t> sizes[] = {{1, 1}, {3, 20}, {4, 4}, {20, 3}, {5, 5}};
     for (int32_t flags : {0x80, 0x20 | 0x4 | 0x80 | 0x2000}) {
         for (auto [w, h] : sizes) {
-            Box b({{16, {}}}, {.width = w, .height = h, .flags = flags});
+            Box b({{editbox::activate, {}}}, {.width = w, .height = h, .flags = flags});
             b.act(0);
             ASSERT_NE(b.app.textReceiver, nullptr);
             b.app.textReceiver->insertText("some text wider than the box");
@@ -283,17 +286,18 @@ TEST(CRunqxedit, TinyFocusedBoxesPaintInsideTheirBitmap) {
 }
 
 TEST(CRunqxedit, ColoursHaveRedAndBlueExchangedBack) {
-    Box b({{34, {rawParam(24, {0x11, 0x22, 0x33, 0x00})}}, {35, {rawParam(24, {0x44, 0x55, 0x66, 0x00})}}});
+    Box b({{editbox::setTextColour, {rawParam(24, {0x11, 0x22, 0x33, 0x00})}},
+           {editbox::setBackgroundColour, {rawParam(24, {0x44, 0x55, 0x66, 0x00})}}});
     b.act(0);
     b.act(1);
     // getParamColour gives the event's colour with red and blue exchanged;
     // the box holds it back in the private data's order.
     EXPECT_EQ(b.q->getRunObjectTextColor(), 0x332211);
-    EXPECT_EQ(b.q->expression(10)->getInt(), 0x665544);
+    EXPECT_EQ(b.q->expression(editbox::backgroundColour)->getInt(), 0x665544);
 }
 
 TEST(CRunqxedit, SecretsAreMaskedAndNeverCopied) {
-    Box b({{16, {}}}, {.flags = 0x40});
+    Box b({{editbox::activate, {}}}, {.flags = 0x40});
     b.app.setClipboard(u"before");
     b.act(0);
     b.app.textReceiver->insertText("pw\U0001F600");
@@ -306,13 +310,13 @@ TEST(CRunqxedit, SecretsAreMaskedAndNeverCopied) {
 TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
     fs::path dir = fs::temp_directory_path() / ("dwzqxedit-" + std::to_string(getpid()));
     fs::create_directories(dir / "docs");
-    Box b({{4, {s("caf\xC3\xA9")}},
-           {2, {editBoxFileName("t.txt")}},
-           {9, {}},
-           {0, {editBoxFileName("t.txt")}},
-           {2, {editBoxFileName("../escape.txt")}},
-           {0, {editBoxFileName("missing.txt")}},
-           {2, {editBoxFileName("link.txt")}}});
+    Box b({{editbox::setText, {s("caf\xC3\xA9")}},
+           {editbox::saveText, {editBoxFileName("t.txt")}},
+           {editbox::clearText, {}},
+           {editbox::loadText, {editBoxFileName("t.txt")}},
+           {editbox::saveText, {editBoxFileName("../escape.txt")}},
+           {editbox::loadText, {editBoxFileName("missing.txt")}},
+           {editbox::saveText, {editBoxFileName("link.txt")}}});
     b.app.setDocumentsFolder((dir / "docs").string());
     b.act(0);
     b.act(1);
@@ -320,13 +324,13 @@ TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, (std::vector<uint8_t>{'c', 'a', 'f', 0xC3, 0xA9}));
     b.act(2);
-    EXPECT_EQ(b.q->expression(0)->getString(), u"");
+    EXPECT_EQ(b.q->expression(editbox::text)->getString(), u"");
     b.act(3);
-    EXPECT_EQ(b.q->expression(0)->getString(), u"caf\u00e9");
+    EXPECT_EQ(b.q->expression(editbox::text)->getString(), u"caf\u00e9");
     b.act(4);
     EXPECT_FALSE(fs::exists(dir / "escape.txt")) << "a name leaving the documents folder is not written";
     b.act(5);
-    EXPECT_EQ(b.q->expression(0)->getString(), u"") << "a missing file empties the box";
+    EXPECT_EQ(b.q->expression(editbox::text)->getString(), u"") << "a missing file empties the box";
     // A link at the path is replaced by the file; what it pointed to stays.
     std::ofstream(dir / "target.txt") << "kept";
     fs::create_symlink(dir / "target.txt", dir / "docs" / "link.txt");

@@ -15,7 +15,8 @@
 
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Routines.h"
 #include "events/CValue.h"
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
@@ -37,7 +38,7 @@ std::string readText(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One action of the INI object per entry (code, parameters), run by act(k);
+// One action of the INI object per entry (number, parameters), run by act(k);
 // the documents folder is a temporary one.
 struct Ini : LoadedProgram {
     fs::path root, docs;
@@ -61,9 +62,8 @@ struct Ini : LoadedProgram {
         fs::remove_all(root, ec);
     }
     static Group group(const std::vector<std::pair<int, std::vector<Param>>>& actions) {
-        Group g{.conditions = {condition(-1, -1)}};
-        for (const auto& a : actions)
-            g.actions.push_back(action(TYPE_INI, static_cast<int16_t>(80 + a.first), 0, a.second));
+        Group g{.conditions = {condition(cnd::always)}};
+        for (const auto& a : actions) g.actions.push_back(extensionAction(TYPE_INI, 0, a.first, a.second));
         return g;
     }
     // A new INI object whose definition names the file (flags 5).
@@ -115,7 +115,7 @@ TEST(CRunqxini, CreationReadsTheNameAndStartsOnGroupAndItem) {
 }
 
 TEST(CRunqxini, TheFileIsSavedFiftyLoopsAfterTheLastChange) {
-    Ini t({{2, {n(1)}}, {2, {n(2)}}});
+    Ini t({{inifile::setValue, {n(1)}}, {inifile::setValue, {n(2)}}});
     CRunqxini* q = t.make("save.ini");
     fs::path file = t.docs / "save.ini";
     t.act(q, 0);
@@ -147,12 +147,12 @@ TEST(CRunqxini, ADeletionAloneIsSavedFiftyLoopsLater) {
         std::vector<Param> params;
         const char* gone;  // the line the saved file no longer has
     } cases[] = {
-        {"an item of the current group", 11, {s("a")}, "a = 1"},
-        {"an item of a group", 12, {s("other"), s("b")}, "b = 2"},
-        {"a group", 13, {s("Other")}, "[other]"},
+        {"an item of the current group", inifile::deleteItem, {s("a")}, "a = 1"},
+        {"an item of a group", inifile::deleteGroupItem, {s("other"), s("b")}, "b = 2"},
+        {"a group", inifile::deleteGroup, {s("Other")}, "[other]"},
     };
     for (const auto& c : cases) {
-        Ini t({{0, {s("Stats")}}, {c.action, c.params}});
+        Ini t({{inifile::setCurrentGroup, {s("Stats")}}, {c.action, c.params}});
         fs::create_directories(t.docs);
         std::ofstream(t.docs / "d.ini") << "[stats]\na = 1\n[other]\nb = 2\n";
         CRunqxini* q = t.make("d.ini");
@@ -167,26 +167,26 @@ TEST(CRunqxini, ADeletionAloneIsSavedFiftyLoopsLater) {
 }
 
 TEST(CRunqxini, ValuesTextsAndDeletions) {
-    Ini t({{0, {s("Stats")}},
-           {1, {s("Lives")}},
-           {2, {n(-12)}},
-           {5, {s("3 cats")}},
-           {7, {s("Other"), n(9)}},
-           {8, {s("G2"), s("K"), n(4)}},
-           {9, {s("Name"), s("Ann")}},
-           {10, {s("G2"), s("T"), s("txt")}},
-           {11, {s("other")}},
-           {12, {s("g2"), s("k")}},
-           {13, {s("STATS")}},
+    Ini t({{inifile::setCurrentGroup, {s("Stats")}},
+           {inifile::setCurrentItem, {s("Lives")}},
+           {inifile::setValue, {n(-12)}},
+           {inifile::setString, {s("3 cats")}},
+           {inifile::setValueOfItem, {s("Other"), n(9)}},
+           {inifile::setValueOfGroupItem, {s("G2"), s("K"), n(4)}},
+           {inifile::setStringOfItem, {s("Name"), s("Ann")}},
+           {inifile::setStringOfGroupItem, {s("G2"), s("T"), s("txt")}},
+           {inifile::deleteItem, {s("other")}},
+           {inifile::deleteGroupItem, {s("g2"), s("k")}},
+           {inifile::deleteGroup, {s("STATS")}},
            {14, {s("nothing")}}});
     CRunqxini* q = t.make("v.ini");
     auto get = [&](const char* g, const char* k) { return q->ini->getValueFromGroup(u16(g), u16(k), u"<none>"); };
     for (size_t k = 0; k < 3; k++) t.act(q, k);
     EXPECT_EQ(get("stats", "lives"), u"-12");
-    EXPECT_EQ(q->expression(0)->getInt(), -12);
+    EXPECT_EQ(q->expression(inifile::value)->getInt(), -12);
     t.act(q, 3);
-    EXPECT_EQ(q->expression(1)->getString(), u"3 cats");
-    EXPECT_EQ(q->expression(0)->getInt(), 3) << "the number that begins the text";
+    EXPECT_EQ(q->expression(inifile::string)->getString(), u"3 cats");
+    EXPECT_EQ(q->expression(inifile::value)->getInt(), 3) << "the number that begins the text";
     for (size_t k = 4; k < 8; k++) t.act(q, k);
     EXPECT_EQ(get("STATS", "OTHER"), u"9") << "names without regard to case";
     EXPECT_EQ(get("g2", "k"), u"4");
@@ -200,8 +200,8 @@ TEST(CRunqxini, ValuesTextsAndDeletions) {
     EXPECT_EQ(get("g2", "t"), u"txt");
     t.act(q, 10);
     EXPECT_EQ(get("stats", "lives"), u"<none>");
-    EXPECT_EQ(q->expression(0)->getInt(), 0) << "missing: the default 0";
-    EXPECT_EQ(q->expression(1)->getString(), u"");
+    EXPECT_EQ(q->expression(inifile::value)->getInt(), 0) << "missing: the default 0";
+    EXPECT_EQ(q->expression(inifile::string)->getString(), u"");
     q->saveCounter = 7;
     t.act(q, 11);
     EXPECT_EQ(q->saveCounter, 7) << "an unknown action changes nothing";
@@ -226,7 +226,10 @@ TEST(CRunqxini, LeadingIntegers) {
 }
 
 TEST(CRunqxini, SwitchingFilesSavesTheOldOneAndKeepsGroupAndItem) {
-    Ini t({{0, {s("G")}}, {5, {s("first")}}, {6, {s("b.ini")}}, {5, {s("second")}}});
+    Ini t({{inifile::setCurrentGroup, {s("G")}},
+           {inifile::setString, {s("first")}},
+           {inifile::setCurrentFile, {s("b.ini")}},
+           {inifile::setString, {s("second")}}});
     CRunqxini* q = t.make("a.ini");
     for (size_t k = 0; k < 3; k++) t.act(q, k);
     EXPECT_NE(readText(t.docs / "a.ini").find("item = first"), std::string::npos) << "saved when switched";
@@ -242,7 +245,12 @@ TEST(CRunqxini, SwitchingFilesSavesTheOldOneAndKeepsGroupAndItem) {
 // Two objects on one file work on one shared file object: neither one's
 // save, nor a later object's fresh read, loses the other's changes.
 TEST(CRunqxini, ObjectsSharingAFileNeverOverwriteEachOthersChangesDeparture) {
-    Ini t({{1, {s("a")}}, {2, {n(1)}}, {1, {s("b")}}, {2, {n(2)}}, {1, {s("c")}}, {2, {n(3)}}});
+    Ini t({{inifile::setCurrentItem, {s("a")}},
+           {inifile::setValue, {n(1)}},
+           {inifile::setCurrentItem, {s("b")}},
+           {inifile::setValue, {n(2)}},
+           {inifile::setCurrentItem, {s("c")}},
+           {inifile::setValue, {n(3)}}});
     CRunqxini* first = t.make("shared.ini");
     CRunqxini* second = t.make("C:\\Elsewhere\\shared.ini");
     EXPECT_EQ(first->ini, second->ini);
@@ -264,7 +272,11 @@ TEST(CRunqxini, ObjectsSharingAFileNeverOverwriteEachOthersChangesDeparture) {
 }
 
 TEST(CRunqxini, FileNamesStayInsideTheDocumentsFolder) {
-    Ini t({{2, {n(1)}}, {6, {s("../up.ini")}}, {2, {n(2)}}, {6, {s("/tmp/dwz-qxini-abs.ini")}}, {2, {n(3)}}});
+    Ini t({{inifile::setValue, {n(1)}},
+           {inifile::setCurrentFile, {s("../up.ini")}},
+           {inifile::setValue, {n(2)}},
+           {inifile::setCurrentFile, {s("/tmp/dwz-qxini-abs.ini")}},
+           {inifile::setValue, {n(3)}}});
     fs::create_directories(t.docs);
     CRunqxini* q = t.make("../escape.ini");
     for (size_t k = 0; k < 5; k++) t.act(q, k);
@@ -280,7 +292,7 @@ TEST(CRunqxini, FileNamesStayInsideTheDocumentsFolder) {
 }
 
 TEST(CRunqxini, SavingAllOpenFilesTakesPendingChanges) {
-    Ini t({{2, {n(8)}}});
+    Ini t({{inifile::setValue, {n(8)}}});
     CRunqxini* q = t.make("pause.ini");
     t.act(q, 0);
     t.loops(q, 3);

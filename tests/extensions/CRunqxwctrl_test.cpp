@@ -6,6 +6,8 @@
 
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
+#include "dwzwriter/ExtensionObjects.h"
+#include "dwzwriter/Routines.h"
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
 #include "extensions/CExtension.h"
@@ -24,10 +26,12 @@ struct Wctrl : LoadedProgram {
     // Action 0: border colour from a colour parameter (red in the low byte);
     // 1: another action number; 2: the colour from an expression.
     Wctrl()
-        : LoadedProgram({{.conditions = {condition(-1, -1)},
-                          .actions = {action(TYPE_WCTRL, 80 + 23, 0, {intParam(24, 0x00336699)}),
-                                      action(TYPE_WCTRL, 80 + 22, 0, {intParam(24, 0x00FFFFFF)}),
-                                      action(TYPE_WCTRL, 80 + 23, 0, {expression({num(0x7F0000FF)})})}}}) {
+        : LoadedProgram(
+              {{.conditions = {condition(cnd::always)},
+                .actions = {
+                    extensionAction(TYPE_WCTRL, 0, wctrl::setBorderColour, {intParam(24, 0x00336699)}),
+                    extensionAction(TYPE_WCTRL, 0, 22, {intParam(24, 0x00FFFFFF)}),
+                    extensionAction(TYPE_WCTRL, 0, wctrl::setBorderColour, {expression({num(0x7F0000FF)})})}}}) {
         app.gaCxWin = 320;
         app.gaCyWin = 200;
         host.ext = std::make_unique<CRunqxwctrl>();

@@ -8,7 +8,7 @@
 
 #include "application/CObjectCommon.h"
 #include "application/CRunApp.h"
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
@@ -173,7 +173,7 @@ TEST(ExtensionRoutes, ExpressionReadsItsArgumentsInOrderAndNoValueGivesZero) {
     // ext(3, 4) + 1; ext#1 (no value) + 2; with no object, 0. The
     // extension token comes first; it names object info position 0.
     std::vector<Token> withArgs = {object(TYPE_EXT, 80, 1), num(3), comma(), num(4), close(), op(2), num(1)};
-    Group g{.conditions = {condition(-1, -1)}, .actions = {action(-1, 0, 0, {expression(withArgs)})}};
+    Group g{.conditions = {condition(cnd::always)}, .actions = {action(act::nothing, 0, {expression(withArgs)})}};
     auto value = [](ExtFrame& f) {
         eventParam* param = evtParam(f.event(0, 1), 0);
         evpFirstExp(param)->setExpOiList(0);
@@ -183,8 +183,8 @@ TEST(ExtensionRoutes, ExpressionReadsItsArgumentsInOrderAndNoValueGivesZero) {
     ExtFrame e({g}, 1);
     EXPECT_EQ(value(e), 35);
     EXPECT_EQ(e.probes[0]->lastNum, 0);
-    ExtFrame noValue({{.conditions = {condition(-1, -1)},
-                       .actions = {action(-1, 0, 0, {expression({object(TYPE_EXT, 81, 1), op(2), num(2)})})}}},
+    ExtFrame noValue({{.conditions = {condition(cnd::always)},
+                       .actions = {action(act::nothing, 0, {expression({object(TYPE_EXT, 81, 1), op(2), num(2)})})}}},
                      1);
     EXPECT_EQ(value(noValue), 2);
     EXPECT_EQ(noValue.probes[0]->lastNum, 1);

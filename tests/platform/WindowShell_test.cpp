@@ -176,8 +176,11 @@ dwzw::Application editBoxGame(bool activate = true) {
     a.frames[0].objects.push_back({.oi = box, .x = 110, .y = 108});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups = {{.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, 0))}}};
-    if (activate) p.groups.push_back({.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}});
+    p.groups = {
+        {.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, editbox::text))}}};
+    if (activate)
+        p.groups.push_back(
+            {.conditions = {always(), once()}, .actions = {editBoxAction(type, box, editbox::activate)}});
     a.frames[0].events = eventChunk(p, a.unicode);
     return a;
 }

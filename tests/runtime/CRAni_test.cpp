@@ -7,12 +7,11 @@
 
 #include "application/CAnimHeader.h"
 #include "application/CObjectCommon.h"
+#include "dwzwriter/Routines.h"
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 
 namespace {
-
-constexpr uint32_t kAnimFinished = 0xFFFE0002u;  // condition -2 of actives
 
 // Images 1 to 4, each k * 10 pixels wide, so the box tells the image.
 dwzw::Application animApp(dwzw::Active def) {
@@ -139,7 +138,7 @@ TEST(CRAniRepeat, PlaysItsLoopsThenEndsOnTheLastFrameWithItsEvent) {
     EXPECT_EQ(f.steps(7), "1201222");
     EXPECT_EQ(f.ra->raAnimNumberOfFrame, 0) << "an animation that ended counts as over";
     ASSERT_EQ(f.events->objectEvents.size(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(f.events->objectEvents[0].second), kAnimFinished);
+    EXPECT_EQ(f.events->objectEvents[0].second, dwzw::code(dwzw::cnd::animationOver));
     EXPECT_EQ(f.events->params[0], 0) << "the event carries the animation number";
 
     f.ra->anim_Restart();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
@@ -120,11 +121,12 @@ TEST(CRunObjectCollisions, EventGoesToTheSmallerTypeAndSkipsTheDestroyed) {
     mover->hoOiList->oilColList = {10, 0, 30, 2, 40, 3, -1, -1};
     run.objectAt(1)->hoFlags |= HOF_DESTROYED;
     run.newHandle_Collisions(mover);
-    const int32_t collision = static_cast<int32_t>(0xFFF20000u);
+    // The collision condition of the receiver's type.
+    auto collision = [](int16_t type) { return dwzw::code(dwzw::ofKind(dwzw::cnd::collidesWith, type)); };
     std::vector<Routing::Raised> expected = {
-        {2, collision | 7, 20, 0},  // type 7 is smaller: the event goes to it
-        {0, collision | 9, 30, 3},  // type 12 is larger: to the mover
-        {0, collision | 9, 40, 4},  // equal types: to the mover
+        {2, collision(7), 20, 0},  // type 7 is smaller: the event goes to it
+        {0, collision(9), 30, 3},  // type 12 is larger: to the mover
+        {0, collision(9), 40, 4},  // equal types: to the mover
     };
     EXPECT_EQ(ev.raised, expected);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "graphics/CSpriteGen.h"
 #include "runtime/PlayFixture.h"
 
@@ -22,7 +22,8 @@ dwzw::Application halfFrame() {
     int16_t active = a.add(Active{.name = "Half", .images = {image}});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {condition(-6, -7, 0, {shortParam(32, 0), objectParam(active, 2)})}});
+    p.groups.push_back(
+        {.conditions = {condition(cnd::clickOnObject, 0, {shortParam(32, 0), objectParam(active, kind::active)})}});
     Frame f{.objects = {{.oi = active, .x = 100, .y = 50}}};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "application/CRunFrame.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CShader.h"
@@ -174,7 +175,7 @@ TEST(CRunObjects, DestructionWaitsForTheEndOfTheLoopAndCountsEachSlotOnce) {
     EXPECT_EQ(rh.rhNObjects, 0);
     ASSERT_EQ(f.events->objectEvents.size(), 1u);
     EXPECT_EQ(f.events->objectEvents[0].first, 2);
-    EXPECT_EQ(static_cast<uint32_t>(f.events->objectEvents[0].second), 0xFFDF0002u);
+    EXPECT_EQ(f.events->objectEvents[0].second, dwzw::code(dwzw::cnd::lastObjectDestroyed));
 }
 
 TEST(CRunObjects, LayerIndexesOutsideTheFrameAreNeverUsed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dwzwriter/Routines.h"
 #include "graphics/CTextSurface.h"
 #include "platform/CAlertView.h"
 #include "runtime/CQuestion.h"
@@ -101,8 +102,8 @@ TEST(CQuestion, AsksPausesAndPushesTheAnswer) {
     struct Case {
         int button;
         int32_t answerParam;
-        uint32_t verdict;
-    } cases[] = {{1, 2, 0xFFAF0004u}, {0, 1, 0xFFAE0004u}};
+        int32_t verdict;
+    } cases[] = {{1, 2, dwzw::code(dwzw::cnd::answeredCorrectly)}, {0, 1, dwzw::code(dwzw::cnd::answeredWrongly)}};
     for (const Case& c : cases) {
         TextGame g;
         CQuestion* q = g.ask();
@@ -123,12 +124,15 @@ TEST(CQuestion, AsksPausesAndPushesTheAnswer) {
         EXPECT_EQ(CAlertView::frontmost(), nullptr);
         EXPECT_TRUE(g.p.tick());
         // The answer's events, in order (the destruction raises its own).
-        std::vector<std::pair<uint32_t, int32_t>> answers;
+        std::vector<std::pair<int32_t, int32_t>> answers;
         for (size_t i = 0; i < g.events->objectEvents.size(); i++) {
-            uint32_t code = static_cast<uint32_t>(g.events->objectEvents[i].second);
-            if (code >> 16 >= 0xFFAD && code >> 16 <= 0xFFAF) answers.push_back({code, g.events->params[i]});
+            const int32_t raised = g.events->objectEvents[i].second;
+            const int16_t num = static_cast<int16_t>(static_cast<uint32_t>(raised) >> 16);
+            if (num >= dwzw::cnd::questionAnswered.num && num <= dwzw::cnd::answeredCorrectly.num)
+                answers.push_back({raised, g.events->params[i]});
         }
-        EXPECT_EQ(answers, (std::vector<std::pair<uint32_t, int32_t>>{{0xFFAD0004u, c.answerParam}, {c.verdict, 0}}))
+        EXPECT_EQ(answers, (std::vector<std::pair<int32_t, int32_t>>{
+                               {dwzw::code(dwzw::cnd::questionAnswered), c.answerParam}, {c.verdict, 0}}))
             << "button " << c.button;
         EXPECT_EQ(g.p.app.run->objectAt(number), nullptr) << "destroyed at the end of the loop";
     }

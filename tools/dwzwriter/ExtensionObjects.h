@@ -1,11 +1,13 @@
 #pragma once
 // Objects of the built-in extensions and their events, for games written by
-// tests: the INI object, window control and the stencil mask. An extension
-// is listed once (addExtension); its objects have the type 32 + its handle.
+// tests: the INI object, window control and the stencil mask, and the own
+// routine numbers of those and of the array. An extension is listed once
+// (addExtension); its objects have the type 32 + its handle.
 //
 //   int16_t type = dwzw::extensionType(a.addExtension({.name = "qxini.mfx"}));
 //   int16_t ini = dwzw::addIniObject(a, type, "Settings", "game.ini");
-//   g.actions.push_back(dwzw::extensionAction(type, ini, 5, {dwzw::expression({dwzw::str("hi")})}));
+//   g.actions.push_back(dwzw::extensionAction(type, ini, dwzw::inifile::setString,
+//                                             {dwzw::expression({dwzw::str("hi")})}));
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,79 @@ int16_t addWindowControl(Application& a, int16_t type, const std::string& name);
 // count and the image handles; drawn in the display order, visible at start.
 int16_t addStencilMask(Application& a, int16_t type, const std::string& name, int16_t width, int16_t height,
                        int32_t mode, const std::vector<int16_t>& images);
+
+// The own routine numbers used by name, from 0 (events code actions and
+// expressions as 80 + n, conditions as -81 - n).
+//
+// The array ("QxArray"): indexes count from the array's base (0, or 1 for a
+// one-based array); X, Y and Z are its three dimensions.
+namespace qxarray {
+// Conditions.
+inline constexpr int indexXAtEnd = 0;
+// Actions.
+inline constexpr int setIndexX = 0;  // index
+inline constexpr int setIndexY = 1;  // index
+inline constexpr int setIndexZ = 2;  // index
+inline constexpr int nextIndexX = 3;
+inline constexpr int writeValue = 6;  // value, at the current indexes
+inline constexpr int clearArray = 8;
+inline constexpr int loadArray = 9;        // file name
+inline constexpr int saveArray = 11;       // file name
+inline constexpr int writeValueX = 13;     // value, X
+inline constexpr int writeValueXY = 14;    // value, X, Y
+inline constexpr int writeValueXYZ = 15;   // value, X, Y, Z
+inline constexpr int writeStringX = 16;    // text, X
+inline constexpr int writeStringXY = 17;   // text, X, Y
+inline constexpr int writeStringXYZ = 18;  // text, X, Y, Z
+// Expressions.
+inline constexpr int indexX = 0;
+inline constexpr int indexZ = 2;
+inline constexpr int readValue = 3;  // at the current indexes
+inline constexpr int readString = 4;
+inline constexpr int dimensionX = 11;
+}  // namespace qxarray
+
+// The INI object ("qxini"): values are read and written in its current
+// group and item unless the routine names them.
+namespace inifile {
+// Actions.
+inline constexpr int setCurrentGroup = 0;        // name
+inline constexpr int setCurrentItem = 1;         // name
+inline constexpr int setValue = 2;               // value
+inline constexpr int savePosition = 3;           // object
+inline constexpr int loadPosition = 4;           // object
+inline constexpr int setString = 5;              // text
+inline constexpr int setCurrentFile = 6;         // file name
+inline constexpr int setValueOfItem = 7;         // item, value
+inline constexpr int setValueOfGroupItem = 8;    // group, item, value
+inline constexpr int setStringOfItem = 9;        // item, text
+inline constexpr int setStringOfGroupItem = 10;  // group, item, text
+inline constexpr int deleteItem = 11;            // item
+inline constexpr int deleteGroupItem = 12;       // group, item
+inline constexpr int deleteGroup = 13;           // group
+// Expressions.
+inline constexpr int value = 0;
+inline constexpr int string = 1;
+inline constexpr int valueOfItem = 2;        // item
+inline constexpr int valueOfGroupItem = 3;   // group, item
+inline constexpr int stringOfItem = 4;       // item
+inline constexpr int stringOfGroupItem = 5;  // group, item
+}  // namespace inifile
+
+// Window control ("qxwctrl").
+namespace wctrl {
+// Actions.
+inline constexpr int setBorderColour = 23;  // colour
+}  // namespace wctrl
+
+// The stencil mask: its one action is taken whatever its number.
+namespace stencil {
+// Actions.
+inline constexpr int setImage = 0;  // image number from 0
+// Expressions.
+inline constexpr int currentImage = 0;
+inline constexpr int imageCount = 1;
+}  // namespace stencil
 
 // The extension's own action, condition or expression number n (from 0). A
 // polled condition is asked every loop; the others only when raised.

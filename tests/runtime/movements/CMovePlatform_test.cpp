@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "dwzwriter/Events.h"
+#include "dwzwriter/Routines.h"
 #include "platform/CJoystick.h"
 #include "runtime/CRAni.h"
 #include "runtime/CRCom.h"
@@ -50,13 +50,12 @@ Application platformGame(const Platform& move, const std::vector<Block>& blocks,
     f.objects.push_back({.oi = hero, .x = heroX, .y = heroY});
     if (liftX >= 0) f.objects.push_back({.oi = lift, .x = liftX, .y = liftY});
     EventProgram p;
-    p.groups.push_back({.conditions = {condition(2, -13, hero)}, .actions = {action(2, 4, hero)}});
-    p.groups.push_back(
-        {.conditions = {condition(2, -14, hero, {objectParam(lift, 2)})}, .actions = {action(2, 4, hero)}});
+    p.groups.push_back({.conditions = {collidesWithBackdrop(hero)}, .actions = {stop(hero)}});
+    p.groups.push_back({.conditions = {collidesWith(hero, lift)}, .actions = {stop(hero)}});
     // Leaving the frame on any side stops the hero.
     if (stopAtEdges)
         p.groups.push_back(
-            {.conditions = {condition(2, -12, hero, {shortParam(20, 15)})}, .actions = {action(2, 4, hero)}});
+            {.conditions = {condition(cnd::leftPlayArea, hero, {shortParam(20, 15)})}, .actions = {stop(hero)}});
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;

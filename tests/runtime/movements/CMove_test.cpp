@@ -6,6 +6,7 @@
 
 #include "application/CMoveDef.h"
 #include "application/CObjectCommon.h"
+#include "dwzwriter/Routines.h"
 #include "events/CEventProgram.h"
 #include "runtime/CCreateObjectInfo.h"
 #include "runtime/CObjInfo.h"
@@ -155,7 +156,7 @@ TEST(CMoveApproach, OffsetOrderThenRestore) {
     s.run.rhLevelSy = 1000;
     CEventProgram ev(nullptr);
     s.run.rhEvtProg = &ev;
-    ev.rhCurCode = static_cast<int32_t>(static_cast<uint32_t>(-14) << 16) | 2;
+    ev.rhCurCode = dwzw::code(dwzw::cnd::collidesWith);
     // Moving right (octant 0) at y = 1: 2 up is out, 2 down is free.
     s.o.roc->rcDir = 0;
     s.o.hoX = 500;
@@ -181,7 +182,7 @@ TEST(CMoveApproach, LeavingLeftAndTopPutsHotSpotAtCorner) {
     Stage s;
     CEventProgram ev(nullptr);
     s.run.rhEvtProg = &ev;
-    ev.rhCurCode = static_cast<int32_t>(static_cast<uint32_t>(-12) << 16) | 2;
+    ev.rhCurCode = dwzw::code(dwzw::cnd::leftPlayArea);
     s.run.rhLevelSx = 640;
     s.run.rhLevelSy = 480;
     s.o.hoImgXSpot = 5;
