@@ -6,6 +6,8 @@
 #include "dwzwriter/ObjectInfos.h"
 #include "services/CFile.h"
 
+namespace application_CAnimHeader_test {
+
 namespace {
 
 using dwzw::AnimDef;
@@ -230,3 +232,5 @@ TEST(CAnimHeader, ImpossibleRecords) {
 }
 
 }  // namespace
+
+}  // namespace application_CAnimHeader_test

@@ -8,6 +8,8 @@
 #include "graphics/CFont.h"
 #include "graphics/CFontInfo.h"
 
+namespace application_CFontBank_test {
+
 namespace {
 dwzw::Application withFonts(const std::vector<dwzw::FontRecord>& recs, bool unicode) {
     dwzw::Application a;
@@ -79,3 +81,5 @@ TEST(CFontBank, AddFontFindsEqualDescriptions) {
     bank.load();
     EXPECT_EQ(bank.getFontFromHandle(h), nullptr);
 }
+
+}  // namespace application_CFontBank_test

@@ -11,6 +11,8 @@
 #include "graphics/CImage.h"
 #include "host/GLTestContext.h"
 
+namespace application_CImageBank_test {
+
 namespace {
 dwzw::ImageRecord record(int16_t handle, int16_t w = 4, int16_t h = 4, uint32_t colour = 0xFF0000FF) {
     dwzw::ImageRecord r;
@@ -185,3 +187,5 @@ TEST(CImageBank, ImagesInflatedOnManyThreadsMatchOneThread) {
         EXPECT_EQ(x->height, y->height);
     }
 }
+
+}  // namespace application_CImageBank_test

@@ -7,6 +7,8 @@
 #include "dwzwriter/ByteWriter.h"
 #include "services/CFile.h"
 
+namespace application_CLOList_test {
+
 namespace {
 struct Rec {
     int16_t handle, oi;
@@ -82,3 +84,5 @@ TEST(CLOList, CountBeyondTheChunkIsRefused) {
         EXPECT_EQ(fx.list.nIndex, 0);
     }
 }
+
+}  // namespace application_CLOList_test

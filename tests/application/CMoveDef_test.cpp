@@ -5,6 +5,8 @@
 #include "dwzwriter/ObjectInfos.h"
 #include "services/CFile.h"
 
+namespace application_CMoveDef_test {
+
 namespace {
 
 using namespace dwzw;
@@ -231,3 +233,5 @@ TEST(CMoveDefList, ImpossibleCountsAndTruncatedKindData) {
 }
 
 }  // namespace
+
+}  // namespace application_CMoveDef_test

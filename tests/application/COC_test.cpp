@@ -4,6 +4,8 @@
 #include "application/COI.h"
 #include "graphics/RendererTestSupport.h"
 
+namespace application_COC_test {
+
 namespace {
 
 using QuickBackdropDraw = RendererTest;
@@ -64,3 +66,5 @@ TEST_F(QuickBackdropDraw, UsesTheObjectInfosInk) {
 }
 
 }  // namespace
+
+}  // namespace application_COC_test

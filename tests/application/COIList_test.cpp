@@ -8,6 +8,8 @@
 #include "dwzwriter/DwzWriter.h"
 #include "services/CFile.h"
 
+namespace application_COIList_test {
+
 namespace {
 
 using namespace dwzw;
@@ -258,3 +260,5 @@ TEST(COIList, ObjectInfoWithoutDefinitionGetsAnEmptyOne) {
 }
 
 }  // namespace
+
+}  // namespace application_COIList_test

@@ -6,6 +6,8 @@
 #include "dwzwriter/ObjectInfos.h"
 #include "services/CFile.h"
 
+namespace application_CObjectCommon_test {
+
 namespace {
 
 using namespace dwzw;
@@ -424,3 +426,5 @@ TEST(CObjectCommon, ImpossibleSubRecordsAreDropped) {
 }
 
 }  // namespace
+
+}  // namespace application_CObjectCommon_test

@@ -10,6 +10,8 @@
 #include "services/Log.h"
 #include "services/Strings.h"
 
+namespace application_CRunAppFiles_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(CRunAppFilesEncoding, StringGuessingEncoding) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunAppFiles_test

@@ -4,6 +4,8 @@
 #include "dwzwriter/DwzWriter.h"
 #include "services/Strings.h"
 
+namespace application_CRunAppGlobals_test {
+
 namespace {
 
 // An application with initial globals, as load leaves them.
@@ -137,3 +139,5 @@ TEST(CRunAppGlobals, OptionsWithoutAParentShareNothing) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunAppGlobals_test

@@ -9,6 +9,8 @@
 #include "graphics/CShader.h"
 #include "runtime/PlayFixture.h"
 
+namespace application_CRunAppPlay_test {
+
 namespace {
 
 struct Transition {
@@ -243,3 +245,5 @@ TEST(PlayApplication, CleanMemoryCleansTheBanksAndDeletesAllTextures) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunAppPlay_test

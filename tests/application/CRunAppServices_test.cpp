@@ -8,6 +8,8 @@
 #include "runtime/CPXE.h"
 #include "runtime/CRun.h"
 
+namespace application_CRunAppServices_test {
+
 namespace {
 struct Screen {
     Screen(int w, int h, double scale) { CRunApp::setScreenSizePixels(w, h, scale); }
@@ -176,3 +178,5 @@ TEST(CRunAppServices, AdjustPointAddsTheScrollOfEveryAncestor) {
     EXPECT_EQ(q.x, 4);
     EXPECT_EQ(q.y, 5);
 }
+
+}  // namespace application_CRunAppServices_test

@@ -13,6 +13,8 @@
 #include "platform/CTouch.h"
 #include "runtime/PlayFixture.h"
 
+namespace application_CRunAppTouches_test {
+
 namespace {
 
 constexpr int32_t CLICK = eventCode(OBJ_KEYBOARD, -5);
@@ -369,3 +371,5 @@ TEST(TouchRouting, TwoTouchesInOneCallOneOnTheStick) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunAppTouches_test

@@ -12,6 +12,8 @@
 #include "platform/CSoundPlayer.h"
 #include "services/Log.h"
 
+namespace application_CRunApp_test {
+
 namespace {
 
 // Loads bytes as an application; the log lines are collected.
@@ -358,3 +360,5 @@ TEST(CRunApp, EmbeddedFilesAndExtensions) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunApp_test

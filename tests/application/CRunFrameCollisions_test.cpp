@@ -14,6 +14,8 @@
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 
+namespace application_CRunFrameCollisions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -213,3 +215,5 @@ TEST(BackgroundLevelObjects, FootRowsAgainstABoxObstacle) {
 }
 
 }  // namespace
+
+}  // namespace application_CRunFrameCollisions_test

@@ -20,6 +20,8 @@
 #include "graphics/CImage.h"
 #include "runtime/CLayer.h"
 
+namespace application_CRunFrame_test {
+
 namespace {
 dwzw::ObjectInfo active(int16_t handle, std::vector<int16_t> images = {}) {
     return dwzw::objectInfo(dwzw::Active{.handle = handle, .images = images, .visible = false, .oeFlags = 0});
@@ -425,3 +427,5 @@ TEST(CRunFrame, SoundsOfItsEventsAreLoaded) {
         EXPECT_EQ(l.app.soundBank->getSoundFromHandle(unused), nullptr) << "unicode " << unicode;
     }
 }
+
+}  // namespace application_CRunFrame_test

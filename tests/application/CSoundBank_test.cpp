@@ -5,6 +5,8 @@
 #include "application/LoadedApp.h"
 #include "dwzwriter/Banks.h"
 
+namespace application_CSoundBank_test {
+
 namespace {
 dwzw::Application withSounds(const std::vector<dwzw::Sound>& sounds, bool unicode = false, int16_t n = -1) {
     dwzw::Application a;
@@ -79,3 +81,5 @@ TEST(CSoundBank, RecordsBeyondTheChunkRefuseTheFile) {
     data[sizeField + 3] = 0x10;
     EXPECT_FALSE(LoadedApp(a).ok);
 }
+
+}  // namespace application_CSoundBank_test

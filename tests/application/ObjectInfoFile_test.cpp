@@ -15,6 +15,8 @@
 #include "runtime/CLayer.h"
 #include "services/CFile.h"
 
+namespace application_ObjectInfoFile_test {
+
 namespace {
 
 using namespace dwzw;
@@ -213,3 +215,5 @@ TEST(ObjectInfoFile, TwoBanksTwoFrames) {
 }
 
 }  // namespace
+
+}  // namespace application_ObjectInfoFile_test

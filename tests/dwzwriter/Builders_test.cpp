@@ -19,6 +19,8 @@
 #include "dwzwriter/DwzWriter.h"
 #include "graphics/CFont.h"
 
+namespace dwzwriter_Builders_test {
+
 namespace {
 
 using namespace dwzw;
@@ -274,3 +276,5 @@ TEST(WriterBuilders, RefusesTwoItemsOfABankWithOneHandle) {
 }
 
 }  // namespace
+
+}  // namespace dwzwriter_Builders_test

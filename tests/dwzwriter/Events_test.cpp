@@ -12,6 +12,8 @@
 #include "services/CFile.h"
 #include "services/Strings.h"
 
+namespace dwzwriter_Events_test {
+
 namespace {
 
 using namespace dwzw;
@@ -152,3 +154,5 @@ TEST(EventsWriter, RoundTripsThroughTheLoader) {
 }
 
 }  // namespace
+
+}  // namespace dwzwriter_Events_test

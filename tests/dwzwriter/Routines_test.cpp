@@ -14,6 +14,8 @@
 
 #include "events/CRoutines.h"
 
+namespace dwzwriter_Routines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -216,3 +218,5 @@ TEST(NamedRoutines, NamedEventsCarryTheirCodesAndParameters) {
 }
 
 }  // namespace
+
+}  // namespace dwzwriter_Routines_test

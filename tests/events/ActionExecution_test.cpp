@@ -18,6 +18,8 @@
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
+namespace events_ActionExecution_test {
+
 namespace {
 
 // A group record followed by n actions without parameters, each on an
@@ -503,3 +505,5 @@ TEST(TimerEvents, StartOfFrameRunsOnceOnTheFirstLoop) {
 }
 
 }  // namespace
+
+}  // namespace events_ActionExecution_test

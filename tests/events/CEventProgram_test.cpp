@@ -15,6 +15,8 @@
 #include "runtime/PlayFixture.h"
 #include "services/CFile.h"
 
+namespace events_CEventProgram_test {
+
 namespace {
 
 // The records of one group holding one action without parameters: 30 bytes.
@@ -304,3 +306,5 @@ TEST(PushedEvents, EventsPushedWhileTheQueueDrainsRunInTheSameDrain) {
 }
 
 }  // namespace
+
+}  // namespace events_CEventProgram_test

@@ -13,6 +13,8 @@
 #include "services/Log.h"
 #include "support/LogCapture.h"
 
+namespace events_CRoutines_test {
+
 namespace {
 
 // What the probes saw.
@@ -369,3 +371,5 @@ TEST(CRoutines, TablesHaveTheirSizes) {
 }
 
 }  // namespace
+
+}  // namespace events_CRoutines_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace events_CValue_test {
+
 namespace {
 
 const int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -218,3 +220,5 @@ TEST(CValue, Description) {
 }
 
 }  // namespace
+
+}  // namespace events_CValue_test

@@ -16,6 +16,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/PlayFixture.h"
 
+namespace events_CollisionConditions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -555,3 +557,5 @@ TEST(CollisionConditions, LastObjectDestroyedAndNoObjectLeft) {
 }
 
 }  // namespace
+
+}  // namespace events_CollisionConditions_test

@@ -11,6 +11,8 @@
 #include "events/CommonRoutines.h"
 #include "runtime/CText.h"
 
+namespace events_CommonActions_test {
+
 namespace {
 
 using dwzw::RoutineCode;
@@ -242,3 +244,5 @@ TEST(CommonActions, DestroyMarksOnceAndATextKeptForReuseIsHidden) {
 }
 
 }  // namespace
+
+}  // namespace events_CommonActions_test

@@ -11,6 +11,8 @@
 #include "events/CExpression.h"
 #include "events/CommonRoutines.h"
 
+namespace events_CommonConditions_test {
+
 // The sanitizer runtime's allocation hook (it takes several hooks), when the
 // player's sanitizer runtime is linked in.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -383,3 +385,5 @@ TEST(CommonRoutines, NoCommonConditionOrActionOfTheObjectsIsPending) {
 }
 
 }  // namespace
+
+}  // namespace events_CommonConditions_test

@@ -13,6 +13,8 @@
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
+namespace events_CountingQueries_test {
+
 namespace {
 
 struct Frame : HandBuiltFrame {
@@ -219,3 +221,5 @@ TEST(CountingQueries, ZoneSelectionFiltersCurrentAndRebuildsStale) {
 }
 
 }  // namespace
+
+}  // namespace events_CountingQueries_test

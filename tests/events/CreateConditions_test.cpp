@@ -12,6 +12,8 @@
 #include "runtime/CRSpr.h"
 #include "runtime/CRVal.h"
 
+namespace events_CreateConditions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -104,3 +106,5 @@ TEST(CreateConditions, LineOfSightSelectsTheObjectsCrossed) {
 }
 
 }  // namespace
+
+}  // namespace events_CreateConditions_test

@@ -7,6 +7,8 @@
 #include "events/ObjectGame.h"
 #include "runtime/CObject.h"
 
+namespace events_CreateRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -40,3 +42,5 @@ TEST(CreateRoutines, ByNameNeverMakesABackdrop) {
 }
 
 }  // namespace
+
+}  // namespace events_CreateRoutines_test

@@ -13,6 +13,8 @@
 #include "runtime/CCounter.h"
 #include "runtime/PlayFixture.h"
 
+namespace events_DamagedEvents_test {
+
 namespace {
 
 using namespace dwzw;
@@ -217,3 +219,5 @@ TEST(DamagedEvents, AnEventWithoutTheParametersItReadsDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace events_DamagedEvents_test

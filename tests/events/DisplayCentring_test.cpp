@@ -11,6 +11,8 @@
 #include "runtime/CLayer.h"
 #include "runtime/CRun.h"
 
+namespace events_DisplayCentring_test {
+
 namespace {
 
 // A 640 x 480 window on a 2000 x 2000 level shown from (0, 0); layer 0 has
@@ -83,3 +85,5 @@ TEST(DisplayCentring, AVirtualFrameCentresOnTheLargerWindowAndClampsWithItsOwn) 
 }
 
 }  // namespace
+
+}  // namespace events_DisplayCentring_test

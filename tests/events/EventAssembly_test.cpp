@@ -15,6 +15,8 @@
 #include "runtime/PlayFixture.h"
 #include "services/CFile.h"
 
+namespace events_EventAssembly_test {
+
 namespace {
 
 using namespace dwzw;
@@ -301,3 +303,5 @@ TEST(EventAssembly, ObjectsOfTheFrameReceiveTheirLists) {
 }
 
 }  // namespace
+
+}  // namespace events_EventAssembly_test

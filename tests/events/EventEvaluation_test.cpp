@@ -15,6 +15,8 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
+namespace events_EventEvaluation_test {
+
 namespace {
 
 std::string trace;
@@ -337,3 +339,5 @@ TEST(EventEvaluation, AnObjectDestroyedByAnEarlierClickGroupRaisesNothing) {
 }
 
 }  // namespace
+
+}  // namespace events_EventEvaluation_test

@@ -9,6 +9,8 @@
 
 #include "events/CommonRoutines.h"
 
+namespace events_EventRecords_test {
+
 namespace {
 
 // An action whose bytes hold two parameters but which declares one: the
@@ -91,3 +93,5 @@ TEST(EventRecords, NoTokenFollowsTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace events_EventRecords_test

@@ -20,6 +20,8 @@
 #include "runtime/CRun.h"
 #include "runtime/CText.h"
 
+namespace events_FrameAndTimerRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -549,3 +551,5 @@ TEST(FrameAndTimerRoutines, TapAndDoubleTapCodes) {
 }
 
 }  // namespace
+
+}  // namespace events_FrameAndTimerRoutines_test

@@ -17,6 +17,8 @@
 #include "runtime/CRun.h"
 #include "runtime/PlayFixture.h"
 
+namespace events_LoopRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -297,3 +299,5 @@ TEST(ForEachLoops, AnObjectRemovedBeforeTheRunIsPassedOver) {
 }
 
 }  // namespace
+
+}  // namespace events_LoopRoutines_test

@@ -17,6 +17,8 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
+namespace events_MovementRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -84,3 +86,5 @@ TEST(MovementConditions, LastingContactStillBouncesInABouncingGroup) {
 }
 
 }  // namespace
+
+}  // namespace events_MovementRoutines_test

@@ -11,6 +11,8 @@
 #include "events/CValue.h"
 #include "services/Strings.h"
 
+namespace events_NumberParsing_test {
+
 namespace {
 
 struct ParseCase {
@@ -147,3 +149,5 @@ TEST(NumberParsing, IgnoresTheProcessLocale) {
     expectTexts(found);
     std::setlocale(LC_ALL, previous.c_str());
 }
+
+}  // namespace events_NumberParsing_test

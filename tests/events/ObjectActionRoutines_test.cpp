@@ -32,6 +32,8 @@
 #include "runtime/CText.h"
 #include "services/Strings.h"
 
+namespace events_ObjectActionRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -686,3 +688,5 @@ TEST(ObjectActionRoutines, ObjectsWithoutPartsAreLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace events_ObjectActionRoutines_test

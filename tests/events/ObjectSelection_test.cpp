@@ -16,6 +16,8 @@
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
 
+namespace events_ObjectSelection_test {
+
 namespace {
 
 // counts[i] objects of object info i (type types[i]), numbered in order.
@@ -234,3 +236,5 @@ TEST(ObjectSelection, PickFromId) {
 }
 
 }  // namespace
+
+}  // namespace events_ObjectSelection_test

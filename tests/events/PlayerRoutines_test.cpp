@@ -15,6 +15,8 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
+namespace events_PlayerRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -176,3 +178,5 @@ TEST(PlayerRoutines, ExpressionsAndNames) {
 }
 
 }  // namespace
+
+}  // namespace events_PlayerRoutines_test

@@ -10,6 +10,8 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/PlayFixture.h"
 
+namespace events_PositionParams_test {
+
 namespace {
 
 constexpr int UNTOUCHED = 99;
@@ -135,3 +137,5 @@ TEST(PositionParams, RelativeToAnObjectInfoWithoutObjectsFails) {
 }
 
 }  // namespace
+
+}  // namespace events_PositionParams_test

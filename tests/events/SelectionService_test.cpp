@@ -7,6 +7,8 @@
 #include "events/HandBuiltFrame.h"
 #include "events/ObjectSelection.h"
 
+namespace events_SelectionService_test {
+
 namespace {
 
 constexpr int16_t Q0 = static_cast<int16_t>(0x8000);
@@ -84,3 +86,5 @@ TEST(SelectionService, ObjectIsOfType) {
 }
 
 }  // namespace
+
+}  // namespace events_SelectionService_test

@@ -16,6 +16,8 @@
 #include "host/Clipboard.h"
 #include "runtime/CRun.h"
 
+namespace events_SystemExpressions_test {
+
 namespace {
 
 CValue I(int32_t v) { return CValue(v); }
@@ -236,3 +238,5 @@ TEST(SystemExpressions, GlobalsRandomAndClipboard) {
     memoryClipboard().clear();
     expectSame(e.evaluate(clip), S(u""), "empty clipboard");
 }
+
+}  // namespace events_SystemExpressions_test

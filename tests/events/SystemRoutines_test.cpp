@@ -16,6 +16,8 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
+namespace events_SystemRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -346,3 +348,5 @@ TEST(SystemActions, OnActivationFiresOnceAfterEachActivation) {
     p->act(ACTIONS, 1);
     EXPECT_TRUE(p->condition(INNER_ONCE)) << "after the outer block was activated again";
 }
+
+}  // namespace events_SystemRoutines_test

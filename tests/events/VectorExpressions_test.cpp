@@ -17,6 +17,8 @@
 #include "runtime/CRun.h"
 #include "runtime/PlayFixture.h"
 
+namespace events_VectorExpressions_test {
+
 namespace {
 
 struct Evaluator {
@@ -126,3 +128,5 @@ TEST(VectorExpressions, FromAnObject) {
 }
 
 }  // namespace
+
+}  // namespace events_VectorExpressions_test

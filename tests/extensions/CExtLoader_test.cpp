@@ -11,6 +11,8 @@
 #include "application/CRunApp.h"
 #include "services/CFile.h"
 
+namespace extensions_CExtLoader_test {
+
 namespace {
 
 struct Record {
@@ -142,3 +144,5 @@ TEST(CExtLoader, NoRecordsLeaveEmptyTables) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CExtLoader_test

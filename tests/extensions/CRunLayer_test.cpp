@@ -30,6 +30,8 @@
 #include "runtime/CRVal.h"
 #include "services/Strings.h"
 
+namespace extensions_CRunLayer_test {
+
 namespace {
 
 using namespace dwzw;
@@ -838,3 +840,5 @@ TEST(CRunLayer, FixedValueLookupAnswersAsAWalkOfTheTable) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunLayer_test

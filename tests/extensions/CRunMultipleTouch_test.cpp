@@ -25,6 +25,8 @@
 #include "runtime/CPXE.h"
 #include "runtime/CRun.h"
 
+namespace extensions_CRunMultipleTouch_test {
+
 namespace {
 
 using namespace dwzw;
@@ -414,3 +416,5 @@ TEST(CRunMultipleTouch, TemplateFilesAreReadFromTheDocumentsFolderOnly) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunMultipleTouch_test

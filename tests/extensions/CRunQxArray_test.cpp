@@ -24,6 +24,8 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
 
+namespace extensions_CRunQxArray_test {
+
 namespace {
 
 using namespace dwzw;
@@ -266,3 +268,5 @@ TEST(CRunQxArray, SavesAndLoadsInTheDocumentsFolderOnly) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunQxArray_test

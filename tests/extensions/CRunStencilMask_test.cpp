@@ -17,6 +17,8 @@
 #include "graphics/PngFile.h"
 #include "graphics/RendererTestSupport.h"
 
+namespace extensions_CRunStencilMask_test {
+
 namespace {
 
 using namespace dwzw;
@@ -179,3 +181,5 @@ TEST_F(StencilTest, CountsBeyondTheTableAndNoImagesAreSafeDeparture) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunStencilMask_test

@@ -29,6 +29,8 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
 
+namespace extensions_CRunqxedit_test {
+
 namespace {
 
 using namespace dwzw;
@@ -343,3 +345,5 @@ TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunqxedit_test

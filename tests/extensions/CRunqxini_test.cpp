@@ -26,6 +26,8 @@
 #include "services/CIni.h"
 #include "services/Strings.h"
 
+namespace extensions_CRunqxini_test {
+
 namespace {
 
 using namespace dwzw;
@@ -301,3 +303,5 @@ TEST(CRunqxini, SavingAllOpenFilesTakesPendingChanges) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunqxini_test

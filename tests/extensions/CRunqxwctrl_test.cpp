@@ -13,6 +13,8 @@
 #include "extensions/CExtension.h"
 #include "graphics/RendererTestSupport.h"
 
+namespace extensions_CRunqxwctrl_test {
+
 namespace {
 
 using namespace dwzw;
@@ -91,3 +93,5 @@ TEST_F(WctrlClear, TheRendererClearsWithTheColourSet) {
 }
 
 }  // namespace
+
+}  // namespace extensions_CRunqxwctrl_test

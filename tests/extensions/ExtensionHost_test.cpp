@@ -21,6 +21,8 @@
 #include "runtime/CRun.h"
 #include "services/CFile.h"
 
+namespace extensions_ExtensionHost_test {
+
 namespace {
 
 using namespace dwzw;
@@ -307,3 +309,5 @@ TEST(ExtensionParams, ExtensionDataWithinItsRecordOnly) {
 }
 
 }  // namespace
+
+}  // namespace extensions_ExtensionHost_test

@@ -17,6 +17,8 @@
 #include "runtime/movements/CMoveExtension.h"
 #include "services/CRect.h"
 
+namespace extensions_ExtensionServices_test {
+
 namespace {
 
 constexpr int16_t TYPE_EXT = 32;
@@ -186,3 +188,5 @@ TEST(ExtensionServices, SmallServices) {
 }
 
 }  // namespace
+
+}  // namespace extensions_ExtensionServices_test

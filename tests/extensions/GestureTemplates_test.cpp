@@ -10,6 +10,8 @@
 
 #include "services/Strings.h"
 
+namespace extensions_GestureTemplates_test {
+
 namespace {
 
 using Lines = std::vector<std::u16string>;
@@ -133,3 +135,5 @@ TEST(GestureTemplates, AddGesturesGivesEachTemplateToTheRecognizer) {
 }
 
 }  // namespace
+
+}  // namespace extensions_GestureTemplates_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace extensions_PDollarRecognizer_test {
+
 namespace {
 
 std::vector<GPoint> line(double x1, double y1, double x2, double y2, int steps, int id = 0) {
@@ -170,3 +172,5 @@ TEST(PDollarRecognizer, DegenerateCloudsMatchNothingInsteadOfDividingByZero) {
 }
 
 }  // namespace
+
+}  // namespace extensions_PDollarRecognizer_test

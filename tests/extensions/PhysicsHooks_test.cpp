@@ -14,6 +14,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 
+namespace extensions_PhysicsHooks_test {
+
 namespace {
 
 // Any run object but a physics base.
@@ -59,3 +61,5 @@ TEST(PhysicsHooks, PhysicsMovementNamesInAnyCaseHoldNoPhysicsMovement) {
 }
 
 }  // namespace
+
+}  // namespace extensions_PhysicsHooks_test

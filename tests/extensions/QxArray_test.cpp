@@ -13,6 +13,8 @@
 #include "extensions/QxArrayFile.h"
 #include "services/Log.h"
 
+namespace extensions_QxArray_test {
+
 namespace {
 
 QxArrayData block(int32_t flags, int32_t x, int32_t y, int32_t z) {
@@ -273,3 +275,5 @@ TEST(QxArrayFile, DamagedFilesAreRefusedWithoutReadingPastThem) {
 }
 
 }  // namespace
+
+}  // namespace extensions_QxArray_test

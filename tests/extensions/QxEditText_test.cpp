@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace extensions_QxEditText_test {
+
 namespace {
 
 struct NumberCase {
@@ -145,3 +147,5 @@ TEST(QxEditText, SelectionIsReplacedAndLineBreaksFollowTheKind) {
 }
 
 }  // namespace
+
+}  // namespace extensions_QxEditText_test

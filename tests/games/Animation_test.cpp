@@ -5,6 +5,8 @@
 #include "BuildPaths.h"
 #include "games/GameCase.h"
 
+namespace games_Animation_test {
+
 namespace {
 
 // "Pulse" loops four frames at half speed (a frame every second loop);
@@ -57,3 +59,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Animation, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_Animation_test

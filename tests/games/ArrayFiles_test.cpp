@@ -22,6 +22,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_ArrayFiles_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,3 +208,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(ArrayGame, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_ArrayFiles_test

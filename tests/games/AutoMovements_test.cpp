@@ -10,6 +10,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_AutoMovements_test {
+
 namespace {
 
 // A 320 x 240 frame walled by 16-pixel obstacle backdrops (their inner
@@ -317,3 +319,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(AutoMovements, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_AutoMovements_test

@@ -7,6 +7,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_Collisions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -77,3 +79,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Collisions, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_Collisions_test

@@ -13,6 +13,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_CommonObjects_test {
+
 namespace {
 
 using namespace dwzw;
@@ -272,3 +274,5 @@ TEST(CommonObjects, KeptPicturesAreThePaintedOnes) {
 }
 
 }  // namespace
+
+}  // namespace games_CommonObjects_test

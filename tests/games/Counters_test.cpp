@@ -12,6 +12,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_Counters_test {
+
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
@@ -299,3 +301,5 @@ TEST(Counters, KeptPictureIsThePaintedOne) {
 }
 
 }  // namespace
+
+}  // namespace games_Counters_test

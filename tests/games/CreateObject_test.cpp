@@ -4,6 +4,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_CreateObject_test {
+
 namespace {
 
 using namespace dwzw;
@@ -228,3 +230,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(CreateObject, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_CreateObject_test

@@ -4,6 +4,8 @@
 #include "BuildPaths.h"
 #include "games/GameCase.h"
 
+namespace games_DamagedExpressions_test {
+
 namespace {
 
 #define FUZZ_SEED(name) DWZ_SOURCE_DIR "/fuzz/corpus/play/" name
@@ -25,3 +27,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(DamagedExpressions, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_DamagedExpressions_test

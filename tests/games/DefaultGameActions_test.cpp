@@ -8,6 +8,8 @@
 #include "dwzwriter/Events.h"
 #include "games/GameCase.h"
 
+namespace games_DefaultGameActions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -48,3 +50,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(DefaultGameActions, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_DefaultGameActions_test

@@ -7,6 +7,8 @@
 #include "BuildPaths.h"
 #include "games/GameCase.h"
 
+namespace games_DefaultGame_test {
+
 namespace {
 
 const GameCase kCases[] = {
@@ -41,3 +43,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(DefaultGame, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_DefaultGame_test

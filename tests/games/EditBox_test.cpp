@@ -19,6 +19,8 @@
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
 
+namespace games_EditBox_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,3 +209,5 @@ TEST(EditBoxGame, KeptTextViewPictureHasRoundedCorners) {
 }
 
 }  // namespace
+
+}  // namespace games_EditBox_test

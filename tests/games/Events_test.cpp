@@ -3,6 +3,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_Events_test {
+
 namespace {
 
 dwzw::Application globalEveryTick() {
@@ -30,3 +32,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Events, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_Events_test

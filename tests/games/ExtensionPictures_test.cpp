@@ -17,6 +17,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_ExtensionPictures_test {
+
 namespace {
 
 using namespace dwzw;
@@ -271,3 +273,5 @@ TEST(ExtensionPictures, KeptPicturesAreThePaintedOnes) {
 }
 
 }  // namespace
+
+}  // namespace games_ExtensionPictures_test

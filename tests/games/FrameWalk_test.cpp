@@ -3,6 +3,8 @@
 // runner refuses to play.
 #include "games/GameCase.h"
 
+namespace games_FrameWalk_test {
+
 namespace {
 
 dwzw::Application threeFrames() {
@@ -56,3 +58,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(FrameWalk, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_FrameWalk_test

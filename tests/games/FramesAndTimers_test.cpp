@@ -11,6 +11,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_FramesAndTimers_test {
+
 namespace {
 
 using namespace dwzw;
@@ -342,3 +344,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(FramesAndTimers, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_FramesAndTimers_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace games_GameCase_test {
+
 namespace {
 
 TEST(GameCaseHarness, FieldPathsIntoATraceLine) {
@@ -59,3 +61,5 @@ TEST(GameCaseHarness, FailuresSayWhatWasSeen) {
 }
 
 }  // namespace
+
+}  // namespace games_GameCase_test

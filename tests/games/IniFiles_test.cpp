@@ -19,6 +19,8 @@
 #include "dwzwriter/ExtensionObjects.h"
 #include "dwzwriter/Routines.h"
 
+namespace games_IniFiles_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,3 +156,5 @@ TEST(IniGame, AnApplicationEndingBeforeTheDelayedSaveStillSaves) {
 }
 
 }  // namespace
+
+}  // namespace games_IniFiles_test

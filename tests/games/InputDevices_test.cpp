@@ -8,6 +8,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_InputDevices_test {
+
 namespace {
 using namespace dwzw;
 
@@ -230,3 +232,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(InputDevices, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_InputDevices_test

@@ -10,6 +10,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_LayerCollisions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -91,3 +93,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(LayerCollisions, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_LayerCollisions_test

@@ -17,6 +17,8 @@
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
 
+namespace games_LayerObject_test {
+
 namespace {
 
 using namespace dwzw;
@@ -162,3 +164,5 @@ TEST(LayerObject, KeptPicturesAreThePaintedOnes) {
 }
 
 }  // namespace
+
+}  // namespace games_LayerObject_test

@@ -3,6 +3,8 @@
 // object that waits for an action and one placed by another object are not.
 #include "games/GameCase.h"
 
+namespace games_LevelObjects_test {
+
 namespace {
 
 using namespace dwzw;
@@ -53,3 +55,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(LevelObjects, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_LevelObjects_test

@@ -3,6 +3,8 @@
 // password only ever seen masked.
 #include "games/GameCase.h"
 
+namespace games_ModalInput_test {
+
 namespace {
 
 dwzw::Application inputGame() {
@@ -75,3 +77,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(ModalInput, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_ModalInput_test

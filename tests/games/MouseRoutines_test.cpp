@@ -5,6 +5,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_MouseRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -58,3 +60,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(MouseRoutines, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_MouseRoutines_test

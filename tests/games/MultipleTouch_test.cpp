@@ -9,6 +9,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_MultipleTouch_test {
+
 namespace {
 
 using namespace dwzw;
@@ -176,3 +178,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(MultipleTouch, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_MultipleTouch_test

@@ -7,6 +7,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_NamedTimers_test {
+
 namespace {
 
 using namespace dwzw;
@@ -54,3 +56,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(NamedTimers, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_NamedTimers_test

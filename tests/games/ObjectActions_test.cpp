@@ -9,6 +9,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_ObjectActions_test {
+
 namespace {
 
 using namespace dwzw;
@@ -322,3 +324,5 @@ TEST(ObjectActions, KeptPictureIsThePaintedOne) {
 }
 
 }  // namespace
+
+}  // namespace games_ObjectActions_test

@@ -7,6 +7,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_PathTiming_test {
+
 namespace {
 
 constexpr int32_t TIMER_BASED = 0x8000;  // the frame's movements follow the clock
@@ -112,3 +114,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(PathTiming, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_PathTiming_test

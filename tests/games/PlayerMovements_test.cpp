@@ -5,6 +5,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_PlayerMovements_test {
+
 namespace {
 using namespace dwzw;
 
@@ -127,3 +129,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(PlayerMovements, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_PlayerMovements_test

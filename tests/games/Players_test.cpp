@@ -5,6 +5,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_Players_test {
+
 namespace {
 
 dwzw::Application pointsAndLives() {
@@ -56,3 +58,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Players, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_Players_test

@@ -10,6 +10,8 @@
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
 
+namespace games_Scroll_test {
+
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
@@ -124,3 +126,5 @@ TEST(Scroll, KeptPictureIsThePaintedOne) {
 }
 
 }  // namespace
+
+}  // namespace games_Scroll_test

@@ -2,6 +2,8 @@
 // two layers, drawn over the frame's background.
 #include "games/GameCase.h"
 
+namespace games_SmallGame_test {
+
 namespace {
 
 dwzw::Application threeObjects() {
@@ -39,3 +41,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(SmallGame, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_SmallGame_test

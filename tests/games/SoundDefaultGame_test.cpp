@@ -15,6 +15,8 @@
 
 #include "BuildPaths.h"
 
+namespace games_SoundDefaultGame_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(SoundDefaultGame, SecondRoomPlaysTheTuneToo) {
     ASSERT_GT(r.secondFrameFrom, 0) << "the hero never reached the door";
     EXPECT_EQ(silentNotes(r.wav, r.secondFrameFrom, r.secondFrameFrom, run.ticks), "");
 }
+
+}  // namespace games_SoundDefaultGame_test

@@ -23,6 +23,8 @@
 #include "dwzwriter/Sounds.h"
 #include "platform/SoundTestSupport.h"
 
+namespace games_Sound_test {
+
 namespace fs = std::filesystem;
 using namespace dwzw;
 
@@ -482,3 +484,5 @@ TEST(SoundGames, ConditionsAndExpressions) {
     };
     for (auto [global, value] : expected) EXPECT_EQ(r.last["globals"][global - 1], value) << "global value " << global;
 }
+
+}  // namespace games_Sound_test

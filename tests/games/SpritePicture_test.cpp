@@ -10,6 +10,8 @@
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
 
+namespace games_SpritePicture_test {
+
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
@@ -108,3 +110,5 @@ TEST(SpritePicture, KeptPictureIsThePaintedOne) {
 }
 
 }  // namespace
+
+}  // namespace games_SpritePicture_test

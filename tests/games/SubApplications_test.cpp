@@ -16,6 +16,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_SubApplications_test {
+
 namespace {
 
 using namespace dwzw;
@@ -251,3 +253,5 @@ TEST(SubApplications, KeptPictureIsThePaintedOne) {
 }
 
 }  // namespace
+
+}  // namespace games_SubApplications_test

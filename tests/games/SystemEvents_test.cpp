@@ -9,6 +9,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_SystemEvents_test {
+
 namespace {
 
 using namespace dwzw;
@@ -170,3 +172,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(SystemEvents, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_SystemEvents_test

@@ -7,6 +7,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_TextRoutines_test {
+
 namespace {
 
 using namespace dwzw;
@@ -201,3 +203,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(TextRoutines, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_TextRoutines_test

@@ -4,6 +4,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_Texts_test {
+
 namespace {
 
 constexpr int kWidth = 200, kHeight = 120;
@@ -98,3 +100,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_Texts_test

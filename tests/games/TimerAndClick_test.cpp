@@ -5,6 +5,8 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 
+namespace games_TimerAndClick_test {
+
 namespace {
 
 constexpr int16_t CLICK_PARAM = 32;  // a click code: 0 single, 0x100 double
@@ -162,3 +164,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(TimerAndClick, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_TimerAndClick_test

@@ -2,6 +2,8 @@
 // own face, a 28-pixel bold title above the same words in 12-pixel regular.
 #include "games/GameCase.h"
 
+namespace games_TwoFonts_test {
+
 namespace {
 
 dwzw::Application twoFontsGame() {
@@ -32,3 +34,5 @@ const GameCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(TwoFonts, GameCases, testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+}  // namespace games_TwoFonts_test

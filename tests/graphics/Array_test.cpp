@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graphics_Array_test {
+
 namespace {
 
 struct Cell {
@@ -41,3 +43,5 @@ TEST(ArrayDeathTest, PopOfEmptyStops) {
 }
 
 }  // namespace
+
+}  // namespace graphics_Array_test

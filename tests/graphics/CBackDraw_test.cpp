@@ -13,6 +13,8 @@
 #include "graphics/CColMask.h"
 #include "runtime/PlayFixture.h"
 
+namespace graphics_CBackDraw_test {
+
 namespace {
 
 using namespace dwzw;
@@ -240,3 +242,5 @@ TEST(CBackDraw, BaseOperationDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CBackDraw_test

@@ -6,6 +6,8 @@
 
 #include "graphics/CImage.h"
 
+namespace graphics_CBitmap_test {
+
 namespace {
 
 // Pixel words hold bytes red, green, blue, fourth: 0xFFBBGGRR reads as
@@ -281,3 +283,5 @@ TEST(CBitmap, MirrorsReverseTheRectangleOnly) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CBitmap_test

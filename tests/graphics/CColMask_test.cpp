@@ -8,6 +8,8 @@
 
 #include "graphics/MaskTestSupport.h"
 
+namespace graphics_CColMask_test {
+
 namespace {
 
 // The planes pixel by pixel, in frame coordinates.
@@ -240,3 +242,5 @@ TEST(CColMask, MaskClippedAtTheTopIsComparedFromTheRowsLeft) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CColMask_test

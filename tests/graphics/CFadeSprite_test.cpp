@@ -9,6 +9,8 @@
 #include "graphics/CTrans.h"
 #include "runtime/CObject.h"
 
+namespace graphics_CFadeSprite_test {
+
 namespace {
 
 // Records each step with the renderer's origin at that moment.
@@ -56,3 +58,5 @@ TEST(CFadeSprite, DrawsOneStepAtTheSpritesPlace) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CFadeSprite_test

@@ -8,6 +8,8 @@
 #include "graphics/CFontInfo.h"
 #include "services/CFile.h"
 
+namespace graphics_CFont_test {
+
 namespace {
 
 struct Mode {
@@ -198,3 +200,5 @@ TEST(CFont, GlyphsAreDrawnWithCoverageAsAlpha) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CFont_test

@@ -14,6 +14,8 @@
 #include "host/GLTestContext.h"
 #include "services/CFile.h"
 
+namespace graphics_CImagePixels_test {
+
 namespace {
 
 // A bank image read from a data file, its pixels given as raw bytes of the
@@ -362,3 +364,5 @@ TEST(CImagePixels, BitmapsBecomeImagesWithSwappedRows) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CImagePixels_test

@@ -10,6 +10,8 @@
 #include "host/GLTestContext.h"
 #include "services/CFile.h"
 
+namespace graphics_CImage_test {
+
 namespace {
 
 // An RGBA picture whose pixels all differ: red from x, green from y.
@@ -373,3 +375,5 @@ TEST_F(CImageGL, TilableImagesRepeatAndResampleToTheirTextureSize) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CImage_test

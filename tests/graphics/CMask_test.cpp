@@ -13,6 +13,8 @@
 #include "graphics/MaskTestSupport.h"
 #include "services/CFile.h"
 
+namespace graphics_CMask_test {
+
 namespace {
 
 // ---- Naive references, pixel by pixel ----
@@ -355,3 +357,5 @@ TEST(CMask, EmptyCopiesNeverCollide) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CMask_test

@@ -7,6 +7,8 @@
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 
+namespace graphics_CRenderToTexture_test {
+
 namespace {
 
 std::array<GLint, 4> glViewportNow() {
@@ -205,3 +207,5 @@ TEST_F(RenderTargetDeathTest, UnbindWithoutBindStops) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CRenderToTexture_test

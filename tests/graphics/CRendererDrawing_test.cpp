@@ -6,6 +6,8 @@
 #include "graphics/CRenderer.h"
 #include "graphics/RendererTestSupport.h"
 
+namespace graphics_CRendererDrawing_test {
+
 namespace {
 
 bool hasFramebufferFetch() {
@@ -483,3 +485,5 @@ TEST_F(RendererTest, BatchedDrawingGivesThePictureOfOneCallPerQuad) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CRendererDrawing_test

@@ -6,6 +6,8 @@
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 
+namespace graphics_CRenderer_test {
+
 namespace {
 
 // ---- Pure parts ----
@@ -380,3 +382,5 @@ TEST_F(RendererTest, DeletingTheBoundTextureForgetsTheBinding) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CRenderer_test

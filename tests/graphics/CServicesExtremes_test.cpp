@@ -11,6 +11,8 @@
 #include "graphics/CServices.h"
 #include "graphics/CSprite.h"
 
+namespace graphics_CServicesExtremes_test {
+
 namespace {
 
 class CServicesExtremes : public ::testing::Test {
@@ -70,3 +72,5 @@ TEST(CServicesExtremesSprite, RectangleOfASpriteOverTheWholeRange) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CServicesExtremes_test

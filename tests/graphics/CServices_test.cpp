@@ -13,6 +13,8 @@
 #include "graphics/TextLayout.h"
 #include "services/Strings.h"
 
+namespace graphics_CServices_test {
+
 namespace {
 
 std::string utf8(const std::u16string& s) { return toUtf8(s); }
@@ -355,3 +357,5 @@ TEST_F(CServicesText, SizeWithFont) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CServices_test

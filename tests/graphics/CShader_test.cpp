@@ -4,6 +4,8 @@
 #include "graphics/RendererTestSupport.h"
 #include "services/Log.h"
 
+namespace graphics_CShader_test {
+
 namespace {
 
 class ShaderTest : public RendererTest {
@@ -102,3 +104,5 @@ TEST_F(ShaderTest, TheProgramsBuiltAtConstructionAreTheBundles) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CShader_test

@@ -6,6 +6,8 @@
 #include "graphics/IDrawable.h"
 #include "graphics/SpriteSceneSupport.h"
 
+namespace graphics_CSpriteGenCollisions_test {
+
 namespace {
 
 // An L: the left 5 columns and the lowest 5 rows of a 20 x 20 image, hot
@@ -290,3 +292,5 @@ TEST(SpriteCollisionProperty, RectangleAndPointTestsMatchThePixels) {
 }
 
 }  // namespace property
+
+}  // namespace graphics_CSpriteGenCollisions_test

@@ -15,6 +15,8 @@
 #include "graphics/CShader.h"
 #include "graphics/IDrawable.h"
 
+namespace graphics_CSpriteGen_test {
+
 namespace {
 
 // Records what the manager asks of an owner-drawn sprite.
@@ -512,3 +514,5 @@ TEST(SpriteBox, PendingBoxRoundsAsTheTablesSay) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CSpriteGen_test

@@ -10,6 +10,8 @@
 #include "graphics/CServices.h"
 #include "host/GLTestContext.h"
 
+namespace graphics_CTextSurface_test {
+
 namespace {
 
 // Counts the text drawn and the images uploaded.
@@ -145,3 +147,5 @@ TEST_F(CTextSurfaceTest, TheImageHoldsTheTextOverTransparentColour) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CTextSurface_test

@@ -5,6 +5,8 @@
 #include "graphics/CTransitionData.h"
 #include "runtime/PlayFixture.h"
 
+namespace graphics_CTrans_test {
+
 namespace {
 
 // A transition timed on a running frame's clock (milliseconds).
@@ -84,3 +86,5 @@ TEST(CTrans, StepDrawsNothingAndDescribesItself) {
 }
 
 }  // namespace
+
+}  // namespace graphics_CTrans_test

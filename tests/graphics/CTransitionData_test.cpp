@@ -6,6 +6,8 @@
 #include "graphics/CTransitionManager.h"
 #include "services/CFile.h"
 
+namespace graphics_CTransitionData_test {
+
 TEST(CTransitionData, ReadsRecordInBothModes) {
     struct Case {
         std::string module;
@@ -58,3 +60,5 @@ TEST(CTransitionData, NameOutsideTheDataIsRefused) {
     EXPECT_FALSE(d.load(*f));
     EXPECT_EQ(d.dllName, u"");
 }
+
+}  // namespace graphics_CTransitionData_test

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace graphics_PngFile_test {
+
 TEST(PngFile, WrittenPixelsReadBackWithAlpha) {
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<uint8_t> data = writePngData(3, 2, rgba);
@@ -31,3 +33,5 @@ TEST(PngFile, RefusesWhatIsNotAPng) {
     EXPECT_TRUE(writePngData(2, 2, std::vector<uint8_t>(8)).empty());  // fewer pixels than the size
     EXPECT_FALSE(writePngFile("/nonexistent/dir/out.png", 1, 1, {0, 0, 0, 0}));
 }
+
+}  // namespace graphics_PngFile_test

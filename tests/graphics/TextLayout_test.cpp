@@ -10,6 +10,8 @@
 #include "graphics/GlyphCache.h"
 #include "services/Strings.h"
 
+namespace graphics_TextLayout_test {
+
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
@@ -146,3 +148,5 @@ TEST(GlyphCache, EachFaceKeepsItsOwnGlyphsWithinItsOwnBudget) {
 }
 
 }  // namespace
+
+}  // namespace graphics_TextLayout_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_Accelerometer_test {
+
 namespace {
 
 TEST(Accelerometer, ScriptedSamplesAreReadOnlyWhileRunning) {
@@ -32,3 +34,5 @@ TEST(Accelerometer, SdlWithoutASensorReadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace host_Accelerometer_test

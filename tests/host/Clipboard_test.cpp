@@ -4,6 +4,8 @@
 
 #include "application/CRunApp.h"
 
+namespace host_Clipboard_test {
+
 TEST(Clipboard, InMemoryWhenNoWindow) {
     MemoryClipboard& memory = memoryClipboard();
     EXPECT_EQ(&systemClipboard(), &memory);
@@ -32,3 +34,5 @@ TEST(Clipboard, AnInstalledClipboardServesUntilRemoved) {
     EXPECT_EQ(&systemClipboard(), &memoryClipboard());
     EXPECT_FALSE(app.cndClipboard());
 }
+
+}  // namespace host_Clipboard_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_Clock_test {
+
 namespace {
 
 TEST(ManualClock, MovesOnlyForwardAndOnlyWhenAdvanced) {
@@ -21,3 +23,5 @@ TEST(SteadyClock, NeverGoesBack) {
 }
 
 }  // namespace
+
+}  // namespace host_Clock_test

@@ -9,6 +9,8 @@
 
 #include "host/GLTestContext.h"
 
+namespace host_GLContext_test {
+
 namespace {
 
 class GLContextTest : public GLTest {};
@@ -86,3 +88,5 @@ TEST(WindowGLContext, NoDisplayIsAClearError) {
 }
 
 }  // namespace
+
+}  // namespace host_GLContext_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace host_GameControllers_test {
+
 namespace {
 
 TEST(GameControllers, NoneIsInstalledByDefault) {
@@ -90,3 +92,5 @@ TEST(GameControllers, ArrivalsDeparturesAndPausePressesWaitForDelivery) {
 }
 
 }  // namespace
+
+}  // namespace host_GameControllers_test

@@ -8,6 +8,8 @@
 
 #include "BuildPaths.h"
 
+namespace host_Layering_test {
+
 namespace fs = std::filesystem;
 
 TEST(Layering, OnlyHostIncludesPlatformHeadersOrReadsClocks) {
@@ -70,3 +72,5 @@ TEST(Layering, ServicesAndHostIncludeNothingAboveThem) {
         return s;
     }();
 }
+
+}  // namespace host_Layering_test

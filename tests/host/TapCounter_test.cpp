@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace host_TapCounter_test {
+
 namespace {
 
 struct Tap {
@@ -35,3 +37,5 @@ TEST(TapCounter, CountsTapsCloseInTimeAndPlace) {
 }
 
 }  // namespace
+
+}  // namespace host_TapCounter_test

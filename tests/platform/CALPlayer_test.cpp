@@ -8,6 +8,8 @@
 #include "platform/AudioFixture.h"
 #include "platform/CSound.h"
 
+namespace platform_CALPlayer_test {
+
 namespace {
 
 // A sound with a buffer of its own: 0.1 s of a 441 Hz square at 22050 Hz.
@@ -169,3 +171,5 @@ TEST_F(CALPlayerTest, ReleasedSubApplicationPlayersGiveTheirSourcesBack_Departur
     ASSERT_EQ(player.play(sound.get(), 1, 0), 0);
     EXPECT_GT(energy(render(player.mDevice, 2205)), 0.05);
 }
+
+}  // namespace platform_CALPlayer_test

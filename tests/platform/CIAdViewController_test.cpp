@@ -10,6 +10,8 @@
 #include "runtime/PlayFixture.h"
 #include "runtime/QuitCodes.h"
 
+namespace platform_CIAdViewController_test {
+
 namespace {
 
 // A banner of 320 x 50 points that records its animations.
@@ -197,3 +199,5 @@ TEST(CIAdViewController, OnlyAFileThatAsksForABannerGetsOne) {
     controller->setAdAuthorised(true);
     EXPECT_FALSE(controller->bShown) << "Linux's banner never loads an ad";
 }
+
+}  // namespace platform_CIAdViewController_test

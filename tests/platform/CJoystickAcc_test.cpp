@@ -7,6 +7,8 @@
 #include "platform/CJoystick.h"
 #include "support/ScopedInputDevices.h"
 
+namespace platform_CJoystickAcc_test {
+
 namespace {
 
 TEST(CJoystickAcc, ThresholdTable) {
@@ -54,3 +56,5 @@ TEST(CJoystickAcc, WithoutAnAccelerometerReadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace platform_CJoystickAcc_test

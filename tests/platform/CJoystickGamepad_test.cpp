@@ -9,6 +9,8 @@
 #include "platform/CJoystick.h"
 #include "support/ScopedInputDevices.h"
 
+namespace platform_CJoystickGamepad_test {
+
 namespace {
 
 using P = GamepadProfile;
@@ -95,3 +97,5 @@ TEST(CJoystickGamepad, VirtualControllersComeAndGo) {
 }
 
 }  // namespace
+
+}  // namespace platform_CJoystickGamepad_test

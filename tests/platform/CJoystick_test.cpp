@@ -17,6 +17,8 @@
 #include "graphics/PngFile.h"
 #include "support/ScopedInputDevices.h"
 
+namespace platform_CJoystick_test {
+
 namespace {
 
 // A joystick over a bare application of that size, its images given the
@@ -291,3 +293,5 @@ TEST(CJoystick, MissingImageFallsBackToADisc) {
 }
 
 }  // namespace
+
+}  // namespace platform_CJoystick_test

@@ -14,6 +14,8 @@
 #include "platform/CRunView.h"
 #include "services/CFile.h"
 
+namespace platform_CRunViewLentRenderer_test {
+
 namespace {
 
 using namespace dwzw;
@@ -83,3 +85,5 @@ TEST(CRunViewLentRenderer, EachApplicationLooksAsWithItsOwnRenderer) {
 }
 
 }  // namespace
+
+}  // namespace platform_CRunViewLentRenderer_test

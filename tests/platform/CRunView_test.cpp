@@ -17,6 +17,8 @@
 #include "runtime/PlayFixture.h"
 #include "support/ScopedInputDevices.h"
 
+namespace platform_CRunView_test {
+
 namespace {
 
 // A bank image as the renderer's pruning sees it; counts what is done to it.
@@ -385,3 +387,5 @@ TEST(CRunViewControllers, EachFrameDecidesWhetherTheScreenStaysOn) {
 }
 
 }  // namespace
+
+}  // namespace platform_CRunView_test

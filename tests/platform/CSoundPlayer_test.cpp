@@ -9,6 +9,8 @@
 #include "platform/CSound.h"
 #include "platform/SoundBankApp.h"
 
+namespace platform_CSoundPlayer_test {
+
 // The mixer's channel logic. The sounds play on the silent output (no
 // device): a play is refused by the OpenAL player but counts as playing
 // until the next check, which is all the channel choice looks at.
@@ -239,3 +241,5 @@ TEST_F(CSoundPlayerLoopback, SettingsReachThePlayingSounds) {
         EXPECT_FLOAT_EQ(get(1, AL_PITCH), c.pitch1);
     }
 }
+
+}  // namespace platform_CSoundPlayer_test

@@ -15,6 +15,8 @@
 #include "services/CFile.h"
 #include "support/LogCapture.h"
 
+namespace platform_CSound_test {
+
 namespace {
 class CSoundTest : public LoopbackAudio {};
 }  // namespace
@@ -169,3 +171,5 @@ TEST_F(CSoundTest, AacSoundPlaysOnThePlatformPlayer) {
     for (int16_t v : out) sum += (v / 32768.0) * (v / 32768.0);
     EXPECT_GT(std::sqrt(sum / double(out.size())), 0.1);
 }
+
+}  // namespace platform_CSound_test

@@ -5,6 +5,8 @@
 #include "platform/MainViewController.h"
 #include "platform/RuntimeIPhoneAppDelegate.h"
 
+namespace platform_MainView_test {
+
 namespace {
 
 // The run view's scale and place in the window: fit keeps the proportions
@@ -108,3 +110,5 @@ TEST(Orientation, TurnsAndTheStatusBar) {
 }
 
 }  // namespace
+
+}  // namespace platform_MainView_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace platform_ModalInput_test {
+
 namespace {
 
 struct Answers : CAlertViewDelegate {
@@ -181,3 +183,5 @@ TEST(ModalInput, FieldsLieBetweenTheTitleAndTheButtonsAndATapFocusesOne) {
     EXPECT_EQ(login->fieldAt(2, passwordY, w, h), -1) << "beside the alert";
     login->dismiss();
 }
+
+}  // namespace platform_ModalInput_test

@@ -8,6 +8,8 @@
 
 #include "services/NotificationCenter.h"
 
+namespace platform_Reachability_test {
+
 namespace {
 
 // A handle whose flags and callback the test moves by hand.
@@ -200,3 +202,5 @@ TEST(Reachability, LinuxServiceReportsNothing) {
     EXPECT_FALSE(internet->connectionRequired());
     EXPECT_FALSE(internet->startNotifier());
 }
+
+}  // namespace platform_Reachability_test

@@ -17,6 +17,8 @@
 #include "runtime/PlayFixture.h"
 #include "services/CIni.h"
 
+namespace platform_RuntimeIPhoneAppDelegate_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -210,3 +212,5 @@ TEST(AppDelegateDeathTest, AnUncaughtExceptionIsLoggedWithItsStack) {
 }
 
 }  // namespace
+
+}  // namespace platform_RuntimeIPhoneAppDelegate_test

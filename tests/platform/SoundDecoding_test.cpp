@@ -12,6 +12,8 @@
 #include "platform/SoundFile.h"
 #include "platform/SoundTestSupport.h"
 
+namespace platform_SoundDecoding_test {
+
 using dwzw::SampleFormat;
 
 namespace {
@@ -290,3 +292,5 @@ TEST(SoundDecoding, AlacDeclaringMoreThanItHoldsIsRefused_Departure) {
         }
     }
 }
+
+}  // namespace platform_SoundDecoding_test

@@ -9,6 +9,8 @@
 #include "application/TextFocus.h"
 #include "platform/ModalInput.h"
 
+namespace platform_TextInputRouter_test {
+
 namespace {
 
 // A game text field that writes down what reaches it.
@@ -79,3 +81,5 @@ TEST(TextInputRouter, FocusMovesAndTheOldFieldResigns) {
 }
 
 }  // namespace
+
+}  // namespace platform_TextInputRouter_test

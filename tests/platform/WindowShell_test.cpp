@@ -21,6 +21,8 @@
 #include "platform/MainView.h"
 #include "runtime/CRun.h"
 
+namespace platform_WindowShell_test {
+
 namespace {
 
 // A window of the offscreen driver with the application launched in it. The
@@ -305,3 +307,5 @@ TEST(WindowShell, TheGameIsScaledSmoothlyOnlyWhenItAsks) {
 }
 
 }  // namespace
+
+}  // namespace platform_WindowShell_test

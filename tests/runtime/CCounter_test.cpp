@@ -10,6 +10,8 @@
 #include "application/CDefObject.h"
 #include "application/CObjectCommon.h"
 
+namespace runtime_CCounter_test {
+
 namespace {
 
 // A counter made from a definition of its own, outside any frame.
@@ -169,3 +171,5 @@ TEST(CCounter, CharactersUseTheirEntriesAmongTheFramesTheCounterHas) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CCounter_test

@@ -10,6 +10,8 @@
 #include "runtime/PlayFixture.h"
 #include "services/CFile.h"
 
+namespace runtime_CLayer_test {
+
 namespace {
 
 using namespace dwzw;
@@ -290,3 +292,5 @@ TEST(CLayer, FrameStartWalksOnlyLevelObjectsInTheList) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CLayer_test

@@ -10,6 +10,8 @@
 #include "runtime/CScore.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CLives_test {
+
 namespace {
 
 struct BoxCase {
@@ -83,3 +85,5 @@ TEST(CPlayerDisplay, FollowsItsPlayerAndNoneOutsideOneToFour) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CLives_test

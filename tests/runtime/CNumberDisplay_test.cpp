@@ -9,6 +9,8 @@
 #include "runtime/CCounter.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CNumberDisplay_test {
+
 namespace {
 
 // A counter shown as text in a 100 x 24 box.
@@ -60,3 +62,5 @@ TEST(CNumberDisplay, SetFontWithABoxResizesTheTextSurfaceWhole) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CNumberDisplay_test

@@ -5,6 +5,8 @@
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CObject_test {
+
 namespace {
 
 // One object (slot 0) with a common record and no movement, on a layer that
@@ -102,3 +104,5 @@ TEST(CObjectBox, BoxFromSizeScaleAndAngle) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CObject_test

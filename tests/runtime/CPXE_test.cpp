@@ -16,6 +16,8 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CPXE_test {
+
 namespace {
 
 using dwzw::pxeopt::modal;
@@ -296,3 +298,5 @@ TEST(CPXE, TouchOnAVisibleSubAppClicksOnlyInTheChild_HiddenSlotPassedOver) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CPXE_test

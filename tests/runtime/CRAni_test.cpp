@@ -11,6 +11,8 @@
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRAni_test {
+
 namespace {
 
 // Images 1 to 4, each k * 10 pixels wide, so the box tells the image.
@@ -265,3 +267,5 @@ TEST(CRAniMended, FramelessDirectionsAndLoopFramesBeyondTheCount) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRAni_test

@@ -8,6 +8,8 @@
 #include "runtime/CRCom.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRSpr_test {
+
 namespace {
 
 // One active of a 20 x 20 image, hot spot at its top-left corner, in slot 0,
@@ -161,3 +163,5 @@ TEST(CRSprQuickDisplay, QuickDisplayObjectsJoinTheChainAndLeaveItWhenParked) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRSpr_test

@@ -7,6 +7,8 @@
 #include "application/CDefObject.h"
 #include "application/CObjectCommon.h"
 
+namespace runtime_CRVal_test {
+
 namespace {
 
 struct Filled {
@@ -111,3 +113,5 @@ TEST(CRVal, ValuesGrowToTheNumberAskedPlusTenUpToACapMended) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRVal_test

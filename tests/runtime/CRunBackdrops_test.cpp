@@ -14,6 +14,8 @@
 #include "runtime/CRSpr.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRunBackdrops_test {
+
 namespace {
 
 using namespace dwzw;
@@ -348,3 +350,5 @@ TEST(CRunBackdrops, OnlyBigScrollsRebuildTheMask) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunBackdrops_test

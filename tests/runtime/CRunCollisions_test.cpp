@@ -8,6 +8,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 
+namespace runtime_CRunCollisions_test {
+
 namespace {
 
 class Recording : public CEventProgram {
@@ -142,3 +144,5 @@ TEST(CRunPlayArea, SidesTable) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunCollisions_test

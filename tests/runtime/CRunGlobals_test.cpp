@@ -11,6 +11,8 @@
 #include "runtime/PlayFixture.h"
 #include "runtime/QuitCodes.h"
 
+namespace runtime_CRunGlobals_test {
+
 namespace {
 
 using dwzw::oiflag::global;
@@ -133,3 +135,5 @@ TEST(GlobalObjects, RestartingTheApplicationDropsTheSavedData) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunGlobals_test

@@ -8,6 +8,8 @@
 #include "graphics/CSpriteGen.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRunMouse_test {
+
 namespace {
 
 // A 20x20 image whose left half is opaque; "Half" shows it at (100, 50),
@@ -99,3 +101,5 @@ TEST(CRunMouse, HiddenObjectWithoutSpriteIsNeverUnderThePoint) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunMouse_test

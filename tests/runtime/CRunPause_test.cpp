@@ -10,6 +10,8 @@
 #include "platform/CSoundPlayer.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRunPause_test {
+
 namespace {
 
 constexpr uint32_t CODE_ENDOFPAUSE = 0xFFF8FFFDu;
@@ -144,3 +146,5 @@ TEST(CRunPause, ClockSkipsThePause) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunPause_test

@@ -5,6 +5,8 @@
 #include "runtime/CLayer.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRunScrolling_test {
+
 namespace {
 
 using namespace dwzw;
@@ -88,3 +90,5 @@ TEST(CRunScrolling, LayerOffsetAloneMovesTheObjectsThatFollowTheirLayer) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunScrolling_test

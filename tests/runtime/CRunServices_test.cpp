@@ -12,6 +12,8 @@
 #include "runtime/CRSpr.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_CRunServices_test {
+
 namespace {
 
 // A frame of n objects of one plain kind (slots 0 to n-1).
@@ -248,3 +250,5 @@ TEST(CRunDisappear, PlaysTheDisappearingAnimationOnceThenGoes) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRunServices_test

@@ -17,6 +17,8 @@
 #include "runtime/PlayFixture.h"
 #include "support/ScopedInputDevices.h"
 
+namespace runtime_CRun_test {
+
 namespace {
 
 // A frame of one active object info (handle 1, "Ball") and one text (2).
@@ -381,3 +383,5 @@ TEST(CRunLifecycle, FreeingTheRunHeaderEmptiesThePruneList) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CRun_test

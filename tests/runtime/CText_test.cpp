@@ -10,6 +10,8 @@
 #include "runtime/PlayFixture.h"
 #include "services/Strings.h"
 
+namespace runtime_CText_test {
+
 namespace {
 
 constexpr int16_t kText = 1, kQuestion = 2;
@@ -187,3 +189,5 @@ TEST(CAlertView, ButtonsLieBelowTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace runtime_CText_test

@@ -13,6 +13,8 @@
 #include "runtime/CObjInfo.h"
 #include "runtime/CRCom.h"
 
+namespace runtime_ObjectGrid_test {
+
 namespace {
 
 constexpr int kInfos = 3;
@@ -167,3 +169,5 @@ TEST(ObjectGrid, RandomScenesMeetWhatTheWalkMeets) {
 }
 
 }  // namespace
+
+}  // namespace runtime_ObjectGrid_test

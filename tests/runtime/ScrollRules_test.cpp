@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace runtime_ScrollRules_test {
+
 namespace {
 
 struct MoveCase {
@@ -60,3 +62,5 @@ TEST(ScrollRules, RedrawFlags) {
 }
 
 }  // namespace
+
+}  // namespace runtime_ScrollRules_test

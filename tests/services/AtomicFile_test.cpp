@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+namespace services_AtomicFile_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(AtomicFile, ReplacesWhatStandsAtThePathOrLeavesItAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace services_AtomicFile_test

@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace services_CArrayList_test {
+
 namespace {
 
 // Counts live instances so that the owning forms can be checked.
@@ -195,3 +197,5 @@ TEST(CArrayList, SortsLongListsAndKeepsEqualsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace services_CArrayList_test

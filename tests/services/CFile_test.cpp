@@ -5,6 +5,8 @@
 #include "graphics/CFontInfo.h"
 #include "services/Strings.h"
 
+namespace services_CFile_test {
+
 namespace {
 
 std::unique_ptr<CFile> over(const std::vector<uint8_t>& b) { return CFile::initWithBytes(b.data(), b.size()); }
@@ -228,3 +230,5 @@ TEST(CChunk, SequenceSteps) {
 }
 
 }  // namespace
+
+}  // namespace services_CFile_test

@@ -13,6 +13,8 @@
 #include "services/Log.h"
 #include "services/Strings.h"
 
+namespace services_CIni_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(CIniTest, OpeningResolvesThePathOnceSoAFailureIsLoggedOnce) {
 }
 
 }  // namespace
+
+}  // namespace services_CIni_test

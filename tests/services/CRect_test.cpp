@@ -6,6 +6,8 @@
 
 #include "services/CFile.h"
 
+namespace services_CRect_test {
+
 namespace {
 
 TEST(CRect, Intersects) {
@@ -106,3 +108,5 @@ TEST(CRect, ReadsFourIntsAndStopsAtTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace services_CRect_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace services_CVector_test {
+
 namespace {
 
 TEST(CVector, Constants) {
@@ -182,3 +184,5 @@ TEST(CVector, ColorFromPackedAndGradients) {
 }
 
 }  // namespace
+
+}  // namespace services_CVector_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace services_ColorUtils_test {
+
 namespace {
 
 TEST(ColorUtils, SwapRedAndBlue) {
@@ -57,3 +59,5 @@ TEST(ColorUtils, MinMaxIgnoreNaN) {
 }
 
 }  // namespace
+
+}  // namespace services_ColorUtils_test

@@ -10,6 +10,8 @@
 
 #include "services/Strings.h"
 
+namespace services_GuessEncoding_test {
+
 namespace {
 
 TEST(GuessEncoding, TextEncodings) {
@@ -41,3 +43,5 @@ TEST(GuessEncoding, TextEncodings) {
 }
 
 }  // namespace
+
+}  // namespace services_GuessEncoding_test

@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace services_NSDataExtension_test {
+
 namespace {
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -100,3 +102,5 @@ TEST(NSDataExtension, InflateStopsAtTheCallersLimit) {
 }
 
 }  // namespace
+
+}  // namespace services_NSDataExtension_test

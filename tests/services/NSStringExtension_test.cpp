@@ -4,6 +4,8 @@
 
 #include "services/Strings.h"
 
+namespace services_NSStringExtension_test {
+
 namespace {
 
 TEST(NSStringExtension, Md5Rfc1321Vectors) {
@@ -43,3 +45,5 @@ TEST(NSStringExtension, UrlEncode) {
 }
 
 }  // namespace
+
+}  // namespace services_NSStringExtension_test

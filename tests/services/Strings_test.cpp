@@ -4,6 +4,8 @@
 
 #include "services/CListItem.h"
 
+namespace services_Strings_test {
+
 namespace {
 
 // Shows a UTF-16 string as its code units, which survives any terminal.
@@ -81,3 +83,5 @@ TEST(Strings, ComparisonWithoutCaseUsesTheSameMapping) {
 }
 
 }  // namespace
+
+}  // namespace services_Strings_test

@@ -16,6 +16,8 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
 
+namespace tools_dwzrun_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -361,3 +363,5 @@ TEST(RunnerInput, PictureOfAGoodRunIsWritten) {
 }
 
 }  // namespace
+
+}  // namespace tools_dwzrun_test

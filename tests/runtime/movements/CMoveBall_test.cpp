@@ -8,6 +8,8 @@
 #include "application/CRunFrame.h"
 #include "runtime/movements/MoveStage.h"
 
+namespace runtime_movements_CMoveBall_test {
+
 namespace {
 
 CMoveDefBall ballDef(int speed, int angles = 2, int security = 0, int randomness = 0, int decelerate = 0) {
@@ -215,3 +217,5 @@ TEST(CMoveBallMove, NotMovingAtStart) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveBall_test

@@ -6,6 +6,8 @@
 #include "runtime/movements/CMoveDisappear.h"
 #include "runtime/movements/MoveStage.h"
 
+namespace runtime_movements_CMoveBullet_test {
+
 namespace {
 
 // A bullet object made the way the shoot action makes it, in a 640 x 480
@@ -149,3 +151,5 @@ TEST(CMoveDisappearLoop, IdleWithoutAnimationsOrWhileFading) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveBullet_test

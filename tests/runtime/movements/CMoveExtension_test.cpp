@@ -13,6 +13,8 @@
 #include "runtime/movements/MoveStage.h"
 #include "services/CFile.h"
 
+namespace runtime_movements_CMoveExtension_test {
+
 namespace {
 
 // Records what reaches it as "name value".
@@ -175,3 +177,5 @@ TEST(CMoveExtensionCreation, TypeFourteenStandsStillWithoutAnExtension) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveExtension_test

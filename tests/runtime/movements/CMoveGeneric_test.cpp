@@ -12,6 +12,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 
+namespace runtime_movements_CMoveGeneric_test {
+
 namespace {
 
 // An object with an eight-direction movement on a run without a frame: no
@@ -219,3 +221,5 @@ TEST(CMoveGeneric, SettersClampAndStop) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveGeneric_test

@@ -10,6 +10,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
 
+namespace runtime_movements_CMoveMouse_test {
+
 namespace {
 
 // An object at (100, 100) whose box reaches 50 pixels around it.
@@ -136,3 +138,5 @@ TEST(CMoveMouse, PointerIsTakenIntoTheLayerOfTheObject) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveMouse_test

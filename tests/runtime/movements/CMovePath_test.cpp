@@ -8,6 +8,8 @@
 #include "application/CRunFrame.h"
 #include "runtime/movements/MoveStage.h"
 
+namespace runtime_movements_CMovePath_test {
+
 namespace {
 
 // A step along one of the four main directions.
@@ -279,3 +281,5 @@ TEST(CMovePathSetters, PositionMovesTheWholePath) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMovePath_test

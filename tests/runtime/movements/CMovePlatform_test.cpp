@@ -13,6 +13,8 @@
 #include "runtime/CRMvt.h"
 #include "runtime/PlayFixture.h"
 
+namespace runtime_movements_CMovePlatform_test {
+
 namespace {
 using namespace dwzw;
 
@@ -472,3 +474,5 @@ TEST(CMovePlatform, CrouchesOnDownAndStandsUpWhenReleased) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMovePlatform_test

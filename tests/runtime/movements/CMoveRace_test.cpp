@@ -7,6 +7,8 @@
 #include "application/CMoveDef.h"
 #include "runtime/movements/MoveStage.h"
 
+namespace runtime_movements_CMoveRace_test {
+
 namespace {
 
 constexpr int UP = 1, DOWN = 2, LEFT = 4;
@@ -163,3 +165,5 @@ TEST(CMoveRaceBounce, BackAwayEndsWhenEventsKeepInterrupting) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMoveRace_test

@@ -17,6 +17,8 @@
 #include "runtime/movements/CMoveStatic.h"
 #include "runtime/movements/MoveStage.h"
 
+namespace runtime_movements_CMove_test {
+
 namespace {
 
 // Counts the collision handlings of a move: the play area is the only test
@@ -347,3 +349,5 @@ TEST(CMoveStaticMove, CollisionsOnlyAfterPlacement) {
 }
 
 }  // namespace
+
+}  // namespace runtime_movements_CMove_test
