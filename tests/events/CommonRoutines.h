@@ -27,14 +27,6 @@ inline std::vector<uint8_t> rawParam(int16_t kind, const std::vector<uint8_t>& d
     std::memcpy(b.data() + 4, data.data(), data.size());
     return b;
 }
-inline std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
-    std::vector<uint8_t> d;
-    for (int16_t w : ws) {
-        d.push_back(static_cast<uint8_t>(w));
-        d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
-    }
-    return d;
-}
 inline std::vector<uint8_t> dwordParam(int16_t kind, int32_t v) {
     std::vector<uint8_t> d(4);
     std::memcpy(d.data(), &v, 4);

@@ -81,7 +81,9 @@ Event with(Event e, std::vector<Param> params) {
 Param notAValue() { return positionParam(-1, 0, 7, 7); }
 // Words that look like an object reference to the crates (list position 0,
 // their handle, actives) in a zone parameter.
-Param looksLikeCrates(const Ids& ids) { return rawParam(14, {0, 0, static_cast<uint8_t>(ids.crate), 0, 2, 0, 0, 0}); }
+Param looksLikeCrates(const Ids& ids) {
+    return dwzw::rawParam(14, {0, 0, static_cast<uint8_t>(ids.crate), 0, 2, 0, 0, 0});
+}
 // Words that read as an absolute position (40, 50) in a zone parameter.
 Param looksLikeAPlace() { return zoneParam(-1, 0, 40, 50); }
 

@@ -6,12 +6,23 @@
 // expected it is the unary minus.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dwzwriter/Routines.h"
 #include "events/EventRecords.h"
+
+// Parameter or token data: int16 words, low byte first.
+inline std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
+    std::vector<uint8_t> d;
+    for (int16_t w : ws) {
+        d.push_back(static_cast<uint8_t>(w));
+        d.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+    }
+    return d;
+}
 
 class TokenStream {
 public:

@@ -68,7 +68,7 @@ Group acting(std::vector<Event> actions) {
     return Group{.conditions = {always(condition(cnd::always))}, .actions = std::move(actions)};
 }
 Param frameHandle(int16_t h) {
-    return rawParam(26, {static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>((h >> 8) & 0xFF)});
+    return dwzw::rawParam(26, {static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>((h >> 8) & 0xFF)});
 }
 
 // A program with a frame of 800 x 600 whose virtual width is 640.

@@ -12,6 +12,7 @@
 #include "events/CEventProgram.h"
 #include "events/CRoutines.h"
 #include "events/CValue.h"
+#include "events/ExpressionTokens.h"
 #include "runtime/CRun.h"
 #include "runtime/PlayFixture.h"
 
@@ -55,16 +56,6 @@ struct ObjectGame {
         return run()->get_EventExpressionAnyNoCopy(evtParam(event(g, a), n));
     }
 };
-
-// Token data: int16 words.
-inline std::vector<uint8_t> words(std::initializer_list<int16_t> ws) {
-    std::vector<uint8_t> b;
-    for (int16_t w : ws) {
-        b.push_back(static_cast<uint8_t>(w & 0xFF));
-        b.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
-    }
-    return b;
-}
 
 // An absolute position whose direction is chosen from a mask.
 inline dwzw::Param positionWithMask(int16_t x, int16_t y, int32_t mask, int16_t kind = 9) {
