@@ -9,7 +9,6 @@
 #include "runtime/CRun.h"
 
 namespace {
-constexpr int16_t NO_OBJECT = -1;
 
 CObjInfo* oilAt(const CRun* run, int index) {
     if (run == nullptr || index < 0 || static_cast<size_t>(index) >= run->rhOiList.size()) return nullptr;
