@@ -12,6 +12,10 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::addDefaultFlags(argc, argv, 1024);
+    // An array's elements are bound by the machine's memory, far above the
+    // allocation limit just set (a file of a few bytes may name an array of
+    // a billion zeros): a file's sizes must stay below it.
+    QxArrayData::setMemoryLimit(uint64_t(32) << 20);
     return 0;
 }
 
