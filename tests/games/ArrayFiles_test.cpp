@@ -79,22 +79,26 @@ Application arrayGame() {
 
     EventProgram fill;
     fill.nConditions.fill(40);
-    fill.groups.push_back(
-        {.conditions = {always()},
-         .actions = {arrayAction(grid, 15, {n(7), n(0), n(0), n(0)}), arrayAction(grid, 15, {n(-3), n(2), n(1), n(0)}),
-                     arrayAction(names, 16, {expression({str("hi")}), n(0)}), arrayAction(carry, 6, {n(42)}),
-                     arrayAction(grid, 11, {fileName("grid.arr")}), arrayAction(names, 11, {fileName("names.arr")})}});
+    fill.groups.push_back({.conditions = {always()},
+                           .actions = {arrayAction(grid, qxarray::writeValueXYZ, {n(7), n(0), n(0), n(0)}),
+                                       arrayAction(grid, qxarray::writeValueXYZ, {n(-3), n(2), n(1), n(0)}),
+                                       arrayAction(names, qxarray::writeStringX, {expression({str("hi")}), n(0)}),
+                                       arrayAction(carry, qxarray::writeValue, {n(42)}),
+                                       arrayAction(grid, qxarray::saveArray, {fileName("grid.arr")}),
+                                       arrayAction(names, qxarray::saveArray, {fileName("names.arr")})}});
     Frame f1{.name = "Fill"};
     f1.objects = {{.oi = grid}, {.oi = names}, {.oi = carry}};
     f1.events = eventChunk(fill, a.unicode);
 
     EventProgram read;
     read.nConditions.fill(40);
-    read.groups.push_back(
-        {.conditions = {always()},
-         .actions = {arrayAction(grid2, 9, {fileName("grid.arr")}), arrayAction(names2, 9, {fileName("names.arr")}),
-                     setGlobalValue(1, arrayExp(grid2, 6, {2, 1})), setGlobalValue(2, arrayExp(grid2, 11)),
-                     setGlobalValue(3, arrayExp(carry2, 3)), setGlobalValue(4, arrayExp(carry2, 11))}});
+    read.groups.push_back({.conditions = {always()},
+                           .actions = {arrayAction(grid2, qxarray::loadArray, {fileName("grid.arr")}),
+                                       arrayAction(names2, qxarray::loadArray, {fileName("names.arr")}),
+                                       setGlobalValue(1, arrayExp(grid2, qxarray::readValueXY, {2, 1})),
+                                       setGlobalValue(2, arrayExp(grid2, qxarray::dimensionX)),
+                                       setGlobalValue(3, arrayExp(carry2, qxarray::readValue)),
+                                       setGlobalValue(4, arrayExp(carry2, qxarray::dimensionX))}});
     Frame f2{.name = "Read"};
     f2.objects = {{.oi = grid2}, {.oi = names2}, {.oi = carry2}};
     f2.events = eventChunk(read, a.unicode);
@@ -154,13 +158,6 @@ TEST(ArrayGame, SavedArraysAreLoadedInTheNextFrameAndGlobalArraysCarried) {
 // expressions that take all three indexes, each counted from 1; an array
 // defined as 2048 x 1024 keeps its size, and one too large for memory is
 // refused and left with one element.
-// The array object's own routine numbers used below.
-namespace qx {
-constexpr int writeValueXYZ = 15, writeStringXYZ = 18;               // actions
-constexpr int readValueX = 5, readValueXYZ = 7, readStringXYZ = 10;  // expressions
-constexpr int dimensionX = 11, dimensionY = 12;                      // expressions
-}  // namespace qx
-
 Application sizesGame() {
     Application a;
     a.globalValues = std::vector<int32_t>(7, 0);
@@ -172,18 +169,19 @@ Application sizesGame() {
     int16_t huge = addArray(a, "Huge", 65536, 65536, 65536, 1);
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups.push_back({.conditions = {always()},
-                        .actions = {arrayAction(numbers, qx::writeValueXYZ, {n(9), n(1), n(1), n(2)}),
-                                    arrayAction(texts, qx::writeStringXYZ, {expression({str("z")}), n(2), n(1), n(2)}),
-                                    setGlobalValue(1, arrayExp(numbers, qx::readValueXYZ, {1, 1, 2})),
-                                    setGlobalValue(2, arrayExp(numbers, qx::readValueXYZ, {1, 1, 1})),
-                                    setGlobalString(1, arrayExp(texts, qx::readStringXYZ, {2, 1, 2})),
-                                    setGlobalValue(3, arrayExp(large, qx::dimensionX)),
-                                    setGlobalValue(4, arrayExp(large, qx::dimensionY)),
-                                    arrayAction(large, qx::writeValueXYZ, {n(5), n(2047), n(1023), n(0)}),
-                                    setGlobalValue(5, arrayExp(large, qx::readValueXYZ, {2047, 1023, 0})),
-                                    setGlobalValue(6, arrayExp(huge, qx::dimensionX)),
-                                    setGlobalValue(7, arrayExp(numbers, qx::readValueX, {INT32_MIN}))}});
+    p.groups.push_back(
+        {.conditions = {always()},
+         .actions = {arrayAction(numbers, qxarray::writeValueXYZ, {n(9), n(1), n(1), n(2)}),
+                     arrayAction(texts, qxarray::writeStringXYZ, {expression({str("z")}), n(2), n(1), n(2)}),
+                     setGlobalValue(1, arrayExp(numbers, qxarray::readValueXYZ, {1, 1, 2})),
+                     setGlobalValue(2, arrayExp(numbers, qxarray::readValueXYZ, {1, 1, 1})),
+                     setGlobalString(1, arrayExp(texts, qxarray::readStringXYZ, {2, 1, 2})),
+                     setGlobalValue(3, arrayExp(large, qxarray::dimensionX)),
+                     setGlobalValue(4, arrayExp(large, qxarray::dimensionY)),
+                     arrayAction(large, qxarray::writeValueXYZ, {n(5), n(2047), n(1023), n(0)}),
+                     setGlobalValue(5, arrayExp(large, qxarray::readValueXYZ, {2047, 1023, 0})),
+                     setGlobalValue(6, arrayExp(huge, qxarray::dimensionX)),
+                     setGlobalValue(7, arrayExp(numbers, qxarray::readValueX, {INT32_MIN}))}});
     Frame f{.name = "Sizes"};
     f.objects = {{.oi = numbers}, {.oi = texts}, {.oi = large}, {.oi = huge}};
     f.events = eventChunk(p, a.unicode);

@@ -45,10 +45,12 @@ Application editGame() {
     Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
     f.objects.push_back({.oi = box, .x = kBoxX, .y = kBoxY});
     Group g{.conditions = {always()},
-            .actions = {editBoxAction(type, box, 16), setGlobalString(1, editBoxExpression(type, box, 0)),
-                        setGlobalValue(1, editBoxExpression(type, box, 6)),
-                        editBoxAction(type, box, 2, {editBoxFileName("typed.txt")})}};
-    Group number{.conditions = {editBoxCondition(type, box, 5)}, .actions = {setGlobalValue(2, {num(1)})}};
+            .actions = {editBoxAction(type, box, editbox::activate),
+                        setGlobalString(1, editBoxExpression(type, box, editbox::text)),
+                        setGlobalValue(1, editBoxExpression(type, box, editbox::textAsNumber)),
+                        editBoxAction(type, box, editbox::saveText, {editBoxFileName("typed.txt")})}};
+    Group number{.conditions = {editBoxCondition(type, box, editbox::textIsNumber)},
+                 .actions = {setGlobalValue(2, {num(1)})}};
     EventProgram p;
     p.nConditions.fill(40);
     p.groups = {g, number};
@@ -69,7 +71,7 @@ Application focusedBoxGame(int16_t width, int16_t height, int32_t flags) {
     f.objects.push_back({.oi = box, .x = (kWidth - width) / 2, .y = kHeight / 4 - height / 2});
     EventProgram p;
     p.nConditions.fill(40);
-    p.groups = {{.conditions = {always(), once()}, .actions = {editBoxAction(type, box, 16)}}};
+    p.groups = {{.conditions = {always(), once()}, .actions = {editBoxAction(type, box, editbox::activate)}}};
     f.events = eventChunk(p, a.unicode);
     a.frames.push_back(f);
     return a;

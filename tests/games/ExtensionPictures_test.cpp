@@ -49,13 +49,17 @@ Application windowControlGame() {
     p.nConditions.fill(40);
     p.groups.push_back(
         {.conditions = {always()},
-         .actions = {extensionAction(type, wc, 23, {intParam(24, 0x00336699)}),
-                     action(act::setX, corner, {expression(minus16(2))}),
-                     action(act::setY, corner, {expression(minus16(3))}), setGlobalValue(1, call(2)),
-                     setGlobalValue(2, call(3)), setGlobalValue(3, call(4)), setGlobalValue(4, call(5)),
-                     setGlobalValue(5, call(6)), setGlobalValue(6, call(10)), setGlobalValue(7, call(13))}});
-    p.groups.push_back({.conditions = {extensionCondition(type, wc, 1)}, .actions = {setGlobalValue(8, {num(1)})}});
-    p.groups.push_back({.conditions = {extensionCondition(type, wc, 0)}, .actions = {setGlobalValue(9, {num(1)})}});
+         .actions = {extensionAction(type, wc, wctrl::setBorderColour, {intParam(24, 0x00336699)}),
+                     action(act::setX, corner, {expression(minus16(wctrl::windowWidth))}),
+                     action(act::setY, corner, {expression(minus16(wctrl::windowHeight))}),
+                     setGlobalValue(1, call(wctrl::windowWidth)), setGlobalValue(2, call(wctrl::windowHeight)),
+                     setGlobalValue(3, call(wctrl::screenWidth)), setGlobalValue(4, call(wctrl::screenHeight)),
+                     setGlobalValue(5, call(wctrl::thirtyTwo)), setGlobalValue(6, call(wctrl::borderColour)),
+                     setGlobalValue(7, call(wctrl::windowWidthAlias))}});
+    p.groups.push_back(
+        {.conditions = {extensionCondition(type, wc, wctrl::alwaysTrue)}, .actions = {setGlobalValue(8, {num(1)})}});
+    p.groups.push_back(
+        {.conditions = {extensionCondition(type, wc, wctrl::alwaysFalse)}, .actions = {setGlobalValue(9, {num(1)})}});
     Frame f{.width = kWinW, .height = kWinH, .background = kBackground};
     f.objects = {{.oi = wc}, {.oi = corner}};
     f.events = eventChunk(p, a.unicode);

@@ -43,15 +43,20 @@ Application iniGame(bool write) {
     auto act = [&](int code, std::vector<Param> params = {}) {
         return extensionAction(type, ini, code, std::move(params));
     };
+    auto get = [&](int code, std::vector<std::vector<Token>> args) {
+        return extensionCall(type, ini, code, std::move(args));
+    };
 
     if (write) {
         EventProgram p;
         p.nConditions.fill(40);
         p.groups.push_back(
             {.conditions = {once()},
-             .actions = {act(0, {text("Player")}), act(7, {text("Score"), n(1234)}),
-                         act(10, {text("Player"), text("Name"), text("Ann")}),
-                         act(3, {objectParam(hero, kind::active)}), act(1, {text("Lives")}), act(2, {n(3)})}});
+             .actions = {act(inifile::setCurrentGroup, {text("Player")}),
+                         act(inifile::setValueOfItem, {text("Score"), n(1234)}),
+                         act(inifile::setStringOfGroupItem, {text("Player"), text("Name"), text("Ann")}),
+                         act(inifile::savePosition, {objectParam(hero, kind::active)}),
+                         act(inifile::setCurrentItem, {text("Lives")}), act(inifile::setValue, {n(3)})}});
         Frame f{.width = 160, .height = 120};
         f.name = "Write";
         f.objects = {{.oi = ini}, {.oi = hero, .x = 100, .y = 60}};
@@ -61,11 +66,12 @@ Application iniGame(bool write) {
     EventProgram p;
     p.nConditions.fill(40);
     p.groups.push_back({.conditions = {once()},
-                        .actions = {act(0, {text("player")}), act(4, {objectParam(hero, kind::active)}),
-                                    setGlobalValue(1, extensionCall(type, ini, 3, {s("PLAYER"), s("score")})),
-                                    setGlobalValue(2, extensionCall(type, ini, 2, {s("lives")})),
-                                    setGlobalString(1, extensionCall(type, ini, 5, {s("Player"), s("NAME")})),
-                                    setGlobalValue(3, extensionCall(type, ini, 2, {s("missing")}))}});
+                        .actions = {act(inifile::setCurrentGroup, {text("player")}),
+                                    act(inifile::loadPosition, {objectParam(hero, kind::active)}),
+                                    setGlobalValue(1, get(inifile::valueOfGroupItem, {s("PLAYER"), s("score")})),
+                                    setGlobalValue(2, get(inifile::valueOfItem, {s("lives")})),
+                                    setGlobalString(1, get(inifile::stringOfGroupItem, {s("Player"), s("NAME")})),
+                                    setGlobalValue(3, get(inifile::valueOfItem, {s("missing")}))}});
     Frame f{.width = 160, .height = 120};
     f.name = "Read";
     f.objects = {{.oi = ini}, {.oi = hero, .x = 10, .y = 10}};

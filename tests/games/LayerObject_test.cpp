@@ -57,22 +57,24 @@ Application layerGame(bool sort) {
         f.objects.push_back({.oi = oi, .x = b.x, .y = kY});
     }
     auto level = [&](const char* name) {
-        return layerExpression(type, lyr, 6, {layerExpression(type, lyr, 0, {{str(name)}})});
+        return layerExpression(type, lyr, layer::level,
+                               {layerExpression(type, lyr, layer::fixedValueByName, {{str(name)}})});
     };
     Group g{.conditions = {always()}};
-    if (sort) g.actions.push_back(layerAction(type, lyr, 14));  // greatest X in front
+    if (sort) g.actions.push_back(layerAction(type, lyr, layer::sortByXDown));  // greatest X in front
     g.actions.push_back(setGlobalValue(1, level("Red")));
     g.actions.push_back(setGlobalValue(2, level("Green")));
     g.actions.push_back(setGlobalValue(3, level("Blue")));
-    g.actions.push_back(setGlobalValue(4, layerExpression(type, lyr, 5, {})));
-    g.actions.push_back(setGlobalValue(5, layerExpression(type, lyr, 1, {})));
-    g.actions.push_back(setGlobalValue(6, layerExpression(type, lyr, 0, {{str("blue")}})));
-    g.actions.push_back(setGlobalValue(7, layerExpression(type, lyr, 7, {{num(1)}})));
+    g.actions.push_back(setGlobalValue(4, layerExpression(type, lyr, layer::levelCount, {})));
+    g.actions.push_back(setGlobalValue(5, layerExpression(type, lyr, layer::frontFixedValue, {})));
+    g.actions.push_back(setGlobalValue(6, layerExpression(type, lyr, layer::fixedValueByName, {{str("blue")}})));
+    g.actions.push_back(setGlobalValue(7, layerExpression(type, lyr, layer::fixedValueAtLevel, {{num(1)}})));
     // Red at the back by fixed value; Blue at the front as an object
     // condition. Both are tested every loop (flag 0x20), not only when
     // raised.
-    Event redAtBack = layerCondition(type, lyr, 0, {expression(layerExpression(type, lyr, 0, {{str("Red")}}))});
-    Event blueAtFront = layerCondition(type, lyr, 6, {objectParam(blue, kind::active)});
+    Event redAtBack = layerCondition(type, lyr, layer::atBack,
+                                     {expression(layerExpression(type, lyr, layer::fixedValueByName, {{str("Red")}}))});
+    Event blueAtFront = layerCondition(type, lyr, layer::atFrontObjects, {objectParam(blue, kind::active)});
     redAtBack.flags = blueAtFront.flags = 0x20;
     Group atBack{.conditions = {redAtBack}, .actions = {setGlobalValue(8, {num(1)})}};
     Group atFront{.conditions = {blueAtFront}, .actions = {setGlobalValue(9, {num(1)})}};

@@ -57,7 +57,12 @@ inline constexpr int indexX = 0;
 inline constexpr int indexZ = 2;
 inline constexpr int readValue = 3;  // at the current indexes
 inline constexpr int readString = 4;
+inline constexpr int readValueX = 5;      // X
+inline constexpr int readValueXY = 6;     // X, Y
+inline constexpr int readValueXYZ = 7;    // X, Y, Z
+inline constexpr int readStringXYZ = 10;  // X, Y, Z
 inline constexpr int dimensionX = 11;
+inline constexpr int dimensionY = 12;
 }  // namespace qxarray
 
 // The INI object ("qxini"): values are read and written in its current
@@ -87,10 +92,21 @@ inline constexpr int stringOfItem = 4;       // item
 inline constexpr int stringOfGroupItem = 5;  // group, item
 }  // namespace inifile
 
-// Window control ("qxwctrl").
+// Window control ("qxwctrl"): fixed answers and the application's sizes.
 namespace wctrl {
+// Conditions.
+inline constexpr int alwaysFalse = 0;  // as 5
+inline constexpr int alwaysTrue = 1;   // as 2 to 4
 // Actions.
 inline constexpr int setBorderColour = 23;  // colour
+// Expressions.
+inline constexpr int windowWidth = 2;
+inline constexpr int windowHeight = 3;
+inline constexpr int screenWidth = 4;  // in pixels, across as the screen is held
+inline constexpr int screenHeight = 5;
+inline constexpr int thirtyTwo = 6;  // always 32
+inline constexpr int borderColour = 10;
+inline constexpr int windowWidthAlias = 13;  // the window width again, as 7
 }  // namespace wctrl
 
 // The stencil mask: its one action is taken whatever its number.
