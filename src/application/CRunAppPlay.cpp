@@ -13,7 +13,6 @@
 #include "graphics/CRenderer.h"
 #include "graphics/CTransitionManager.h"
 #include "host/Clock.h"
-#include "host/Display.h"
 #include "host/GLContext.h"
 #include "platform/CJoystick.h"
 #include "platform/CRunView.h"
@@ -168,7 +167,6 @@ bool CRunApp::startTheFrame() {
 
     bool hasFadeIn = fr->fadeIn != nullptr;
     run->initRunLoop(hasFadeIn);
-    idleTimer().setDisabled((fr->iPhoneOptions & 0x10) != 0);
     if (!hasFadeIn) {
         appRunningState = SL_FRAMELOOP;
         oldFrameImage.reset();

@@ -2,7 +2,6 @@
 // time, timer reached, every, idle, once per entry, named timer events and
 // setting the timer.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -28,10 +27,7 @@ int32_t timeParam(tagEVT* evt, CRun* rhPtr, int n) {
 }
 
 // Milliseconds of a double, truncated and held in the int range.
-int32_t truncMs(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-}
+int32_t truncMs(double v) { return CValue::doubleToInt(v); }
 
 int32_t addSaturated(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));

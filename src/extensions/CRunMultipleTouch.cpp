@@ -1,7 +1,6 @@
 #include "extensions/CRunMultipleTouch.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -24,10 +23,7 @@
 namespace {
 
 // A coordinate of the run view, truncated toward zero and held in an int.
-int truncated(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
+int truncated(double v) { return CValue::doubleToInt(v); }
 
 // Moves each slot that follows touch to where the touch is now, then hands
 // on the slot's number, the slot and that point.
