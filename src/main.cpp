@@ -47,8 +47,6 @@ void play(RuntimeIPhoneAppDelegate& delegate, WindowShell& shell, GLContext& win
         // Swaps wait for the display only when ticks follow its refresh.
         if (vsync != view->usesDisplayLink) vsync = window.setVSync(view->usesDisplayLink) && view->usesDisplayLink;
         view->displayDuration = window.refreshPeriod();
-        // The keyboard is the game controller.
-        if (app->joystickGamepad) app->joystickGamepad->bits = window.controllerBits();
         if (!view->timerEntry()) return;
         next += view->tickPeriod();
         double now = clock.now();

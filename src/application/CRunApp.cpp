@@ -180,22 +180,22 @@ bool CRunApp::load() {
         loadProblem = fileOpenProblem(dataFilePath);
         if (!loadProblem.empty()) return false;
     }
+    // The loader's one log line for a damaged file, and why in words.
+    const auto refuse = [&](const char* why) {
+        Log("%s", INVALID_FORMAT);
+        loadProblem.assign(INVALID_FORMAT).append(" (").append(why).append(")");
+        return false;
+    };
+    if (f.length() == 0) return refuse("the file is empty");
     f.clearOverrun();
     f.seek(0);
     uint8_t magic[4];
     f.readACharBuffer(magic, 4);
-    if (magic[0] != 'V' || magic[1] != 'O' || magic[2] != 'K' || (magic[3] != 'E' && magic[3] != 'U')) {
-        Log("%s", INVALID_FORMAT);
-        loadProblem = std::string(INVALID_FORMAT) + " (it does not start with \"VOKE\" or \"VOKU\")";
-        return false;
-    }
+    if (magic[0] != 'V' || magic[1] != 'O' || magic[2] != 'K' || (magic[3] != 'E' && magic[3] != 'U'))
+        return refuse("it does not start with \"VOKE\" or \"VOKU\"");
     bUnicode = magic[3] == 'U';
     f.setUnicode(bUnicode);
-    const auto cutShort = [&] {
-        Log("%s", INVALID_FORMAT);
-        loadProblem = std::string(INVALID_FORMAT) + " (cut short in its header)";
-        return false;
-    };
+    const auto cutShort = [&] { return refuse("cut short in its header"); };
     int version = f.readAShort() & 0xFFFF;
     if (f.isOverrun()) return cutShort();
     if (version != DATA_FILE_VERSION) {
@@ -217,11 +217,7 @@ bool CRunApp::load() {
     soundBank = std::make_unique<CSoundBank>(this);
     enable_ext_sounds = false;  // no optional sound extension class exists
 
-    if (!loadChunks()) {
-        Log("%s", INVALID_FORMAT);
-        loadProblem = std::string(INVALID_FORMAT) + " (its chunks are damaged)";
-        return false;
-    }
+    if (!loadChunks()) return refuse("its chunks are damaged");
     if (gaCxWin > kMaxWindowSide || gaCyWin > kMaxWindowSide || gaCxWin < 1 || gaCyWin < 1) {
         loadProblem =
             "its window of " + std::to_string(gaCxWin) + " x " + std::to_string(gaCyWin) + " pixels is " +

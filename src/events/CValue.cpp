@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
 
+#include "services/IntRange.h"
 #include "services/Strings.h"
 
 namespace {
@@ -38,13 +38,6 @@ bool compareDouble(const CValue& a, double v, Op op, bool onString) {
 }
 
 }  // namespace
-
-int32_t CValue::doubleToInt(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(d);
-}
 
 int32_t CValue::getInt() const {
     switch (type) {

@@ -75,7 +75,4 @@ public:
     bool greaterThanDouble(double v) const;
     bool lowerThanInt(int32_t v) const;
     bool lowerThanDouble(double v) const;
-
-    // Truncation toward zero that saturates out of range and maps NaN to 0.
-    static int32_t doubleToInt(double d);
 };

@@ -1,13 +1,13 @@
 // Queries that count or filter the objects of many object infos at once:
 // objects in a zone, in line of sight, their number, the n-th of them.
 #include <cmath>
-#include <limits>
 
 #include "events/CEventProgram.h"
 #include "events/SelectionChain.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
+#include "services/IntRange.h"
 
 Zone zoneOf(const eventParam* param) { return {param->evpW(0), param->evpW(1), param->evpW(2), param->evpW(3)}; }
 
@@ -15,14 +15,6 @@ namespace {
 bool destroyed(const CObject* o) { return (o->hoFlags & HOF_DESTROYED) != 0; }
 
 bool typeMatches(const CObjInfo* oil, int16_t type) { return type == 0 || oil->oilType == type; }
-
-// Truncation toward zero that saturates at the int range; not a number is 0.
-int truncSaturate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
 }  // namespace
 
 bool CEventProgram::czaCompare(const Zone& zone, const CObject* o) const {
@@ -45,15 +37,15 @@ bool CEventProgram::losCompare(double x1, double y1, double x2, double y2, const
         bool reaches = x1 < x2 ? (left < x2 && right >= x1) : (left < x1 && right >= x2);
         if (!reaches) return false;
         const double slope = dy / dx;
-        int y = truncSaturate(std::fma(left - x1, slope, y1));
+        int y = doubleToInt(std::fma(left - x1, slope, y1));
         if (y >= top && y < bottom) return true;
-        y = truncSaturate(std::fma(right - x1, slope, y1));
+        y = doubleToInt(std::fma(right - x1, slope, y1));
         return y >= top && y < bottom;
     }
     bool reaches = y1 < y2 ? (top < y2 && bottom >= y1) : (top < y1 && bottom >= y2);
     if (!reaches) return false;
     const double inv = dx / dy;
-    const int x = truncSaturate(std::fma(top - y1, inv, x1));
+    const int x = doubleToInt(std::fma(top - y1, inv, x1));
     return x >= left && x < right;
 }
 

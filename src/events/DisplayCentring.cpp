@@ -1,12 +1,12 @@
 #include "events/DisplayCentring.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "application/CRunApp.h"
 #include "application/CRunFrame.h"
 #include "runtime/CLayer.h"
 #include "runtime/CRun.h"
+#include "services/IntRange.h"
 
 void evt_CenterDisplayAt(CRun* rhPtr, int x, int y, int layer, int axes) {
     const int w = rhPtr->rh3WindowSx;
@@ -28,9 +28,8 @@ void evt_CenterDisplayAt(CRun* rhPtr, int x, int y, int layer, int axes) {
             if (l->yCoef > 1.0) oy /= l->yCoef;
         }
     }
-    auto toInt = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); };
-    int64_t nx = std::max(toInt(ox), 0);
-    int64_t ny = std::max(toInt(oy), 0);
+    int64_t nx = std::max(doubleToInt(ox), 0);
+    int64_t ny = std::max(doubleToInt(oy), 0);
     if (nx + w > rhPtr->rhLevelSx) nx = std::max(rhPtr->rhLevelSx - w, 0);
     if (ny + h > rhPtr->rhLevelSy) ny = std::max(rhPtr->rhLevelSy - h, 0);
     if ((axes & CENTER_HORIZONTAL) != 0 && nx != rhPtr->rhWindowX) {

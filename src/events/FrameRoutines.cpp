@@ -17,6 +17,7 @@
 #include "runtime/CLayer.h"
 #include "runtime/CRun.h"
 #include "runtime/QuitCodes.h"
+#include "services/IntRange.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ constexpr int KILL_MARGIN_Y = 300;
 
 bool negated(const tagEVT* evt) { return (evt->evtFlags2 & EVFLAG2_NOT) != 0; }
 
-void answer(CRun* rhPtr, int64_t v) {
-    result(rhPtr).forceInt(static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
-}
+void answer(CRun* rhPtr, int64_t v) { result(rhPtr).forceInt(clampToInt(v)); }
 // Each argument starts after the token at the pointer.
 int32_t argInt(CRun* rhPtr) {
     rhPtr->rh4ExpToken = expNext(rhPtr->rh4ExpToken);

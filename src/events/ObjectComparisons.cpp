@@ -8,6 +8,7 @@
 #include "events/SelectionFilter.h"
 #include "runtime/CObject.h"
 #include "runtime/CRun.h"
+#include "services/IntRange.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ PerObjectNumber::PerObjectNumber(CRun* rhPtr, eventParam* p) : param(p) {
     tagEXP* first = evpFirstConstant(p);
     if (first == nullptr || expNext(first)->expCode != EXP_END) return;
     constant = true;
-    value = first->expCode == EXP_LONG ? first->expLong() : CValue::doubleToInt(first->expDouble());
+    value = first->expCode == EXP_LONG ? first->expLong() : doubleToInt(first->expDouble());
     rhPtr->rh4ExpToken = expNext(first);
 }
 

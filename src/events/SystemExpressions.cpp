@@ -12,6 +12,7 @@
 #include "events/RoutineObjects.h"
 #include "events/SystemRoutines.h"
 #include "runtime/CRun.h"
+#include "services/IntRange.h"
 #include "services/Strings.h"
 
 namespace {
@@ -189,7 +190,7 @@ void exp_Len(CRun* rhPtr) {
 
 void exp_Int(CRun* rhPtr) {
     double x = argDouble(rhPtr);
-    result(rhPtr).forceInt(CValue::doubleToInt(x));
+    result(rhPtr).forceInt(doubleToInt(x));
 }
 
 void exp_Not(CRun* rhPtr) {
@@ -230,7 +231,7 @@ void exp_NewLine(CRun* rhPtr) { result(rhPtr).forceString(u"\r\n"); }
 
 void exp_Round(CRun* rhPtr) {
     double x = argDouble(rhPtr);
-    int32_t t = CValue::doubleToInt(x);
+    int32_t t = doubleToInt(x);
     double f = x - std::trunc(x);
     if (f >= 0.5)
         t = wrapAdd(t, 1);

@@ -1,7 +1,6 @@
 // The timer's own routines (system type -4): comparisons with the frame's
 // time, timer reached, every, idle, once per entry, named timer events and
 // setting the timer.
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "events/TimerEvents.h"
 #include "runtime/CRun.h"
 #include "services/CListItem.h"
+#include "services/IntRange.h"
 
 namespace {
 
@@ -24,13 +24,6 @@ constexpr int PARAM_EXPRESSIONNUM = 22;
 int32_t timeParam(tagEVT* evt, CRun* rhPtr, int n) {
     eventParam* p = evtParam(evt, n);
     return p->evpCode == PARAM_EXPRESSIONNUM ? rhPtr->get_EventExpressionInt(p) : p->evpL(0);
-}
-
-// Milliseconds of a double, truncated and held in the int range.
-int32_t truncMs(double v) { return CValue::doubleToInt(v); }
-
-int32_t addSaturated(int32_t a, int32_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
 // ---- Conditions ----
@@ -49,12 +42,12 @@ bool cwoTimer_Reached(tagEVT* evt, CRun* rhPtr, CObject*) {
 // The time left keeps the remainder of each period: no drift.
 bool cndTimer_Every(tagEVT* evt, CRun* rhPtr) {
     eventParam* p = evtParam(evt, 0);
-    const int32_t left = addSaturated(p->evpL(1), -rhPtr->rhTimerDelta);
+    const int32_t left = clampToInt(int64_t{p->evpL(1)} - rhPtr->rhTimerDelta);
     if (left > 0) {
         p->setEvpL(1, left);
         return false;
     }
-    p->setEvpL(1, addSaturated(left, p->evpL(0)));
+    p->setEvpL(1, clampToInt(int64_t{left} + p->evpL(0)));
     return true;
 }
 
@@ -69,7 +62,7 @@ bool cndTimer_OncePerEntry(tagEVT* evt, CRun* rhPtr) {
     if (rhPtr->rhTimer < timeParam(evt, rhPtr, 0)) return false;
     eventParam* stored = evtParam(evt, 1);
     const int32_t last = stored->evpL(0);
-    stored->setEvpL(0, addSaturated(rhPtr->rhLoopCount, 1));
+    stored->setEvpL(0, clampToInt(int64_t{rhPtr->rhLoopCount} + 1));
     return last != rhPtr->rhLoopCount;
 }
 
@@ -91,12 +84,12 @@ bool cndTimer_EveryComputed(tagEVT* evt, CRun* rhPtr) {
             period->setEvpL(1, 1);
         return false;
     }
-    const int32_t remaining = addSaturated(left->evpL(0), -rhPtr->rhTimerDelta);
+    const int32_t remaining = clampToInt(int64_t{left->evpL(0)} - rhPtr->rhTimerDelta);
     if (remaining > 0) {
         left->setEvpL(0, remaining);
         return false;
     }
-    left->setEvpL(0, addSaturated(remaining, timeParam(evt, rhPtr, 0)));
+    left->setEvpL(0, clampToInt(int64_t{remaining} + timeParam(evt, rhPtr, 0)));
     return true;
 }
 
@@ -146,13 +139,13 @@ void actTimer_Repeat(tagEVT* evt, CRun* rhPtr) {
 
 // ---- Expressions ----
 
-void expTimer_Value(CRun* rhPtr) { result(rhPtr).forceInt(truncMs(rhPtr->rhTimer)); }
-void expTimer_Hundredths(CRun* rhPtr) { result(rhPtr).forceInt(truncMs(rhPtr->rhTimer * 0.1) % 100); }
-void expTimer_Seconds(CRun* rhPtr) { result(rhPtr).forceInt(truncMs(rhPtr->rhTimer * 0.001) % 60); }
+void expTimer_Value(CRun* rhPtr) { result(rhPtr).forceInt(doubleToInt(rhPtr->rhTimer)); }
+void expTimer_Hundredths(CRun* rhPtr) { result(rhPtr).forceInt(doubleToInt(rhPtr->rhTimer * 0.1) % 100); }
+void expTimer_Seconds(CRun* rhPtr) { result(rhPtr).forceInt(doubleToInt(rhPtr->rhTimer * 0.001) % 60); }
 // Divided rather than multiplied by the inverse: one hour times the double
 // nearest to 1/3600000 falls just short of 1.
-void expTimer_Hours(CRun* rhPtr) { result(rhPtr).forceInt(truncMs(rhPtr->rhTimer / 3600000.0)); }
-void expTimer_Minutes(CRun* rhPtr) { result(rhPtr).forceInt(truncMs(rhPtr->rhTimer / 60000.0) % 60); }
+void expTimer_Hours(CRun* rhPtr) { result(rhPtr).forceInt(doubleToInt(rhPtr->rhTimer / 3600000.0)); }
+void expTimer_Minutes(CRun* rhPtr) { result(rhPtr).forceInt(doubleToInt(rhPtr->rhTimer / 60000.0) % 60); }
 void expTimer_EventIndex(CRun* rhPtr) {
     result(rhPtr).forceInt(rhPtr->rhEvtProg != nullptr ? rhPtr->rhEvtProg->rhCurParam2 : 0);
 }

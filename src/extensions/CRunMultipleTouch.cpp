@@ -18,12 +18,10 @@
 #include "services/CFile.h"
 #include "services/CRect.h"
 #include "services/GuessEncoding.h"
+#include "services/IntRange.h"
 #include "services/Log.h"
 
 namespace {
-
-// A coordinate of the run view, truncated toward zero and held in an int.
-int truncated(double v) { return CValue::doubleToInt(v); }
 
 // Moves each slot that follows touch to where the touch is now, then hands
 // on the slot's number, the slot and that point.
@@ -32,7 +30,7 @@ void followTouch(Slots& touches, const CTouch* touch, Then&& then) {
     for (int s = 0; s < static_cast<int>(touches.size()); s++) {
         auto& t = touches[static_cast<size_t>(s)];
         if (t.touche != touch) continue;
-        const int x = truncated(touch->x), y = truncated(touch->y);
+        const int x = doubleToInt(touch->x), y = doubleToInt(touch->y);
         t.x = t.dragX = x;
         t.y = t.dragY = y;
         then(s, t, x, y);
@@ -121,7 +119,7 @@ bool CRunMultipleTouch::touchBegan(CTouch* touch) {
     if (s == MAX_TOUCHES || touches[static_cast<size_t>(s)].touche == touch) return true;
 
     TouchSlot& t = touches[static_cast<size_t>(s)];
-    const int x = truncated(touch->x), y = truncated(touch->y);
+    const int x = doubleToInt(touch->x), y = doubleToInt(touch->y);
     t.touche = touch;
     t.x = t.startX = t.dragX = x;
     t.y = t.startY = t.dragY = y;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "services/CRect.h"
+#include "services/IntRange.h"
 
 namespace {
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -132,7 +133,7 @@ bool qxeditSlideAdvance(double& angle, double step, SlidePoint start, SlidePoint
     // the int range.
     auto along = [s](int from, int to) {
         float v = static_cast<float>(from) + s * (static_cast<float>(to) - static_cast<float>(from));
-        return static_cast<int>(std::clamp(v, -2147483648.0f, 2147483520.0f));
+        return doubleToInt(v);
     };
     at.x = along(start.x, end.x);
     at.y = along(start.y, end.y);

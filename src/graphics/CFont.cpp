@@ -10,7 +10,7 @@ std::unique_ptr<CFont> CFont::createDefaultFont() {
     f->handle = -1;
     f->lfHeight = 12;
     f->lfWeight = 400;
-    f->lfFaceName = u"Arial";
+    f->lfFaceName = std::u16string(u"Arial");
     return f;
 }
 

@@ -1,20 +1,10 @@
 #include "graphics/CTrans.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "application/CRunApp.h"
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CTransitionData.h"
 #include "runtime/CRun.h"
-
-namespace {
-// Positions come from callers and the clock: kept within an int.
-int clampToInt(double v) {
-    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
-}
-}  // namespace
+#include "services/IntRange.h"
 
 CTrans::~CTrans() = default;
 
@@ -54,10 +44,10 @@ bool CTrans::isCompleted() const { return !m_running || absoluteTime() >= m_endT
 
 int CTrans::getDeltaTime() {
     m_currentTime = std::min(absoluteTime(), m_endTime);
-    return clampToInt(m_currentTime - m_initTime);
+    return doubleToInt(m_currentTime - m_initTime);
 }
 
-int CTrans::getTimePos() const { return clampToInt(m_currentTime - m_initTime); }
+int CTrans::getTimePos() const { return doubleToInt(m_currentTime - m_initTime); }
 
 void CTrans::setTimePos(double position) {
     m_initTime = m_currentTime - position;

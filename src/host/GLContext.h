@@ -49,9 +49,11 @@ public:
     // Delivers the window's pending events; answers false once the user closed
     // the window. Headless: always true.
     virtual bool pollEvents() = 0;
-    // The keys held as the game controller's bits (0x01 up, 0x02 down, 0x04
-    // left, 0x08 right, 0x10 fire 1, 0x20 fire 2). Headless: none.
-    virtual int controllerBits() const { return 0; }
+    // The keys as the game controller's bits (0x01 up, 0x02 down, 0x04 left,
+    // 0x08 right, 0x10 fire 1, 0x20 fire 2): those held now and those pressed
+    // since the last call, so that a key tapped between two readings is down
+    // for one of them. Headless: none.
+    virtual int controllerBits() { return 0; }
     // Where pollEvents delivers the pointer. Headless: nothing is delivered.
     virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
     // What pollEvents calls when the Pause key goes down: the keyboard's
@@ -82,7 +84,7 @@ public:
     // empty committed text with a composition is the input method composing)
     // or a key by its name ("Backspace", "Left", "A") as the desktop would
     // send it, and asks for a new window size; delivered by the next
-    // pollEvents. Nothing headless.
+    // pollEvents (postKeyUp releases the key). Nothing headless.
     virtual void postWindowEvent(WindowEvent event) { (void)event; }
     virtual void postMouse(PointerEvent::Phase phase, int x, int y) {
         (void)phase;
@@ -98,6 +100,7 @@ public:
         (void)shift;
         (void)command;
     }
+    virtual void postKeyUp(const std::string& name) { (void)name; }
     virtual void requestWindowSize(int width, int height) {
         (void)width;
         (void)height;

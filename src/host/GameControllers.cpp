@@ -35,20 +35,39 @@ uint32_t stickBits(SDL_GameController* c, SDL_GameControllerAxis xAxis, SDL_Game
     return bits;
 }
 
+// The element of a controller's button, 0 for the buttons the player does
+// not read.
+uint32_t elementOf(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return kPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return kPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return kPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return kPadRight;
+        case SDL_CONTROLLER_BUTTON_A:
+            return kButtonA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return kButtonB;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return kLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return kRightShoulder;
+        default:
+            return 0;
+    }
+}
+
 GamepadReading read(SDL_GameController* c) {
     GamepadReading r;
     bool pad = hasPad(c);
     bool sticks = hasStick(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY) &&
                   hasStick(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
     r.profile = pad && sticks ? GamepadProfile::Extended : pad ? GamepadProfile::Standard : GamepadProfile::None;
-    auto button = [c](SDL_GameControllerButton b, uint32_t bit) {
-        return SDL_GameControllerGetButton(c, b) != 0 ? bit : 0u;
-    };
-    r.pressed = button(SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp) | button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown) |
-                button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft) |
-                button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight) | button(SDL_CONTROLLER_BUTTON_A, kButtonA) |
-                button(SDL_CONTROLLER_BUTTON_B, kButtonB) | button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kLeftShoulder) |
-                button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kRightShoulder);
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
+        if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) != 0) r.pressed |= elementOf(b);
     if (sticks) {
         r.pressed |= stickBits(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, kLeftStickUp, kLeftStickDown,
                                kLeftStickLeft, kLeftStickRight);
@@ -64,6 +83,10 @@ struct SDLGameControllers::Opened {
     SDL_GameController* controller = nullptr;
     // The pause button as last seen: a press is its going down.
     bool pauseDown = false;
+    // Pressed since they were last read, however short the press: the pause
+    // button, and the elements read.
+    bool pausePressed = false;
+    uint32_t pressedSinceRead = 0;
     std::function<void()> pauseHandler;
     ~Opened() {
         if (controller != nullptr) SDL_GameControllerClose(controller);
@@ -71,11 +94,28 @@ struct SDLGameControllers::Opened {
 };
 
 SDLGameControllers::SDLGameControllers(bool virtualOnly)
-    : up_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0), virtualOnly_(virtualOnly) {}
+    : up_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0), virtualOnly_(virtualOnly) {
+    // The buttons' presses are seen as SDL reports them, whoever pumps the
+    // events: a press and release between two readings is not lost.
+    if (up_) SDL_AddEventWatch(&SDLGameControllers::watchEvent, this);
+}
 
 SDLGameControllers::~SDLGameControllers() {
+    if (up_) SDL_DelEventWatch(&SDLGameControllers::watchEvent, this);
     opened_.clear();
     if (up_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int SDLGameControllers::watchEvent(void* self, SDL_Event* event) {
+    if (event->type != SDL_CONTROLLERBUTTONDOWN) return 0;
+    for (const auto& o : static_cast<SDLGameControllers*>(self)->opened_) {
+        if (o->id != event->cbutton.which) continue;
+        if (event->cbutton.button == SDL_CONTROLLER_BUTTON_START)
+            o->pausePressed = true;
+        else
+            o->pressedSinceRead |= elementOf(event->cbutton.button);
+    }
+    return 0;
 }
 
 namespace {
@@ -112,7 +152,8 @@ void SDLGameControllers::refresh() {
     }
     for (const auto& o : opened_) {
         bool down = SDL_GameControllerGetButton(o->controller, SDL_CONTROLLER_BUTTON_START) != 0;
-        if (down && !o->pauseDown) happened(Happening::Kind::Paused, o->id);
+        if (o->pausePressed || (down && !o->pauseDown)) happened(Happening::Kind::Paused, o->id);
+        o->pausePressed = false;
         o->pauseDown = down;
     }
 }
@@ -120,7 +161,12 @@ void SDLGameControllers::refresh() {
 void SDLGameControllers::readAll(std::vector<GamepadReading>* out) {
     refresh();
     out->clear();
-    for (const auto& o : opened_) out->push_back(read(o->controller));
+    for (const auto& o : opened_) {
+        GamepadReading r = read(o->controller);
+        r.pressed |= o->pressedSinceRead;
+        o->pressedSinceRead = 0;
+        out->push_back(r);
+    }
 }
 
 bool SDLGameControllers::anyConnected() {

@@ -57,7 +57,9 @@ class GameControllers {
 public:
     virtual ~GameControllers() = default;
     // Every connected controller, in the order they were connected, into
-    // *out (emptied first; its storage is reused from call to call).
+    // *out (emptied first; its storage is reused from call to call). A
+    // button pressed since the last call reads as pressed, however short
+    // the press.
     virtual void readAll(std::vector<GamepadReading>* out) = 0;
     virtual bool anyConnected() = 0;
     // The ids of the connected controllers, in the same order.
@@ -102,6 +104,9 @@ private:
     // Opens the controllers that came, closes those that went, and notes
     // these and the pause buttons newly pressed.
     void refresh();
+    // Notes the presses of the opened controllers' buttons (an SDL event
+    // watch).
+    static int watchEvent(void* self, union SDL_Event* event);
     struct Opened;
     struct Happening {
         enum class Kind { Connected, Disconnected, Paused };

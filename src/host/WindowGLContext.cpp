@@ -52,6 +52,8 @@ public:
             if (event.type == SDL_WINDOWEVENT) window(event, &open);
             pointer(event);
             text(event);
+            // Pressed since the last reading: down for it, however short.
+            if (event.type == SDL_KEYDOWN && !textInput_) keysPressed_ |= controllerBit(event.key.keysym.scancode);
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_PAUSE && event.key.repeat == 0 &&
                 pauseKeyHandler_)
                 pauseKeyHandler_();
@@ -149,32 +151,53 @@ public:
         SDL_PushEvent(&event);
     }
     void postKey(const std::string& name, bool shift, bool command) override {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.windowID = SDL_GetWindowID(window_);
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-        event.key.keysym.mod = static_cast<Uint16>((shift ? KMOD_LSHIFT : 0) | (command ? KMOD_LCTRL : 0));
-        SDL_PushEvent(&event);
+        postKeyEvent(SDL_KEYDOWN, name, static_cast<Uint16>((shift ? KMOD_LSHIFT : 0) | (command ? KMOD_LCTRL : 0)));
     }
+    void postKeyUp(const std::string& name) override { postKeyEvent(SDL_KEYUP, name, 0); }
     void requestWindowSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
-    // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
-    int controllerBits() const override {
+    int controllerBits() override {
+        int bits = keysPressed_;
+        keysPressed_ = 0;
         if (textInput_) return 0;  // the keys are typing
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        if (keys == nullptr) return 0;
-        int bits = 0;
-        if (keys[SDL_SCANCODE_UP]) bits |= 0x01;
-        if (keys[SDL_SCANCODE_DOWN]) bits |= 0x02;
-        if (keys[SDL_SCANCODE_LEFT]) bits |= 0x04;
-        if (keys[SDL_SCANCODE_RIGHT]) bits |= 0x08;
-        if (keys[SDL_SCANCODE_Z] || keys[SDL_SCANCODE_SPACE]) bits |= 0x10;
-        if (keys[SDL_SCANCODE_X] || keys[SDL_SCANCODE_RETURN]) bits |= 0x20;
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (int k = 0; keys != nullptr && k < count; k++)
+            if (keys[k]) bits |= controllerBit(static_cast<SDL_Scancode>(k));
         return bits;
     }
 
 private:
+    // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
+    static int controllerBit(SDL_Scancode key) {
+        switch (key) {
+            case SDL_SCANCODE_UP:
+                return 0x01;
+            case SDL_SCANCODE_DOWN:
+                return 0x02;
+            case SDL_SCANCODE_LEFT:
+                return 0x04;
+            case SDL_SCANCODE_RIGHT:
+                return 0x08;
+            case SDL_SCANCODE_Z:
+            case SDL_SCANCODE_SPACE:
+                return 0x10;
+            case SDL_SCANCODE_X:
+            case SDL_SCANCODE_RETURN:
+                return 0x20;
+            default:
+                return 0;
+        }
+    }
+    void postKeyEvent(Uint32 type, const std::string& name, Uint16 mod) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(window_);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
     void window(const SDL_Event& event, bool* open) {
         WindowEvent e;
         switch (event.window.event) {
@@ -355,6 +378,8 @@ private:
     TapCounter taps_{doubleClickTime(), doubleClickRadius()};
     TextReceiver* textReceiver_ = nullptr;
     bool textInput_ = false;
+    // Controller bits of the keys pressed since the last reading.
+    int keysPressed_ = 0;
     std::function<void(WindowEvent)> windowHandler_;
 };
 

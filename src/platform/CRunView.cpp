@@ -137,6 +137,7 @@ bool CRunView::timerEntry() {
     // A tick skipped keeps its touches for the next.
     if (usesDisplayLink && frameSkip.skipTick(period)) return true;
     const double start = now();
+    if (keyboard && app->joystickGamepad) app->joystickGamepad->bits = keyboard();
     replayTouches();
     prepareRenderer();
     // The texture timers share the main loop with the ticks; the context is

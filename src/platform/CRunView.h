@@ -150,6 +150,9 @@ public:
     MainView* superview = nullptr;
     // Told once, inside the tick, that the application has ended.
     std::function<void(CRunApp*)> applicationEnded;
+    // The keyboard as the game controller's bits, read by each tick that
+    // plays (a skipped tick leaves the keys pressed meanwhile to the next).
+    std::function<int()> keyboard;
     bool ended = false;
     bool frameRateChanged = false;
     bool multiTouch = false;

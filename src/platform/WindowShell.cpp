@@ -11,6 +11,7 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
     window_.setPauseKeyHandler([this] {
         if (CRunView* view = delegate_.runView()) view->pauseButtonPressed();
     });
+    if (CRunView* view = delegate_.runView()) view->keyboard = [this] { return window_.controllerBits(); };
     window_.setTextReceiver(&text_);
     window_.setWindowEventHandler([this](WindowEvent e) { windowEvent(e); });
     windowEvent(WindowEvent::Resized);
@@ -19,6 +20,7 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
 WindowShell::~WindowShell() {
     window_.setPointerHandler(nullptr);
     window_.setPauseKeyHandler(nullptr);
+    if (CRunView* view = delegate_.runView()) view->keyboard = nullptr;
     window_.setWindowEventHandler(nullptr);
     window_.setTextInputActive(false);
     window_.setTextReceiver(nullptr);

@@ -20,6 +20,7 @@
 #include "runtime/CRun.h"
 #include "runtime/CounterText.h"
 #include "services/CVector.h"
+#include "services/IntRange.h"
 
 // ---- Shared by counters, scores and lives ----
 
@@ -140,7 +141,7 @@ void CCounter::display() {
 void CCounter::updateCachedData() {
     if (rsValue.getType() == CValue::TYPE_DOUBLE) {
         vDouble = rsValue.getDouble();
-        vInt = CValue::doubleToInt(vDouble);
+        vInt = doubleToInt(vDouble);
     } else {
         vInt = rsValue.getInt();
         vDouble = vInt;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "application/CLOList.h"
 #include "application/COC.h"
@@ -11,17 +10,12 @@
 #include "application/ObjectKinds.h"
 #include "services/CFile.h"
 #include "services/CRect.h"
+#include "services/IntRange.h"
 
 namespace {
 
 // Rounds halves away from zero; values beyond the int range saturate.
-int roundToInt(double v) {
-    double r = std::round(v);
-    if (!(r >= std::numeric_limits<int>::min()))
-        return r > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-    if (r > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(r);
-}
+int roundToInt(double v) { return doubleToInt(std::round(v)); }
 
 int zoneCount(int size) { return size > 0 ? (size + CLayer::kZoneSize - 1) / CLayer::kZoneSize : 0; }
 

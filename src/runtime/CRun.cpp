@@ -43,6 +43,7 @@
 #include "runtime/CText.h"
 #include "runtime/QuitCodes.h"
 #include "runtime/movements/CMoveBullet.h"
+#include "services/IntRange.h"
 #include "services/Strings.h"
 
 namespace {
@@ -51,9 +52,7 @@ constexpr int LEVEL_UNBOUNDED = 0x7FFFF000;
 
 // Edges plus margins, held within the int range: sizes come from the file
 // and from the events.
-int sumClamped(int64_t a, int64_t b, int64_t c = 0) {
-    return static_cast<int>(std::clamp<int64_t>(a + b + c, INT32_MIN, INT32_MAX));
-}
+int sumClamped(int64_t a, int64_t b, int64_t c = 0) { return clampToInt(a + b + c); }
 constexpr int32_t PHYSICS_BASE_ID = 0x42324547;  // "GE2B"
 constexpr int32_t CODE_ENDOFFRAME = static_cast<int32_t>(0xFFFEFFFD);
 constexpr int32_t CODE_ENDOFAPPLICATION = static_cast<int32_t>(0xFFFCFFFD);

@@ -4,21 +4,16 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+#include "services/IntRange.h"
 
-int toInt(double v) {
-    if (!(v >= std::numeric_limits<int>::min()))
-        return v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
+namespace {
 
 int scaleRounded(int v, float coef) {
     if (coef == 1.0f) return v;
-    return toInt(std::round(static_cast<float>(v) * coef));
+    return doubleToInt(std::round(static_cast<float>(v) * coef));
 }
 
-int scaleTruncated(int v, float coef) { return toInt(std::trunc(static_cast<float>(v) * coef)); }
+int scaleTruncated(int v, float coef) { return doubleToInt(static_cast<float>(v) * coef); }
 
 int positivePart(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, std::numeric_limits<int>::max())); }
 

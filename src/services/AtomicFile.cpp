@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <random>
 
 namespace {
 
@@ -32,23 +32,38 @@ int writeAll(int fd, const uint8_t* p, size_t size) {
     return 0;
 }
 
+// A new file beside the path, made as an ordinary create makes a file (0666
+// less the umask, or the folder's default ACL), not private as mkstemp's.
+int createBeside(const std::string& path, std::string* name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::minstd_rand random(static_cast<unsigned>(std::random_device{}()) ^ static_cast<unsigned>(getpid()));
+    for (int attempt = 0; attempt < 100; attempt++) {
+        *name = path + ".";
+        for (int i = 0; i < 6; i++) *name += letters[random() % (sizeof letters - 1)];
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 }  // namespace
 
 std::string writeFileAtomically(const std::string& path, const void* data, size_t size) {
-    std::string tmp = path + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    // A file that is replaced keeps its permissions; a link is not followed.
+    struct stat old {};
+    const bool replacing = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string name;
+    int fd = createBeside(path, &name);
     if (fd < 0) return failure(errno, path);
     int err = writeAll(fd, static_cast<const uint8_t*>(data), size);
-    // mkstemp makes the file private; a saved file is an ordinary document.
-    if (!err && fchmod(fd, 0644) != 0) err = errno;
+    if (!err && replacing && fchmod(fd, old.st_mode & 0777) != 0) err = errno;
     if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     // rename replaces a link at the path rather than writing through it.
-    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
+    if (!err && rename(name.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
-        unlink(name.data());
+        unlink(name.c_str());
         return failure(err, path);
     }
     int dir = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

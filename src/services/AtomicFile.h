@@ -3,7 +3,8 @@
 // written: the bytes go to a new file beside the target, which is synced to
 // disk and renamed over the target, then the folder is synced so that the
 // rename itself lasts. A symbolic link at the path is replaced by the file,
-// never followed. The file is an ordinary document (mode 0644).
+// never followed. A file that is replaced keeps its permissions; a new
+// one gets those of an ordinary create (0666 less the umask).
 #include <cstddef>
 #include <string>
 

@@ -1,14 +1,6 @@
 #include "services/CRect.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "services/CFile.h"
-
-int32_t clampToInt(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 CRect crect_make(int32_t left, int32_t top, int32_t right, int32_t bottom) { return CRect{left, top, right, bottom}; }
 

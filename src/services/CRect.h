@@ -3,6 +3,8 @@
 // says so; width = right - left, height = bottom - top.
 #include <cstdint>
 
+#include "services/IntRange.h"
+
 class CFile;
 
 struct CRect {
@@ -11,11 +13,6 @@ struct CRect {
     int32_t right = 0;
     int32_t bottom = 0;
 };
-
-// A sum or difference of ints taken in 64 bits, held to the int range:
-// coordinates at the far ends give the widest answer that fits instead of
-// wrapping.
-int32_t clampToInt(int64_t v);
 
 CRect crect_make(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // The rectangle moved by (dx, dy), its edges held to the int range.

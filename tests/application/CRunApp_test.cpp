@@ -260,7 +260,7 @@ TEST(CRunApp, FilesThatCannotBeOpenedSayWhy) {
     } cases[] = {
         {(dir / "none.dwz").string(), "no such file", false},
         {dir.string(), "it is a folder, not a data file", false},
-        {(dir / "empty.dwz").string(), "Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")", true},
+        {(dir / "empty.dwz").string(), "Invalid DWZ file format (the file is empty)", true},
     };
     for (const Case& c : cases) {
         CRunApp app;

@@ -64,6 +64,9 @@ TEST(EventRecords, AConstantIsReadOnlyWhereItLiesWhole) {
         {"a double", stream({token(doubleCode, 18, twoAndAHalf), end4}), true, doubleCode, 2.5},
         {"the first operand of a sum", exprParam("5 + 2"), true, longCode, 5},
         {"a string", exprParam("'0"), false, 0, 0},
+        // Long enough for any constant: only its kind refuses it.
+        {"a string of four characters", stream({token(EXP_STRING, 16, {'a', 0, 'b', 0, 'c', 0, 'd', 0, 0, 0}), end4}),
+         false, 0, 0},
         {"the end alone", stream({end4}), false, 0, 0},
         {"an integer too short for its number", stream({token(longCode, 6), end4}), false, 0, 0},
         {"a double too short for its number", stream({token(doubleCode, 10, five), end4}), false, 0, 0},

@@ -514,6 +514,28 @@ TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
     }
 }
 
+// When the first order fails, between starts the second from every object
+// of its first kind again, not from the empty selection the failure left.
+// Back to front F1, Back, Mid, F2, with the front object named first: Mid
+// is above F1 but not below Back, then below F2 and above Back.
+TEST(CRunLayer, BetweenTriesTheOtherOrderFromEveryObject) {
+    LayerFrame f({{"Front", 0, 0, 0, 0, true, 2}, {"Back"}, {"Mid"}}, 0, {}, [&](LayerFrame& lf) {
+        return std::vector<Group>{
+            {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, layer::betweenObjects,
+                                                                  {objectParam(lf.ois["Mid"], kind::active),
+                                                                   objectParam(lf.ois["Front"], kind::active),
+                                                                   objectParam(lf.ois["Back"], kind::active)})}}};
+    });
+    f.lyr->actBringFrontRout(f.fv("Front", 1));
+    ASSERT_EQ(f.order(0), "FrontBackMidFront1");
+    CEventProgram* ev = f.game->ev();
+    ev->rh2EventCount++;
+    CCndExtension cnd;
+    cnd.initialize(ev->eventAt(f.game->layout.events[0][1]));
+    EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd));
+    EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")});
+}
+
 TEST(CRunLayer, AboveComparesWithEveryObjectOfTheSecondSelection) {
     LayerFrame f({{"P", 0, 0, 0, 0, true, 3}, {"Q", 0, 0, 0, 0, true, 3}});
     // Back to front: Q0 P0 Q1 P1 Q2 P2.

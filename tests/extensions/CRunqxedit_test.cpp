@@ -25,6 +25,7 @@
 #include "graphics/CFontInfo.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTextSurface.h"
+#include "host/Clipboard.h"
 #include "host/GLTestContext.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
@@ -307,6 +308,7 @@ TEST(CRunqxedit, SecretsAreMaskedAndNeverCopied) {
     b.app.textReceiver->textKey(TextKey::SelectAll, false);
     b.app.textReceiver->textKey(TextKey::Copy, false);
     EXPECT_EQ(b.app.getClipboard(), u"before");
+    memoryClipboard().clear();
 }
 
 TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graphics/CTransitionData.h"
 #include "runtime/PlayFixture.h"
 
@@ -74,6 +76,9 @@ TEST(CTrans, TimePositionFollowsTheClockUpToTheEnd) {
     // A position beyond an int is kept within one.
     t.trans.setTimePos(1e12);
     EXPECT_EQ(t.trans.getTimePos(), 2147483647);
+    // Not a number reads as 0, as every conversion of a double to an int.
+    t.trans.setTimePos(std::nan(""));
+    EXPECT_EQ(t.trans.getTimePos(), 0);
 }
 
 TEST(CTrans, StepDrawsNothingAndDescribesItself) {

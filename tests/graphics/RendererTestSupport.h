@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BuildPaths.h"
@@ -93,6 +94,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         if (HasFatalFailure()) return;
+        bundleBefore_ = CShader::bundlePath();
         CShader::setBundlePath(DWZ_SOURCE_DIR "/assets");
         renderer = renderer_construct(context, kWidth, kHeight);
         ASSERT_TRUE(renderer->contextReady);
@@ -103,7 +105,10 @@ protected:
         renderer_set_current_layer(renderer.get(), nullptr);
         clear({0, 0, 0, 255});
     }
-    void TearDown() override { renderer.reset(); }
+    void TearDown() override {
+        renderer.reset();
+        CShader::setBundlePath(bundleBefore_);
+    }
 
     void clear(Rgba c) {
         renderer_flush_batch(renderer.get());
@@ -119,6 +124,9 @@ protected:
     }
 
     std::unique_ptr<CRenderer> renderer;
+
+private:
+    std::string bundleBefore_;
 };
 
 inline ::testing::AssertionResult near(const Rgba& got, const Rgba& want, int tolerance = 2, bool withAlpha = false) {

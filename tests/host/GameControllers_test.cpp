@@ -2,6 +2,7 @@
 // with the elements of their layout only.
 #include "host/GameControllers.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,39 @@ TEST(GameControllers, ArrivalsDeparturesAndPausePressesWaitForDelivery) {
     controllers.deliverEvents(notice);
     EXPECT_EQ(log, "++-");
     EXPECT_EQ(firstPauses, 2);
+}
+
+// A button pressed and released between two readings, while the window's
+// event poll runs SDL's joystick updates, reads as pressed once; the pause
+// button pauses once.
+TEST(GameControllers, APressBetweenTwoReadingsIsNotLost) {
+    SDLGameControllers controllers(true);
+    ASSERT_TRUE(controllers.started());
+    std::string error;
+    auto pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+    ASSERT_NE(pad, nullptr) << error;
+    std::vector<int> ids;
+    controllers.connectedIds(&ids);
+    ASSERT_EQ(ids.size(), 1u);
+    int pauses = 0;
+    controllers.setPauseHandler(ids[0], [&pauses] { pauses++; });
+    controllers.deliverEvents(nullptr);
+    for (int button : {0, 6, 14}) {  // A, start, the pad's right
+        ASSERT_TRUE(pad->setButton(button, true));
+        SDL_PumpEvents();
+        ASSERT_TRUE(pad->setButton(button, false));
+        SDL_PumpEvents();
+    }
+    std::vector<GamepadReading> readings;
+    controllers.readAll(&readings);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].pressed, kButtonA | kPadRight);
+    controllers.readAll(&readings);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].pressed, 0u) << "released: the next reading sees it up";
+    controllers.deliverEvents(nullptr);
+    EXPECT_EQ(pauses, 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/EditBoxObject.h"
 #include "dwzwriter/Routines.h"
+#include "host/Clipboard.h"
 #include "host/Clock.h"
 #include "platform/CRunView.h"
 #include "platform/MainView.h"
@@ -38,7 +40,12 @@ struct WindowedApp {
     std::unique_ptr<WindowShell> shell;
     CRunApp* app = nullptr;
 
+    // What the process held before: put back once the window is gone.
+    std::optional<std::string> videoDriver, clipboard;
+
     WindowedApp(const dwzw::Application& a, int width, int height) : bytes(a.write()) {
+        if (const char* d = getenv("SDL_VIDEODRIVER")) videoDriver = d;
+        clipboard = memoryClipboard().text();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window = createWindowGLContext("test", width, height, &error);
         if (!window) return;
@@ -61,6 +68,14 @@ struct WindowedApp {
         shell.reset();
         delegate.reset();
         window.reset();
+        if (videoDriver)
+            setenv("SDL_VIDEODRIVER", videoDriver->c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        if (clipboard)
+            memoryClipboard().setText(*clipboard);
+        else
+            memoryClipboard().clear();
     }
     CRunView& view() { return *delegate->runView(); }
     // Events, then one tick when the clock runs.
@@ -216,6 +231,23 @@ TEST(WindowShell, TypingGoesToTheEditBoxThatHasTheKeyboard) {
     w.tick();
     EXPECT_EQ(w.app->textReceiver, nullptr);
     EXPECT_EQ((*w.app->getGlobalStrings())[0], u"hlol");
+}
+
+// A key pressed and released between two ticks is down for the next tick
+// that plays, then up; the arrows and Z are the stick and fire 1.
+TEST(WindowShell, AKeyTappedBetweenTwoTicksIsDownForOneTick) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    ASSERT_EQ(w.app->run->rhPlayer, 0);
+    for (const char* key : {"Z", "Right"}) {
+        w.window->postKey(key, false, false);
+        w.window->postKeyUp(key);
+    }
+    w.tick();
+    EXPECT_EQ(w.app->run->rhPlayer, 0x18);
+    w.tick();
+    EXPECT_EQ(w.app->run->rhPlayer, 0);
 }
 
 TEST(WindowShell, AClickOnTheEditBoxGivesItTheKeyboard) {

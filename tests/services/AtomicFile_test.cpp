@@ -83,15 +83,57 @@ TEST(AtomicFile, ReplacesWhatStandsAtThePathOrLeavesItAsItWas) {
         if (c.saved) {
             EXPECT_FALSE(fs::is_symlink(path)) << c.name;
             EXPECT_EQ(contents(path), "new") << c.name;
-            struct stat st {};
-            ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.name;
-            EXPECT_EQ(st.st_mode & 0777, 0644u) << c.name << ": an ordinary document";
         }
         if (c.target != nullptr) {
             EXPECT_EQ(contents(dir / "target"), c.target) << c.name;
         }
         fs::remove_all(dir);
     }
+}
+
+// A replaced file keeps its permissions; a new one (and one that replaces a
+// link) gets what an ordinary create gives under the umask.
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    struct ModeCase {
+        const char* name;
+        mode_t umask;
+        int before;  // the mode of the file at the path; -1 none, -2 a link to a file of mode 0600
+        mode_t after;
+    } cases[] = {
+        {"new, umask 022", 022, -1, 0644},
+        {"new, umask 077", 077, -1, 0600},
+        {"new, umask 002", 002, -1, 0664},
+        {"private file replaced", 022, 0600, 0600},
+        {"shared file replaced under a strict umask", 077, 0664, 0664},
+        {"read-only file replaced", 022, 0444, 0444},
+        {"link replaced", 022, -2, 0644},
+    };
+    const mode_t saved = umask(022);
+    for (const ModeCase& c : cases) {
+        std::string tmpl = (fs::temp_directory_path() / "dwzmodeXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        const fs::path dir = tmpl;
+        const fs::path path = dir / "save";
+        if (c.before == -2) {
+            std::ofstream(dir / "target") << "kept";
+            ASSERT_EQ(chmod((dir / "target").c_str(), 0600), 0);
+            fs::create_symlink(dir / "target", path);
+        } else if (c.before >= 0) {
+            std::ofstream(path) << "old";
+            ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.before)), 0);
+        }
+        umask(c.umask);
+        std::string error = writeFileAtomically(path.string(), "new", 3);
+        umask(022);
+        EXPECT_EQ(error, "") << c.name;
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
+        EXPECT_EQ(contents(path), "new") << c.name;
+        fs::remove_all(dir);
+    }
+    umask(saved);
 }
 
 }  // namespace

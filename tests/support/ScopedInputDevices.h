@@ -3,6 +3,7 @@
 // process's defaults back when the test leaves, even through a failed
 // assertion.
 #include "host/Accelerometer.h"
+#include "host/Display.h"
 #include "host/GameControllers.h"
 
 struct ScopedAccelerometer {
@@ -13,11 +14,16 @@ struct ScopedAccelerometer {
     ScopedAccelerometer& operator=(const ScopedAccelerometer&) = delete;
 };
 
-// Only the controllers the test makes (VirtualGamepad) are seen.
+// Only the controllers the test makes (VirtualGamepad) are seen. A
+// controller keeps the screen awake: the idle timer is put back too.
 struct ScopedGameControllers {
     SDLGameControllers controllers{true};
+    bool idleTimerDisabled = idleTimer().disabled();
     ScopedGameControllers() { setSystemGameControllers(&controllers); }
-    ~ScopedGameControllers() { setSystemGameControllers(nullptr); }
+    ~ScopedGameControllers() {
+        setSystemGameControllers(nullptr);
+        idleTimer().setDisabled(idleTimerDisabled);
+    }
     ScopedGameControllers(const ScopedGameControllers&) = delete;
     ScopedGameControllers& operator=(const ScopedGameControllers&) = delete;
 };

@@ -11,6 +11,7 @@
 #include "runtime/CRCom.h"
 #include "runtime/CRMvt.h"
 #include "runtime/CRun.h"
+#include "services/IntRange.h"
 
 const std::array<std::pair<int, int>, 9> CMoveMouse::MouseSlopes = {
     {{2599, 0}, {844, 31}, {479, 30}, {312, 29}, {210, 28}, {137, 27}, {78, 26}, {25, 25}, {0, 24}}};
@@ -76,8 +77,8 @@ void CMoveMouse::move() {
         int my = static_cast<int>(std::round(L.yCoef * wy)) + rh->rh2MouseY - wy + L.y;
         mx = std::min(std::max(mx, MM_DXMouse), MM_FXMouse);
         my = std::min(std::max(my, MM_DYMouse), MM_FYMouse);
-        int dx = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(mx) - x, INT32_MIN, INT32_MAX));
-        int dy = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(my) - y, INT32_MIN, INT32_MAX));
+        int dx = clampToInt(int64_t{mx} - x);
+        int dy = clampToInt(int64_t{my} - y);
         c->rcSpeed = static_cast<int>(
             std::min<int64_t>(4 * (std::abs(static_cast<int64_t>(dx)) + std::abs(static_cast<int64_t>(dy))), 250));
         if (c->rcSpeed != 0) c->rcDir = directionOf(dx, dy);
