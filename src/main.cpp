@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
     // The file is read before the display opens, so that a refusal is all a
     // bad file prints; the window is fitted to the screen once it is known.
     CRunApp::setScreenSizePixels(0, 0);
-    setAudioOutput(AudioOutput::Device);
     auto app = std::make_unique<CRunApp>();
     app->initWithPath(path);
     CRunApp::setRunApp(app.get());
@@ -104,6 +103,10 @@ int main(int argc, char** argv) {
         CRunApp::setRunApp(nullptr);
         return 3;
     }
+    // The sound device opens once the game can be shown: a player that has
+    // no display says only that.
+    setAudioOutput(AudioOutput::Device);
+    app->createALPlayer();
     SteadyClock clock;
     app->setClock(&clock);
     // With a window, the clipboard is the desktop's.

@@ -228,17 +228,22 @@ bool CRunApp::load() {
     // The sound mixer and the OpenAL player (which opens the audio device)
     // come once the file is accepted, so that a refused file says only why.
     // Nothing read above plays or loads a sound.
-    if (parentApp != nullptr && parentApp->soundPlayer) {
+    if (parentApp != nullptr && parentApp->soundPlayer)
         soundPlayer = std::make_unique<CSoundPlayer>(this, parentApp->soundPlayer.get());
-        ALPlayer = std::make_unique<CALPlayer>(parentApp->ALPlayer.get());
-    } else {
+    else
         soundPlayer = std::make_unique<CSoundPlayer>(this);
-        ALPlayer = std::make_unique<CALPlayer>();
-    }
-    ALPlayer->setAllowOtherAppSounds(enable_ext_sounds);
+    createALPlayer();
     soundPlayer->setMultipleSounds((gaFlags & 0x400) != 0);
     fitToScreen();
     return true;
+}
+
+void CRunApp::createALPlayer() {
+    if (parentApp != nullptr && parentApp->soundPlayer)
+        ALPlayer = std::make_unique<CALPlayer>(parentApp->ALPlayer.get());
+    else
+        ALPlayer = std::make_unique<CALPlayer>();
+    ALPlayer->setAllowOtherAppSounds(enable_ext_sounds);
 }
 
 void CRunApp::fitToScreen() {

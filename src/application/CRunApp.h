@@ -106,6 +106,11 @@ public:
     // render targets are sized from it, so a few header bytes cannot make
     // the player take gigabytes.
     static constexpr int kMaxWindowSide = 4096;
+    // Makes the OpenAL player on the audio output chosen now (a
+    // sub-application's on its parent's device). load() makes it; a program
+    // that chooses its output only after loading makes it again then,
+    // before any sound is loaded.
+    void createALPlayer();
     // Fits the window to the screen by the view mode and sets screenRect.
     // load() does it; a caller that learns the screen only after loading
     // sets the screen to 0 x 0 before load() and fits here afterwards.

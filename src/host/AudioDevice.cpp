@@ -3,14 +3,14 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
 #include <vector>
+
+#include "host/QuietStderr.h"
 
 namespace {
 AudioOutput chosen = AudioOutput::Silent;
@@ -20,31 +20,6 @@ std::set<ALCdevice*>& loopbackDevices() {
     return devices;
 }
 bool toldNoDevice = false;
-
-// The audio libraries report every backend they try on standard error
-// while looking for a device; the player says in one line what came of it.
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        std::fflush(stderr);
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 void noDevice(const char* why) {
     if (toldNoDevice) return;

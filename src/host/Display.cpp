@@ -2,7 +2,16 @@
 
 #include <SDL.h>
 
-DisplayConnection::DisplayConnection() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+#include "host/QuietStderr.h"
+
+namespace {
+bool startVideo() {
+    QuietStderr quiet;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+}  // namespace
+
+DisplayConnection::DisplayConnection() : up_(startVideo()) {}
 
 DisplayConnection::~DisplayConnection() {
     if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/GLContext.h"
+#include "host/QuietStderr.h"
 #include "host/TapCounter.h"
 
 namespace {
@@ -390,7 +391,12 @@ std::unique_ptr<GLContext> createWindowGLContext(const std::string& title, int w
         if (error) *error = text + ": " + SDL_GetError();
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("No display available");
+    bool started = false;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) return fail("No display available");
     // SDL falls back to drivers that show nothing when no display exists;
     // those count as no display unless asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -636,6 +636,8 @@ TEST(CRunLayer, OrderExpressions) {
     EXPECT_EQ(f.lyr->lyrGetList(1, 10), header + line("Alpha") + line("Beta") + line("Gamma"));
     EXPECT_EQ(f.lyr->lyrGetList(0, 10), header + line("Alpha") + line("Beta") + line("Gamma"));
     EXPECT_EQ(f.lyr->lyrGetList(4, 1), header);
+    EXPECT_EQ(f.lyr->lyrGetList(1, INT32_MAX), header + line("Alpha") + line("Beta") + line("Gamma"))
+        << "a count to the end of the int range lists to the end";
     EXPECT_EQ(f.lyr->expGetNumLevels(), 3);
     EXPECT_EQ(f.lyr->expGetLevel(f.fv("Gamma")), 3);
     EXPECT_EQ(f.lyr->expGetLevel(f.fv("X")), 1) << "its position in its own layer";

@@ -3,7 +3,6 @@
 // them into other arrays and copies values into globals. A global array is
 // carried into the next frame by name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "dwzwriter/ExtensionObjects.h"
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
+#include "support/ChildProcess.h"
 
 namespace games_ArrayFiles_test {
 
@@ -127,8 +127,7 @@ TEST(ArrayGame, SavedArraysAreLoadedInTheNextFrameAndGlobalArraysCarried) {
     std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + game.string() + "' --ticks 4 --input '" +
                       input.string() + "' --trace '" + trace.string() + "' --documents '" +
                       (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
-    int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
+    ASSERT_EQ(runCommand(cmd), 0) << cmd;
 
     std::vector<uint8_t> grid = header(3, 2, 1, 1);
     for (uint8_t b : ints({7, 0, 0, 0, 0, -3})) grid.push_back(b);

@@ -3,7 +3,6 @@
 // loop, a condition sees a number, and the text is saved in the documents
 // folder as UTF-8.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "dwzwriter/Routines.h"
 #include "games/GameCase.h"
 #include "graphics/PngFile.h"
+#include "support/ChildProcess.h"
 
 namespace games_EditBox_test {
 
@@ -95,8 +95,7 @@ Played play(const std::string& input, int ticks) {
     r.command = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + game.string() + "' --ticks " + std::to_string(ticks) +
                 " --input '" + script.string() + "' --trace '" + trace.string() + "' --documents '" +
                 (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
-    int raw = std::system(r.command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = runCommand(r.command);
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
     std::ifstream saved(dir / "documents" / "typed.txt", std::ios::binary);

@@ -1,7 +1,6 @@
 #include "games/GameCase.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "BuildPaths.h"
 #include "graphics/PngFile.h"
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -153,8 +153,7 @@ std::vector<std::string> runGameCase(const GameCase& c) {
     }
     if (c.pictureTolerance) cmd += " --png '" + png.string() + "'";
     cmd += " 2>'" + errors.string() + "'";
-    int raw = std::system(cmd.c_str());
-    int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    int status = runCommand(cmd);
     std::string said = readText(errors);
     auto fail = [&](const std::string& what) {
         failures.push_back(what + (said.empty() ? "\n  (the runner said nothing)" : "\n  the runner said:\n" + said));

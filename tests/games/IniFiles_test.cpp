@@ -2,7 +2,6 @@
 // into an INI file of the documents folder; the next frame, and then a new
 // run, read them back, the position moving the object.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "dwzwriter/Events.h"
 #include "dwzwriter/ExtensionObjects.h"
 #include "dwzwriter/Routines.h"
+#include "support/ChildProcess.h"
 
 namespace games_IniFiles_test {
 
@@ -98,8 +98,7 @@ struct IniRun {
                           std::to_string(ticks) + " --input '" + script.string() + "' --trace '" + trace.string() +
                           "' --documents '" + (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() +
                           "'";
-        int raw = std::system(cmd.c_str());
-        if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return false;
+        if (runCommand(cmd) != 0) return false;
         lines.clear();
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));

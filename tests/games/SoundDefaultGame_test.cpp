@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "support/ChildProcess.h"
 
 namespace games_SoundDefaultGame_test {
 
@@ -57,7 +58,7 @@ Recording record(const Playthrough& r) {
                       std::to_string(r.ticks) + " --input '" + (dir / "input.txt").string() + "' --wav '" +
                       (dir / "out.wav").string() + "' --trace '" + (dir / "trace.jsonl").string() + "'";
     Recording out;
-    if (std::system(cmd.c_str()) == 0) {
+    if (runCommand(cmd) == 0) {
         std::ifstream in(dir / "out.wav", std::ios::binary);
         out.wav.assign(std::istreambuf_iterator<char>(in), {});
         std::ifstream trace(dir / "trace.jsonl");

@@ -22,6 +22,7 @@
 #include "dwzwriter/Routines.h"
 #include "dwzwriter/Sounds.h"
 #include "platform/SoundTestSupport.h"
+#include "support/ChildProcess.h"
 
 namespace games_Sound_test {
 
@@ -86,7 +87,7 @@ Recording play(const Application& game, int ticks, const std::string& name, cons
     std::string cmd = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + file.string() + "' --ticks " + std::to_string(ticks) +
                       " --input '" + (dir / "input.txt").string() + "' --wav '" + wav.string() + "' --trace '" +
                       trace.string() + "' 2>'" + (dir / "err.txt").string() + "'";
-    int status = std::system(cmd.c_str());
+    int status = runCommand(cmd);
     std::ifstream err(dir / "err.txt");
     std::stringstream errText;
     errText << err.rdbuf();

@@ -2,9 +2,9 @@
 // which exit status and in which words, and the input script played in tick
 // order.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +15,7 @@
 #include "BuildPaths.h"
 #include "dwzwriter/DwzWriter.h"
 #include "dwzwriter/Frames.h"
+#include "support/ChildProcess.h"
 
 namespace tools_dwzrun_test {
 
@@ -61,8 +62,7 @@ public:
         std::string cmd = "cd '" + dir.string() + "' && env " + environment + " '" + std::string(DWZ_BINARY_DIR) + "/" +
                           program + "' " + args + " >'" + out + "' 2>'" + err + "'";
         Ran r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = runCommand(cmd);
         r.out = read(out);
         r.err = read(err);
         return r;
@@ -299,6 +299,7 @@ TEST(PlayerRefusal, IsOneLine) {
     ProgramRun p;
     ASSERT_FALSE(p.dir.empty());
     p.write("text.dwz", "hello, this is no game\n");
+    p.write("empty.dwz", "");
     dwzw::Application a;
     a.frames.resize(1);
     std::vector<uint8_t> bytes = a.write();
@@ -313,6 +314,7 @@ TEST(PlayerRefusal, IsOneLine) {
         {"dwzplayer", "text.dwz",
          "dwzplayer: cannot play text.dwz: Invalid DWZ file format (it does not start with \"VOKE\" or \"VOKU\")\n"},
         {"dwzplayer", "cut.dwz", "dwzplayer: cannot play cut.dwz: Invalid DWZ file format (its chunks are damaged)\n"},
+        {"dwzplayer", "empty.dwz", "dwzplayer: cannot play empty.dwz: Invalid DWZ file format (the file is empty)\n"},
         {"dwzrun", "none.dwz --ticks 1", "dwzrun: cannot play none.dwz: no such file\n"},
         {"dwzrun", "cut.dwz --ticks 1",
          "dwzrun: cannot play cut.dwz: Invalid DWZ file format (its chunks are damaged)\n"},
@@ -325,6 +327,19 @@ TEST(PlayerRefusal, IsOneLine) {
         EXPECT_EQ(r.status, 1) << c.program << " " << c.file;
         EXPECT_EQ(r.err, c.says) << c.program << " " << c.file;
     }
+}
+
+// A good file with no display to show it on: the player says only that,
+// in one line, before any sound device or display library speaks.
+TEST(PlayerRefusal, NoDisplayIsAllThePlayerSays) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    p.game("game.dwz", {});
+    Ran r = p.run("dwzplayer", "game.dwz",
+                  "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ALSOFT_DRIVERS=none");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err.rfind("dwzplayer: no display to play on (", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 // The player plays the bundle's default game in a window of SDL's offscreen
