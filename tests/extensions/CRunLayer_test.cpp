@@ -489,51 +489,58 @@ TEST(CRunLayer, ObjectConditionsRebuildTheSelectionAndEndItOnANegativeLink) {
 }
 
 // The between condition holds for the objects between its two others in
-// either order: named back then front, or front then back.
+// either order: named back then front, or front then back. When the first
+// order fails, the second starts again from every object of the first kind,
+// not from the empty selection the failure left.
 TEST(CRunLayer, BetweenTakesItsTwoObjectsInEitherOrder) {
-    for (bool frontFirst : {false, true}) {
-        LayerFrame f({{"Back"}, {"Mid", 0, 0, 0, 0, true, 2}, {"Front"}}, 0, {}, [&](LayerFrame& lf) {
-            const char* second = frontFirst ? "Front" : "Back";
-            const char* third = frontFirst ? "Back" : "Front";
+    struct Case {
+        const char* name;
+        std::vector<Placed> placed;
+        std::function<void(LayerFrame&)> arrange;
+        const char* order;  // back to front
+        const char* second;
+        const char* third;
+    };
+    const auto sendMid1Back = [](LayerFrame& f) { f.lyr->actSendBackRout(f.fv("Mid", 1)); };
+    const Case cases[] = {
+        {"back named first",
+         {{"Back"}, {"Mid", 0, 0, 0, 0, true, 2}, {"Front"}},
+         sendMid1Back,
+         "Mid1BackMidFront",
+         "Back",
+         "Front"},
+        {"front named first",
+         {{"Back"}, {"Mid", 0, 0, 0, 0, true, 2}, {"Front"}},
+         sendMid1Back,
+         "Mid1BackMidFront",
+         "Front",
+         "Back"},
+        // Mid is above Front but not below Back, then below Front1 and
+        // above Back.
+        {"front named first, an instance of it on either side",
+         {{"Front", 0, 0, 0, 0, true, 2}, {"Back"}, {"Mid"}},
+         [](LayerFrame& f) { f.lyr->actBringFrontRout(f.fv("Front", 1)); },
+         "FrontBackMidFront1",
+         "Front",
+         "Back"},
+    };
+    for (const Case& c : cases) {
+        LayerFrame f(c.placed, 0, {}, [&](LayerFrame& lf) {
             return std::vector<Group>{
                 {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, layer::betweenObjects,
                                                                       {objectParam(lf.ois["Mid"], kind::active),
-                                                                       objectParam(lf.ois[second], kind::active),
-                                                                       objectParam(lf.ois[third], kind::active)})}}};
+                                                                       objectParam(lf.ois[c.second], kind::active),
+                                                                       objectParam(lf.ois[c.third], kind::active)})}}};
         });
-        // Back to front: Mid1 Back Mid Front, so only Mid lies between.
-        f.lyr->actSendBackRout(f.fv("Mid", 1));
-        ASSERT_EQ(f.order(0), "Mid1BackMidFront");
+        c.arrange(f);
+        ASSERT_EQ(f.order(0), c.order) << c.name;
         CEventProgram* ev = f.game->ev();
         ev->rh2EventCount++;
         CCndExtension cnd;
         cnd.initialize(ev->eventAt(f.game->layout.events[0][1]));
-        EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd))
-            << (frontFirst ? "front named first" : "back named first");
-        EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")});
+        EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd)) << c.name;
+        EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")}) << c.name;
     }
-}
-
-// When the first order fails, between starts the second from every object
-// of its first kind again, not from the empty selection the failure left.
-// Back to front F1, Back, Mid, F2, with the front object named first: Mid
-// is above F1 but not below Back, then below F2 and above Back.
-TEST(CRunLayer, BetweenTriesTheOtherOrderFromEveryObject) {
-    LayerFrame f({{"Front", 0, 0, 0, 0, true, 2}, {"Back"}, {"Mid"}}, 0, {}, [&](LayerFrame& lf) {
-        return std::vector<Group>{
-            {.conditions = {condition(cnd::never), layerCondition(lf.type, lf.lyrOi, layer::betweenObjects,
-                                                                  {objectParam(lf.ois["Mid"], kind::active),
-                                                                   objectParam(lf.ois["Front"], kind::active),
-                                                                   objectParam(lf.ois["Back"], kind::active)})}}};
-    });
-    f.lyr->actBringFrontRout(f.fv("Front", 1));
-    ASSERT_EQ(f.order(0), "FrontBackMidFront1");
-    CEventProgram* ev = f.game->ev();
-    ev->rh2EventCount++;
-    CCndExtension cnd;
-    cnd.initialize(ev->eventAt(f.game->layout.events[0][1]));
-    EXPECT_TRUE(f.lyr->condition(layer::betweenObjects, &cnd));
-    EXPECT_EQ(walk(f, "Mid"), std::vector<CObject*>{f.obj("Mid")});
 }
 
 TEST(CRunLayer, AboveComparesWithEveryObjectOfTheSecondSelection) {
