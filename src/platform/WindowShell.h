@@ -3,8 +3,9 @@
 // restore and close become the application's activity changes, its size
 // the main view's, and its pointer and fingers touches of the run view,
 // mapped back through the main view's scale (a tap goes to a question or
-// alert shown in front instead). The Pause key is the pause button of the
-// game controller the keyboard stands in for.
+// alert shown in front instead). The keyboard stands in for a game
+// controller, read by each tick that plays; the Pause key is its pause
+// button.
 //
 //   focus lost      resign active
 //   minimised       resign active, then enter background
