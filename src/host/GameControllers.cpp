@@ -35,29 +35,27 @@ uint32_t stickBits(SDL_GameController* c, SDL_GameControllerAxis xAxis, SDL_Game
     return bits;
 }
 
-// The element of a controller's button, 0 for the buttons the player does
-// not read.
+// The buttons the player reads, with their elements.
+struct ButtonElement {
+    SDL_GameControllerButton button;
+    uint32_t element;
+};
+constexpr ButtonElement kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadRight},
+    {SDL_CONTROLLER_BUTTON_A, kButtonA},
+    {SDL_CONTROLLER_BUTTON_B, kButtonB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kRightShoulder},
+};
+
+// The element of a button, 0 for the buttons the player does not read.
 uint32_t elementOf(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return kPadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return kPadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return kPadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return kPadRight;
-        case SDL_CONTROLLER_BUTTON_A:
-            return kButtonA;
-        case SDL_CONTROLLER_BUTTON_B:
-            return kButtonB;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return kLeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return kRightShoulder;
-        default:
-            return 0;
-    }
+    for (const ButtonElement& b : kButtons)
+        if (b.button == button) return b.element;
+    return 0;
 }
 
 GamepadReading read(SDL_GameController* c) {
@@ -66,8 +64,8 @@ GamepadReading read(SDL_GameController* c) {
     bool sticks = hasStick(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY) &&
                   hasStick(c, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
     r.profile = pad && sticks ? GamepadProfile::Extended : pad ? GamepadProfile::Standard : GamepadProfile::None;
-    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++)
-        if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) != 0) r.pressed |= elementOf(b);
+    for (const ButtonElement& b : kButtons)
+        if (SDL_GameControllerGetButton(c, b.button) != 0) r.pressed |= b.element;
     if (sticks) {
         r.pressed |= stickBits(c, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, kLeftStickUp, kLeftStickDown,
                                kLeftStickLeft, kLeftStickRight);

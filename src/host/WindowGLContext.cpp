@@ -23,6 +23,16 @@ double doubleClickRadius() {
     return hint != nullptr && *hint != '\0' ? SDL_atoi(hint) : 32;
 }
 
+// The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
+struct ControllerKey {
+    SDL_Scancode key;
+    int bit;
+};
+constexpr ControllerKey kControllerKeys[] = {
+    {SDL_SCANCODE_UP, 0x01}, {SDL_SCANCODE_DOWN, 0x02},  {SDL_SCANCODE_LEFT, 0x04}, {SDL_SCANCODE_RIGHT, 0x08},
+    {SDL_SCANCODE_Z, 0x10},  {SDL_SCANCODE_SPACE, 0x10}, {SDL_SCANCODE_X, 0x20},    {SDL_SCANCODE_RETURN, 0x20},
+};
+
 class WindowGLContext : public GLContext {
 public:
     WindowGLContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
@@ -160,34 +170,18 @@ public:
         int bits = keysPressed_;
         keysPressed_ = 0;
         if (textInput_) return 0;  // the keys are typing
-        int count = 0;
-        const Uint8* keys = SDL_GetKeyboardState(&count);
-        for (int k = 0; keys != nullptr && k < count; k++)
-            if (keys[k]) bits |= controllerBit(static_cast<SDL_Scancode>(k));
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        if (keys == nullptr) return bits;
+        for (const ControllerKey& k : kControllerKeys)
+            if (keys[k.key]) bits |= k.bit;
         return bits;
     }
 
 private:
-    // The arrow keys are the stick; Z or Space is fire 1, X or Return fire 2.
     static int controllerBit(SDL_Scancode key) {
-        switch (key) {
-            case SDL_SCANCODE_UP:
-                return 0x01;
-            case SDL_SCANCODE_DOWN:
-                return 0x02;
-            case SDL_SCANCODE_LEFT:
-                return 0x04;
-            case SDL_SCANCODE_RIGHT:
-                return 0x08;
-            case SDL_SCANCODE_Z:
-            case SDL_SCANCODE_SPACE:
-                return 0x10;
-            case SDL_SCANCODE_X:
-            case SDL_SCANCODE_RETURN:
-                return 0x20;
-            default:
-                return 0;
-        }
+        for (const ControllerKey& k : kControllerKeys)
+            if (k.key == key) return k.bit;
+        return 0;
     }
     void postKeyEvent(Uint32 type, const std::string& name, Uint16 mod) {
         SDL_Event event{};
