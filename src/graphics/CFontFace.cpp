@@ -3,12 +3,15 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/CBitmap.h"
@@ -20,6 +23,9 @@ namespace {
 // list them.
 constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kMaxFaceSize = 2048;
+// Characters whose face a face remembers; past it, it starts again (a text
+// of stray code points must not grow it without end).
+constexpr size_t kMaxRememberedCharacters = 4096;
 
 struct FontEntry {
     std::string family;
@@ -100,10 +106,79 @@ int clampSize(int size) { return std::clamp(size, 1, kMaxFaceSize); }
 
 int round26_6(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
+// A face fontconfig proposes for another, with the characters it has (pages
+// of 256, each a bit map), copied out of fontconfig: nothing of fontconfig's
+// is kept between calls.
+struct StandIn {
+    std::string file;
+    int index = 0;
+    std::string psName;
+    std::vector<FcChar32> pages;  // ascending
+    std::vector<std::array<FcChar32, FC_CHARSET_MAP_SIZE>> maps;
+
+    bool has(char32_t c) const {
+        auto it = std::lower_bound(pages.begin(), pages.end(), static_cast<FcChar32>(c & ~0xFFu));
+        if (it == pages.end() || *it != (c & ~0xFFu)) return false;
+        const auto& map = maps[static_cast<size_t>(it - pages.begin())];
+        return ((map[(c & 0xFF) >> 5] >> (c & 31)) & 1) != 0;
+    }
+};
+
+// Fontconfig's faces for a face, best first: its family's stand-ins, then
+// the others, each sorted for the face's weight, slant and width at its
+// size; those that add no character to the ones before are left out.
+std::vector<StandIn> sortedStandIns(FT_Face face, const std::string& path, int index, int size) {
+    std::vector<StandIn> out;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return out;
+    FcPattern* want = FcPatternCreate();
+    if (FcPattern* own = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), index, nullptr)) {
+        for (const char* object : {FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_WIDTH}) {
+            FcValue v;
+            if (want != nullptr && FcPatternGet(own, object, 0, &v) == FcResultMatch)
+                FcPatternAdd(want, object, v, FcTrue);
+        }
+        FcPatternDestroy(own);
+    }
+    FcFontSet* set = nullptr;
+    if (want != nullptr) {
+        FcPatternAddDouble(want, FC_PIXEL_SIZE, size);
+        FcConfigSubstitute(config, want, FcMatchPattern);
+        FcDefaultSubstitute(want);
+        FcResult result = FcResultNoMatch;
+        set = FcFontSort(config, want, FcTrue, nullptr, &result);
+        FcPatternDestroy(want);
+    }
+    for (int i = 0; set != nullptr && i < set->nfont; i++) {
+        FcPattern* p = set->fonts[i];
+        StandIn s;
+        s.file = patternString(p, FC_FILE);
+        FcPatternGetInteger(p, FC_INDEX, 0, &s.index);
+        s.psName = patternString(p, FC_POSTSCRIPT_NAME);
+        FcCharSet* chars = nullptr;
+        if (s.file.empty() || FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch) continue;
+        std::array<FcChar32, FC_CHARSET_MAP_SIZE> map{};
+        FcChar32 next = 0;
+        for (FcChar32 page = FcCharSetFirstPage(chars, map.data(), &next); page != FC_CHARSET_DONE;
+             page = FcCharSetNextPage(chars, map.data(), &next)) {
+            s.pages.push_back(page);
+            s.maps.push_back(map);
+        }
+        out.push_back(std::move(s));
+    }
+    if (set != nullptr) FcFontSetDestroy(set);
+    FcConfigDestroy(config);
+    return out;
+}
+
 }  // namespace
 
 struct CFontFace::Impl {
     FT_Face face = nullptr;
+    // Made on the first character the face lacks.
+    std::vector<StandIn> standIns;
+    bool sorted = false;
+    std::unordered_map<char32_t, CFontFace*> byCharacter;
     ~Impl() {
         if (face != nullptr) FT_Done_Face(face);
     }
@@ -130,6 +205,7 @@ CFontFace* CFontFace::open(const std::string& path, int index, const std::string
     f->descent_ = -round26_6(m.descender);
     f->lineHeight_ = round26_6(m.height);
     f->path_ = path;
+    f->index_ = index;
     f->size_ = size;
     f->postScriptName_ = psName;
     if (f->postScriptName_.empty()) {
@@ -172,6 +248,32 @@ int CFontFace::advance(char32_t c) const {
     FT_UInt glyph = FT_Get_Char_Index(face, c);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return 0;
     return round26_6(face->glyph->advance.x);
+}
+
+bool CFontFace::hasGlyph(char32_t c) const { return FT_Get_Char_Index(impl_->face, c) != 0; }
+
+CFontFace* CFontFace::fallbackFor(char32_t c) {
+    if (hasGlyph(c)) return this;
+    Impl& impl = *impl_;
+    auto known = impl.byCharacter.find(c);
+    if (known != impl.byCharacter.end()) return known->second;
+    if (!impl.sorted) {
+        impl.sorted = true;
+        impl.standIns = sortedStandIns(impl.face, path_, index_, size_);
+    }
+    CFontFace* found = nullptr;
+    for (const StandIn& s : impl.standIns) {
+        if (!s.has(c) || (s.file == path_ && s.index == index_)) continue;
+        CFontFace* f = open(s.file, s.index, s.psName, size_);
+        // The character set is what fontconfig read; the face decides.
+        if (f != nullptr && f->hasGlyph(c)) {
+            found = f;
+            break;
+        }
+    }
+    if (impl.byCharacter.size() >= kMaxRememberedCharacters) impl.byCharacter.clear();
+    impl.byCharacter.emplace(c, found);
+    return found;
 }
 
 int CFontFace::textWidth(const std::u16string& s) const {

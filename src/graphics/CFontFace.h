@@ -4,6 +4,9 @@
 // through fontconfig; the system font is DejaVu Sans, taken from fontconfig
 // or, without it, from the DejaVu files of the system.
 //
+// A character a face lacks is drawn with the face fontconfig proposes for it
+// (fallbackFor), as the platform's text drawing does.
+//
 // Faces are shared and cached for the life of the process; the pointers that
 // createFont answers stay valid. Lookups that find nothing answer null.
 #include <cstdint>
@@ -35,6 +38,12 @@ public:
     // Horizontal advance of a character in pixels (0 when the face has no
     // glyph and no replacement for it).
     int advance(char32_t c) const;
+    bool hasGlyph(char32_t c) const;
+    // The face that draws c: this one when it has a glyph for it, else the
+    // first of fontconfig's faces for this one (sorted for its family, weight
+    // and slant) that has one, at this size; null when no face has one.
+    // Answers are kept per character.
+    CFontFace* fallbackFor(char32_t c);
     int textWidth(const std::u16string& s) const;
     // Draws a character with its origin on the baseline at (x, baseline) of
     // the bitmap (y downward), in colour 0xRRGGBB, its coverage composited
@@ -51,6 +60,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    int index_ = 0;
     std::string postScriptName_;
     int size_ = 0;
     int ascent_ = 0;

@@ -6,6 +6,7 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,69 @@ private:
     std::unique_ptr<UBiDi, BidiDeleter> para_;
 };
 
+// The code point at s[i] (a lone surrogate as itself); next is where the
+// one after it starts.
+char32_t codePointAt(const std::u16string& s, int32_t i, int32_t end, int32_t& next) {
+    char32_t c = s[static_cast<size_t>(i)];
+    next = i + 1;
+    if (c >= 0xD800 && c < 0xDC00 && next < end) {
+        char32_t low = s[static_cast<size_t>(next)];
+        if (low >= 0xDC00 && low < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            next++;
+        }
+    }
+    return c;
+}
+
+// Marks that continue a cluster, and characters that draw nothing of their
+// own (controls, joiners, variation selectors) and only mean something to
+// the characters around them.
+enum class CharacterKind { Own, Mark, Invisible };
+
+CharacterKind kindOf(char32_t c) {
+    // Below the combining marks only the controls and the soft hyphen.
+    if (c < 0x300)
+        return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD ? CharacterKind::Invisible : CharacterKind::Own;
+    const auto u = static_cast<UChar32>(c);
+    if (u_charType(u) == U_CONTROL_CHAR || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return CharacterKind::Invisible;
+    int gcb = u_getIntPropertyValue(u, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return gcb == U_GCB_EXTEND || gcb == U_GCB_SPACING_MARK || gcb == U_GCB_ZWJ ? CharacterKind::Mark
+                                                                                : CharacterKind::Own;
+}
+
+// The face a character is drawn with, previous being the one of the
+// character before it (null at a run's start): a mark stays with its base's
+// face when that face has it, and an invisible character always does; any
+// other character takes the chosen face, or the face that stands in for it
+// there, or the chosen face's .notdef when no face has it.
+CFontFace* faceOf(CFontFace* chosen, char32_t c, CFontFace* previous) {
+    CharacterKind kind = kindOf(c);
+    if (kind != CharacterKind::Own) {
+        CFontFace* base = previous != nullptr ? previous : chosen;
+        if (kind == CharacterKind::Invisible || base->hasGlyph(c)) return base;
+    }
+    CFontFace* f = chosen->fallbackFor(c);
+    return f != nullptr ? f : chosen;
+}
+
+// Calls run(start, end, face) for the pieces of [start, end) of s that one
+// face draws, in logical order.
+template <class F>
+void faceRuns(CFontFace* chosen, const std::u16string& s, int32_t start, int32_t end, F run) {
+    CFontFace* current = nullptr;
+    int32_t from = start;
+    for (int32_t i = start, next = start; i < end; i = next) {
+        CFontFace* f = faceOf(chosen, codePointAt(s, i, end, next), current);
+        if (f == current) continue;
+        if (current != nullptr) run(from, i, current);
+        current = f;
+        from = i;
+    }
+    if (current != nullptr) run(from, end, current);
+}
+
 // Shapes one run of s; calls glyph(info, pos) for each glyph in visual order.
 template <class F>
 void shapeRun(hb_font_t* font, hb_buffer_t* buf, const std::u16string& s, int32_t start, int32_t length, bool rtl,
@@ -118,22 +182,32 @@ void shapeRun(hb_font_t* font, hb_buffer_t* buf, const std::u16string& s, int32_
     for (unsigned i = 0; i < count; i++) glyph(info[i], pos[i]);
 }
 
-// Shapes [a, b) of a paragraph in the visual order its bidi gives; clusters
-// count from a.
+// Shapes [a, b) of a paragraph in the visual order its bidi gives, each
+// direction run cut in runs of one face (the whole line as their context);
+// clusters count from a.
 TextLayout::Shaped shapeLine(CFontFace* face, const std::u16string& p, const ParagraphBidi& bidi, int32_t a,
                              int32_t b) {
     TextLayout::Shaped out;
     if (b <= a || face == nullptr) return out;
-    hb_font_t* font = hbFontOf(face);
     std::unique_ptr<hb_buffer_t, BufferDeleter> buf(hb_buffer_create());
     std::u16string line = p.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
     bidi.visualRuns(a, b, [&](int32_t start, int32_t length, bool rtl) {
-        shapeRun(font, buf.get(), line, start, length, rtl,
-                 [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
-                     out.glyphs.push_back(
-                         {info.codepoint, info.cluster, out.advance + pos.x_offset, pos.y_offset, pos.x_advance});
-                     out.advance += pos.x_advance;
-                 });
+        const auto first = static_cast<std::ptrdiff_t>(out.glyphs.size());
+        faceRuns(face, line, start, start + length, [&](int32_t from, int32_t to, CFontFace* f) {
+            const auto before = static_cast<std::ptrdiff_t>(out.glyphs.size());
+            // x holds the offset until the run's pens are known.
+            shapeRun(
+                hbFontOf(f), buf.get(), line, from, to - from, rtl,
+                [&](const hb_glyph_info_t& info, const hb_glyph_position_t& pos) {
+                    out.glyphs.push_back({info.codepoint, info.cluster, pos.x_offset, pos.y_offset, pos.x_advance, f});
+                });
+            // Right to left, a later piece stands to the left of the earlier.
+            if (rtl) std::rotate(out.glyphs.begin() + first, out.glyphs.begin() + before, out.glyphs.end());
+        });
+        for (auto g = out.glyphs.begin() + first; g != out.glyphs.end(); ++g) {
+            g->x += out.advance;
+            out.advance += g->advance;
+        }
     });
     return out;
 }
@@ -209,6 +283,21 @@ TextLayout::TextLayout(const std::u16string& text, CFontFace* face, int width, L
     lineHeight_ = face->lineHeight();
     ascent_ = face->ascent();
     if (text.empty()) return;
+    layText(text, width, mode);
+    // Room for the faces that stand in for this one where they reach higher
+    // or lower.
+    int above = ascent_, below = face->descent();
+    for (const Line& line : lines_)
+        for (const Glyph& g : line.shaped.glyphs)
+            if (g.face != face && g.face != nullptr) {
+                above = std::max(above, g.face->ascent());
+                below = std::max(below, g.face->descent());
+            }
+    lineHeight_ += above - ascent_ + below - face->descent();
+    ascent_ = above;
+}
+
+void TextLayout::layText(const std::u16string& text, int width, LineBreakMode mode) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = start;
@@ -317,7 +406,6 @@ void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode 
 
 void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const {
     if (face_ == nullptr) return;
-    FT_Face face = face_->ftFace();
     int baseline = top + ascent_;
     for (const Line& line : lines_) {
         if (!line.text.empty() && baseline - ascent_ < bitmap.clipY2 &&
@@ -330,8 +418,8 @@ void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign a
             else if (align == TextAlign::Right || (w > width && line.rightToLeft))
                 x = left + width - w;
             for (const Glyph& g : shaped.glyphs)
-                drawGlyph(bitmap, face, g.id, x + static_cast<int>((g.x + 32) >> 6),
-                          baseline - static_cast<int>((g.y + 32) >> 6), color);
+                drawGlyph(bitmap, (g.face != nullptr ? g.face : face_)->ftFace(), g.id,
+                          x + static_cast<int>((g.x + 32) >> 6), baseline - static_cast<int>((g.y + 32) >> 6), color);
         }
         baseline += lineHeight_;
     }

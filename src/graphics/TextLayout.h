@@ -1,12 +1,15 @@
 #pragma once
-// Lays a UTF-16 string out in lines with one face: paragraphs end at line
+// Lays a UTF-16 string out in lines with a face: paragraphs end at line
 // breaks (LF, CR, CR LF, U+2028, U+2029); within a width, words are wrapped at
 // the line-break opportunities of ICU (a word wider than the width is broken
 // between characters), or each paragraph stays one line that is clipped or
 // truncated with an ellipsis. The bidirectional levels are resolved per
 // paragraph (ICU), its direction taken from its first strong character, and
 // each line is reordered from them; lines are shaped with HarfBuzz run by run
-// in that visual order and drawn with FreeType.
+// in that visual order and drawn with FreeType. A character the face lacks is
+// taken from the face fontconfig proposes for it (CFontFace::fallbackFor), so
+// a run is cut where the face changes; a combining mark stays with its base's
+// face when that face has it. A character no face has is the face's .notdef.
 //
 // A null face lays out nothing (no lines, height 0).
 #include <cstdint>
@@ -23,10 +26,11 @@ class TextLayout {
 public:
     struct Glyph {
         unsigned id = 0;
-        uint32_t cluster = 0;  // the code unit it starts at
-        long x = 0;            // 26.6, from the line's start, offset included
-        long y = 0;            // 26.6, up from the baseline
-        long advance = 0;      // 26.6
+        uint32_t cluster = 0;       // the code unit it starts at
+        long x = 0;                 // 26.6, from the line's start, offset included
+        long y = 0;                 // 26.6, up from the baseline
+        long advance = 0;           // 26.6
+        CFontFace* face = nullptr;  // the face it is drawn with
     };
     // Glyphs in visual order.
     struct Shaped {
@@ -44,7 +48,10 @@ public:
     TextLayout(const std::u16string& text, CFontFace* face, int width, LineBreakMode mode);
 
     const std::vector<Line>& lines() const { return lines_; }
+    // The face's line height and ascent, grown where a face that stands in
+    // for it reaches higher or lower, so that no glyph is cut.
     int lineHeight() const { return lineHeight_; }
+    int ascent() const { return ascent_; }
     // Lines x line height.
     int height() const { return static_cast<int>(lines_.size()) * lineHeight_; }
     // The widest line.
@@ -64,6 +71,7 @@ public:
     static constexpr char16_t kEllipsis = u'\u2026';
 
 private:
+    void layText(const std::u16string& text, int width, LineBreakMode mode);
     void layParagraph(const std::u16string& p, int width, LineBreakMode mode);
 
     CFontFace* face_ = nullptr;

@@ -43,6 +43,30 @@ dwzw::Application textsGame() {
     return a;
 }
 
+// A text object whose font, DejaVu Sans, has no ideographs: they are drawn
+// with the face fontconfig proposes for them, not as empty boxes.
+dwzw::Application ideographsGame() {
+    using namespace dwzw;
+    Application a;
+    a.unicode = true;
+    a.header.gaCxWin = 120;
+    a.header.gaCyWin = 40;
+    FontRecord font;
+    font.lfHeight = -20;
+    font.faceName = "DejaVu Sans";
+    int16_t fontHandle = a.addFont(font);
+    int16_t text = a.add(Text{.name = "Mixed",
+                              .text = "Hi \xE6\x97\xA5\xE6\x9C\xAC",  // "Hi " and two ideographs
+                              .font = fontHandle,
+                              .color = 0x000000,
+                              .width = 110,
+                              .height = 30});
+    Frame f{.width = 120, .height = 40, .background = 0xFFFFFF};
+    f.objects = {{.oi = text, .x = 5, .y = 5}};
+    a.frames.push_back(f);
+    return a;
+}
+
 // Answer 2 of "Which?" is right. Events: answer 2 sets global 1 to 22;
 // a right answer sets global 2 to 1, a wrong one to 2.
 dwzw::Application questionGame(std::vector<std::string> paragraphs, std::vector<int> correct) {
@@ -74,6 +98,11 @@ const GameCase kCases[] = {
      .game = textsGame,
      .ticks = 2,
      .expect = {{2, "objects.size", 3}, {2, "objects[0].type", 3}},
+     .pictureTolerance = 8},
+    {.name = "TextObjectShowsCharactersItsFontLacks",
+     .game = ideographsGame,
+     .ticks = 2,
+     .expect = {{2, "objects.size", 1}},
      .pictureTolerance = 8},
     {.name = "QuestionWaitsForItsAnswer",
      .game = quiz,
