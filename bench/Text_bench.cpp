@@ -1,6 +1,7 @@
 // Text drawing as a running counter pays it every frame: the layout, shaping
 // and drawing of a short number into a bitmap, and of a paragraph wrapped in
-// a box (CServices::drawText; no upload).
+// a box, in Latin alone or with ideographs the font lacks, which come from
+// another face (CServices::drawText; no upload).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -45,5 +46,18 @@ void BM_DrawWrappedParagraph(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawWrappedParagraph);
+
+void BM_DrawWrappedMixedParagraph(benchmark::State& state) {
+    auto bitmap = CBitmap::initWithWidth(240, 200);
+    const std::u16string text =
+        u"A paragraph of \u65E5\u672C\u8A9E words is wrapped in a box of fixed width, \u4E00\u884C "
+        u"after another, each line cut in runs of one face, \u5F62\u3068\u63CF\u304D.";
+    for (auto _ : state) {
+        bitmap->fillRect(0, 0, 240, 200, 0);
+        benchmark::DoNotOptimize(
+            CServices::drawText(bitmap.get(), text, 0x1, crect_make(0, 0, 240, 200), 0xFFFFFF, &benchFont(), 0, 0));
+    }
+}
+BENCHMARK(BM_DrawWrappedMixedParagraph);
 
 }  // namespace

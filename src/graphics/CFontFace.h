@@ -40,8 +40,8 @@ public:
     int advance(char32_t c) const;
     bool hasGlyph(char32_t c) const;
     // The face that draws c: this one when it has a glyph for it, else the
-    // first of fontconfig's faces for this one (sorted for its family, weight
-    // and slant) that has one, at this size; null when no face has one.
+    // first of fontconfig's faces for this one (sorted for its family, weight,
+    // slant and width) that has one, at this size; null when no face has one.
     // Answers are kept per character.
     CFontFace* fallbackFor(char32_t c);
     int textWidth(const std::u16string& s) const;

@@ -48,8 +48,8 @@ public:
     TextLayout(const std::u16string& text, CFontFace* face, int width, LineBreakMode mode);
 
     const std::vector<Line>& lines() const { return lines_; }
-    // The face's line height and ascent, grown where a face that stands in
-    // for it reaches higher or lower, so that no glyph is cut.
+    // The face's line height and ascent, grown by what the faces that stand
+    // in for it in this text reach above or below it (their line metrics).
     int lineHeight() const { return lineHeight_; }
     int ascent() const { return ascent_; }
     // Lines x line height.

@@ -249,6 +249,27 @@ TEST(TextFallback, TheStandInHasTheChosenFacesWeightAndAMissingCharacterIsTheNot
     }
 }
 
+// A right-to-left run cut by faces: in DejaVu Sans Mono the Hebrew letters
+// come from DejaVu Sans and the space between them from the monospaced face.
+// The pieces still read from the right, each glyph's pen after the one on its
+// left.
+TEST(TextFallback, ARightToLeftRunOfSeveralFacesReadsFromTheRight) {
+    CFontFace* mono = CFontFace::named("DejaVuSansMono", false, 16);
+    ASSERT_NE(mono, nullptr) << "DejaVu Sans Mono is not installed";
+    TextLayout layout(u"\u05D0\u05D1 \u05D2", mono, 0, LineBreakMode::Clip);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const TextLayout::Line& l = layout.lines()[0];
+    EXPECT_TRUE(l.rightToLeft);
+    EXPECT_EQ(clusters(l), (std::vector<uint32_t>{3, 2, 1, 0}));
+    long pen = 0;
+    for (const TextLayout::Glyph& g : l.shaped.glyphs) {
+        EXPECT_EQ(g.x, pen) << "cluster " << g.cluster;
+        EXPECT_EQ(g.face == mono, g.cluster == 2) << "cluster " << g.cluster;
+        pen += g.advance;
+    }
+    EXPECT_EQ(pen, l.shaped.advance);
+}
+
 // The lines make room for a face that stands in for the chosen one and
 // reaches higher: DejaVu Math TeX Gyre at 16 pixels rises 13 above the
 // baseline in lines of 19, WenQuanYi Micro Hei rises 15 (and both go 4
