@@ -12,7 +12,6 @@
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "graphics/CFontInfo.h"
-#include "graphics/CServices.h"
 #include "graphics/CTextSurface.h"
 #include "graphics/TextLayout.h"
 #include "runtime/CRun.h"
@@ -110,12 +109,24 @@ bool CRunqxedit::hitByClick() const {
 int CRunqxedit::handleRunObject() {
     CRunApp* app = rh != nullptr ? rh->rhApp : nullptr;
     // No platform control takes the taps on the box: a click on it gives it
-    // the keyboard, a click elsewhere ends a text view's editing.
+    // the keyboard, or places the caret when it has it already (and a drag
+    // from there selects); a click elsewhere ends a text view's editing.
     if (app != nullptr && app->mouseClick > 0) {
-        if (!hidden && hitByClick())
-            becomeFirstResponder();
-        else if (isMultiline() && bEditing)
+        dragging_ = false;
+        if (!hidden && hitByClick()) {
+            if (firstResponder) {
+                pointAt(false);
+                dragging_ = app->bMouseDown;
+            } else {
+                becomeFirstResponder();
+            }
+        } else if (isMultiline() && bEditing) {
             resignFirstResponder();
+        }
+    } else if (dragging_) {
+        // To where the pointer is, or was let go.
+        if (app != nullptr && firstResponder) pointAt(true);
+        dragging_ = app != nullptr && firstResponder && app->bMouseDown;
     }
     if (!bGoto) return 0;
     SlidePoint at;
@@ -168,6 +179,17 @@ void CRunqxedit::resignFocus() { resignFirstResponder(); }
 void CRunqxedit::insertText(const std::string& text) {
     composition.clear();
     edit.insert(fromUtf8(text));
+    forgetLinePlace();
+}
+
+void CRunqxedit::setText(const std::u16string& text) {
+    edit.set(text);
+    forgetLinePlace();
+}
+
+void CRunqxedit::forgetLinePlace() {
+    atLineEnd_ = false;
+    goalX_.reset();
 }
 
 void CRunqxedit::setComposition(const std::string& text) { composition = fromUtf8(text); }
@@ -175,6 +197,12 @@ void CRunqxedit::setComposition(const std::string& text) { composition = fromUtf
 void CRunqxedit::textKey(TextKey key, bool shift) {
     CRunApp* app = rh != nullptr ? rh->rhApp : nullptr;
     bool secure = (flags & QXEDIT_PASSWORD) != 0;
+    // Lines up and down aim at the x the first of them started from; the
+    // keys that move by lines place the caret on its line themselves.
+    if (key == TextKey::Home || key == TextKey::End)
+        goalX_.reset();
+    else if (key != TextKey::Up && key != TextKey::Down)
+        forgetLinePlace();
     switch (key) {
         case TextKey::Backspace:
             edit.erase(false);
@@ -188,11 +216,17 @@ void CRunqxedit::textKey(TextKey key, bool shift) {
         case TextKey::Right:
             edit.move(1, shift);
             break;
+        case TextKey::Up:
+            moveByLine(-1, shift);
+            break;
+        case TextKey::Down:
+            moveByLine(1, shift);
+            break;
         case TextKey::Home:
-            edit.moveTo(0, shift);
+            moveInLine(false, shift);
             break;
         case TextKey::End:
-            edit.moveTo(edit.text.size(), shift);
+            moveInLine(true, shift);
             break;
         case TextKey::Return:
             if (isMultiline())
@@ -238,6 +272,7 @@ void CRunqxedit::setRunObjectFont(const CFontInfo& info, const CRect& rect) {
     font = CFontInfo::fontInfoFromFontInfo(info);
     drawFont_.reset();  // made again from the new font when next painted
     painted_.reset();
+    laidOutFor_.reset();
     if (ho == nullptr) return;
     // Through the host, so that the object's rectangle follows the size.
     if (!crect_is_nil(rect)) {
@@ -252,9 +287,7 @@ CFont* CRunqxedit::drawingFont() {
     return drawFont_.get();
 }
 
-void CRunqxedit::displayRunObject(CRenderer* renderer) {
-    // Nothing to place: the box is drawn where the object is.
-    if (renderer == nullptr || hidden || ho == nullptr) return;
+std::pair<int, int> CRunqxedit::boxSize() const {
     // No more than the window can show at once is painted: a box larger
     // than the window (a damaged file's) claims no more than the window.
     int w = std::max<int>(1, ho->hoImgWidth), h = std::max<int>(1, ho->hoImgHeight);
@@ -262,6 +295,13 @@ void CRunqxedit::displayRunObject(CRenderer* renderer) {
         w = std::min(w, std::max(1, rh->rhApp->gaCxWin));
         h = std::min(h, std::max(1, rh->rhApp->gaCyWin));
     }
+    return {w, h};
+}
+
+void CRunqxedit::displayRunObject(CRenderer* renderer) {
+    // Nothing to place: the box is drawn where the object is.
+    if (renderer == nullptr || hidden || ho == nullptr) return;
+    auto [w, h] = boxSize();
     if (!surface_)
         surface_ = CTextSurface::initWidthWidth(w, h);
     else
@@ -270,95 +310,202 @@ void CRunqxedit::displayRunObject(CRenderer* renderer) {
     surface_->draw(renderer, ho->hoX, ho->hoY, 0, 0);
 }
 
+std::u16string CRunqxedit::drawnText() const {
+    std::u16string s = shownText();
+    if (firstResponder && !composition.empty()) s.insert(toDrawn(edit.caret) - composition.size(), composition);
+    return s;
+}
+
+size_t CRunqxedit::toDrawn(size_t position) const {
+    position = std::min(position, edit.text.size());
+    auto bullets = [&](size_t n) {
+        if ((flags & QXEDIT_PASSWORD) == 0) return n;
+        size_t c = 0;
+        for (size_t i = 0; i < n; i++)
+            if (!(edit.text[i] >= 0xDC00 && edit.text[i] <= 0xDFFF)) c++;
+        return c;
+    };
+    size_t d = bullets(position);
+    // The composition stands before the caret.
+    if (firstResponder && !composition.empty() && d >= bullets(edit.caret)) d += composition.size();
+    return d;
+}
+
+size_t CRunqxedit::fromDrawn(size_t d) const {
+    if (firstResponder && !composition.empty()) {
+        size_t at = toDrawn(edit.caret) - composition.size();
+        if (d > at + composition.size())
+            d -= composition.size();
+        else if (d > at)
+            d = at;
+    }
+    if ((flags & QXEDIT_PASSWORD) == 0) return std::min(d, edit.text.size());
+    // The d-th bullet's character.
+    size_t i = 0;
+    for (size_t c = 0; i < edit.text.size(); i++) {
+        if (edit.text[i] >= 0xDC00 && edit.text[i] <= 0xDFFF) continue;
+        if (c++ == d) return i;
+    }
+    return i;
+}
+
+const EditLayout& CRunqxedit::laidOut() {
+    // At the size last painted (cut to what a surface holds).
+    auto [w, h] = surface_ ? std::pair{surface_->width, surface_->height} : boxSize();
+    CFont* f = drawingFont();
+    CFontFace* face = f != nullptr ? f->createFont() : nullptr;
+    LaidOutFor now{drawnText(), w, h, flags, face};
+    if (laidOutFor_ && *laidOutFor_ == now) return layout_;
+    const int room = std::max(1, w - 2 * kInset);
+    const int align = alignment();
+    placement_ = {kInset, room, align == 1 ? TextAlign::Center : align == 2 ? TextAlign::Right : TextAlign::Left};
+    layout_ = layOutEditText(now.shown, face, room, isMultiline());
+    EditLines& lines = layout_.lines;
+    int top = kInset;
+    if (!isMultiline()) {
+        // Centred down the box; a line too long for it starts at its left
+        // and scrolls.
+        const int t = static_cast<int>(lines.lines.size()) * lines.lineHeight;
+        top = static_cast<int>(std::trunc(static_cast<double>((kInset + h - kInset) / 2) - t / 2.0));
+        int total = 0;
+        for (const EditLines::Line& l : lines.lines) total = std::max(total, l.width);
+        if (total > room) placement_ = {kInset, total + 1, TextAlign::Left};
+    }
+    lines.place(placement_.left, top, placement_.width, placement_.align);
+    laidOutFor_ = std::move(now);
+    return layout_;
+}
+
+void CRunqxedit::moveCaret(size_t drawnPosition, bool extend, bool atLineEnd) {
+    edit.moveTo(fromDrawn(drawnPosition), extend);
+    atLineEnd_ = atLineEnd;
+}
+
+void CRunqxedit::pointAt(bool extend) {
+    if (ho == nullptr) return;
+    const EditLines& lines = laidOut().lines;
+    // The pointer in the box's pixels, as the text was drawn there: the
+    // frame's scroll and the box's place taken off, its own scroll added.
+    const int64_t x = int64_t{rh->rh2MouseX} + rh->rhWindowX - ho->hoX + scrollX_;
+    const int64_t y = int64_t{rh->rh2MouseY} + rh->rhWindowY - ho->hoY + scrollY_;
+    const size_t line = lines.lineAt(clampToInt(y));
+    const size_t at = lines.nearest(line, clampToInt(x));
+    goalX_.reset();
+    moveCaret(at, extend, lines.endsBeforeNext(line, at));
+}
+
+void CRunqxedit::moveByLine(int direction, bool extend) {
+    // Without extending, a selection first collapses to its side.
+    if (!extend && edit.hasSelection())
+        edit.moveTo(direction < 0 ? std::min(edit.caret, edit.anchor) : std::max(edit.caret, edit.anchor), false);
+    const EditLines& lines = laidOut().lines;
+    const size_t caret = toDrawn(edit.caret);
+    const size_t line = lines.lineOf(caret, atLineEnd_);
+    const int x = goalX_ ? *goalX_ : lines.xOf(line, caret);
+    // Past the first line is the text's start, past the last its end.
+    if (direction < 0 && line == 0)
+        moveCaret(0, extend, false);
+    else if (direction > 0 && line + 1 >= lines.lines.size())
+        moveCaret(laidOutFor_->shown.size(), extend, false);
+    else {
+        const size_t to = line + (direction < 0 ? -1 : 1);
+        const size_t at = lines.nearest(to, x);
+        moveCaret(at, extend, lines.endsBeforeNext(to, at));
+    }
+    goalX_ = x;
+}
+
+void CRunqxedit::moveInLine(bool toEnd, bool extend) {
+    const EditLines& lines = laidOut().lines;
+    const size_t line = lines.lineOf(toDrawn(edit.caret), atLineEnd_);
+    const EditLines::Line& l = lines.lines[line];
+    if (toEnd)
+        moveCaret(l.end, extend, lines.endsBeforeNext(line, l.end));
+    else
+        moveCaret(l.start, extend, false);
+}
+
 void CRunqxedit::paint() {
     const int w = surface_->width, h = surface_->height;
-    // The composition shows at the caret, not yet in the text; secure text
-    // shows a bullet a character, so the caret counts characters there.
-    std::u16string shown = shownText();
-    size_t caret = edit.caret, anchor = edit.anchor;
-    if ((flags & QXEDIT_PASSWORD) != 0) {
-        auto count = [&](size_t n) {
-            size_t c = 0;
-            for (size_t i = 0; i < n; i++)
-                if (!(edit.text[i] >= 0xDC00 && edit.text[i] <= 0xDFFF)) c++;
-            return c;
-        };
-        caret = count(caret);
-        anchor = count(anchor);
+    const EditLayout& layout = laidOut();
+    const EditLines& lines = layout.lines;
+    const std::u16string& shown = laidOutFor_->shown;
+    // The composition shows before the caret, not yet in the text, and
+    // nothing is selected meanwhile.
+    size_t caret = toDrawn(edit.caret), anchor = toDrawn(edit.anchor);
+    if (firstResponder && !composition.empty()) anchor = caret;
+    const size_t caretLine = lines.lineOf(caret, atLineEnd_);
+    const int room = std::max(1, w - 2 * kInset), roomY = std::max(1, h - 2 * kInset);
+    const int lineH = lines.lineHeight;
+
+    // The text moves only as far as keeps the caret in view while editing.
+    if (!firstResponder) {
+        scrollX_ = scrollY_ = 0;
+    } else if (!isMultiline()) {
+        // Across, when the line is longer than the box.
+        const int x = lines.xOf(caretLine, caret) - kInset;
+        if (x < scrollX_) scrollX_ = x;
+        if (x - scrollX_ > room - 1) scrollX_ = x - (room - 1);
+        scrollX_ = std::clamp(scrollX_, 0, std::max(0, placement_.width - room));
+    } else if ((flags & QXEDIT_SCROLL) != 0) {
+        // Down, a scrolling text view.
+        const int top = lines.lines[caretLine].top - kInset;
+        if (top < scrollY_) scrollY_ = top;
+        if (top + lineH - scrollY_ > roomY) scrollY_ = top + lineH - roomY;
+        const int most = static_cast<int>(lines.lines.size()) * lineH - roomY;
+        scrollY_ = std::max(0, std::min(scrollY_, most));
     }
-    if (firstResponder && !composition.empty()) {
-        shown.insert(caret, composition);
-        caret += composition.size();
-        anchor = caret;
-    }
+
     // Laying text out costs more than drawing the box: only a change paints.
-    Painted now{shown, caret, anchor, firstResponder, w, h, flags, textColor, backColor};
+    Painted now{shown, caret, anchor, caretLine, firstResponder, w, h, flags, textColor, backColor, scrollX_, scrollY_};
     if (painted_ && *painted_ == now) return;
     painted_ = now;
-    CFont* f = drawingFont();
 
     CBitmap& bitmap = *surface_->textBitmap;
     fillOpaque(bitmap, 0, 0, w, h, backColor);
-    CFontFace* face = f != nullptr ? f->createFont() : nullptr;
-    const int room = std::max(1, w - 2 * kInset), roomY = std::max(1, h - 2 * kInset);
-    const int align = alignment();
-    // What the text is drawn in, and where the caret goes: the text moves so
-    // that the caret stays inside the box.
-    CRect box{kInset, kInset, w - kInset, h - kInset};
-    int16_t dt = static_cast<int16_t>(align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : 0);
-    int caretX = -1, caretY = kInset, lineH = roomY;
-    if (face != nullptr) {
-        auto px = [&](const std::u16string& t) {
-            return static_cast<int>((TextLayout::shapedWidth(face, t) + 63) / 64);
-        };
-        lineH = std::min(roomY, TextLayout(u"M", face, 0, LineBreakMode::Clip).lineHeight());
+    // A single line's caret and selection run down the middle of the box.
+    auto rowOf = [&](size_t line) {
         if (!isMultiline()) {
-            dt = static_cast<int16_t>(dt | DT_SINGLELINE | DT_VCENTER);
-            int total = px(shown);
-            int left = kInset + (align == 1 ? (room - total) / 2 : align == 2 ? room - total : 0);
-            if (total > room) {
-                // Too long for the box: its start shows, or the caret's side
-                // while editing.
-                left = kInset;
-                if (firstResponder) left = std::min(kInset, kInset + room - 1 - px(shown.substr(0, caret)));
-                box = CRect{left, kInset, left + total + 1, h - kInset};
-                dt = static_cast<int16_t>(dt & ~(DT_CENTER | DT_RIGHT));
-            }
-            caretY = (h - lineH) / 2;
-            if (firstResponder) {
-                caretX = left + px(shown.substr(0, caret));
-                if (caret != anchor) {
-                    int a = px(shown.substr(0, std::min(caret, anchor)));
-                    int b = px(shown.substr(0, std::max(caret, anchor)));
-                    fillOpaque(bitmap, left + a, caretY, b - a, lineH, kSelection);
-                }
-            }
-        } else if (firstResponder) {
-            // The caret's line is the last of the text before it laid out
-            // alone; a scrolling text view moves up when that line is below the box.
-            std::u16string before = shown.substr(0, caret);
-            TextLayout head(before, face, room, LineBreakMode::WordWrap);
-            TextLayout all(shown, face, room, LineBreakMode::WordWrap);
-            bool fresh = before.empty() || before.back() == u'\n';
-            size_t line = head.lines().empty() ? 0 : head.lines().size() - (fresh ? 0 : 1);
-            int x = fresh || head.lines().empty() ? 0 : head.lines().back().width;
-            int lineW = line < all.lines().size() ? all.lines()[line].width : 0;
-            int shift =
-                (flags & QXEDIT_SCROLL) != 0 ? std::max(0, static_cast<int>(line + 1) * head.lineHeight() - roomY) : 0;
-            box.top = kInset - shift;
-            caretX = kInset + (align == 1 ? (room - lineW) / 2 : align == 2 ? room - lineW : 0) + x;
-            caretY = kInset + static_cast<int>(line) * head.lineHeight() - shift;
-            lineH = head.lineHeight();
+            const int rowH = std::min(roomY, lineH);
+            return std::pair{(h - rowH) / 2, rowH};
+        }
+        return std::pair{lines.lines[line].top - scrollY_, lineH};
+    };
+    // Inside the border.
+    auto fillInside = [&](int x1, int y1, int x2, int y2, int color) {
+        x1 = std::max(x1, kInset);
+        y1 = std::max(y1, kInset);
+        x2 = std::min(x2, w - kInset);
+        y2 = std::min(y2, h - kInset);
+        if (x1 < x2 && y1 < y2) fillOpaque(bitmap, x1, y1, x2 - x1, y2 - y1, color);
+    };
+    if (firstResponder && caret != anchor) {
+        const size_t from = std::min(caret, anchor), to = std::max(caret, anchor);
+        for (size_t i = 0; i < lines.lines.size(); i++) {
+            const EditLines::Line& l = lines.lines[i];
+            const size_t a = std::max(from, l.start), b = std::min(to, l.end);
+            if (a >= b) continue;
+            auto [y, rowH] = rowOf(i);
+            fillInside(lines.xOf(i, a) - scrollX_, y, lines.xOf(i, b) - scrollX_, y + rowH, kSelection);
         }
     }
     // Text and caret stay inside the border.
     const int x1 = bitmap.clipX1, y1 = bitmap.clipY1, x2 = bitmap.clipX2, y2 = bitmap.clipY2;
     bitmap.setClipWithX1(kInset, kInset, w - kInset, h - kInset);
-    surface_->manualDrawText(shown, dt, box, swap_rb_opaque(textColor), f);
+    const int color = swap_rb_opaque(textColor) & 0xFFFFFF;
+    size_t line = 0;
+    for (const TextLayout& p : layout.paragraphs) {
+        const int top = lines.lines[line].top - scrollY_;
+        if (top < h && top + p.height() > 0)
+            p.draw(bitmap, placement_.left - scrollX_, top, placement_.width, placement_.align, color);
+        line += std::max<size_t>(1, p.lines().size());
+    }
     bitmap.setClipWithX1(x1, y1, x2, y2);
-    if (caretX >= 0 && w > 2 * kInset)
-        fillOpaque(bitmap, std::clamp(caretX, kInset, w - kInset - 1), std::max(kInset, caretY), 1,
-                   std::min(lineH, h - kInset - std::max(kInset, caretY)), textColor);
+    if (firstResponder && lineH > 0 && w > 2 * kInset) {
+        const int x = std::clamp(lines.xOf(caretLine, caret) - scrollX_, kInset, w - kInset - 1);
+        auto [y, rowH] = rowOf(caretLine);
+        fillInside(x, y, x + 1, y + rowH, textColor);
+    }
     bool border = (flags & QXEDIT_BORDER) != 0 || (!isMultiline() && (flags & QXEDIT_3DLOOK) != 0);
     if (border) frameOpaque(bitmap, w, h, !isMultiline() && (flags & QXEDIT_3DLOOK) == 0 ? 0 : kGrey);
     if (border && isMultiline() && (flags & QXEDIT_3DLOOK) != 0) roundCorners(bitmap, w, h, kCornerRadius, kGrey);
@@ -370,6 +517,8 @@ void CRunqxedit::destroyRunObject(bool) {
     firstResponder = false;
     surface_.reset();
     painted_.reset();
+    layout_ = EditLayout();
+    laidOutFor_.reset();
     drawFont_.reset();
     font.reset();
 }
@@ -395,11 +544,11 @@ void CRunqxedit::loadText(const std::u16string& name) {
     if (rh == nullptr || rh->rhApp == nullptr) return;
     std::optional<CData> data = rh->rhApp->loadResourceData(name);
     if (!data || data->empty()) {
-        edit.set(std::u16string());
+        setText(std::u16string());
         return;
     }
     // Bytes no encoding fits leave the text as it was.
-    if (std::optional<std::u16string> text = CRunApp::stringGuessingEncoding(*data)) edit.set(*text);
+    if (std::optional<std::u16string> text = CRunApp::stringGuessingEncoding(*data)) setText(*text);
 }
 
 void CRunqxedit::saveText(const std::u16string& name) {
@@ -432,10 +581,10 @@ void CRunqxedit::action(int num, CActExtension* act) {
             saveText(act->getParamFilename(rh, 0));
             break;
         case 4:
-            edit.set(act->getParamExpString(rh, 0));
+            setText(act->getParamExpString(rh, 0));
             break;
         case 9:
-            edit.set(std::u16string());
+            setText(std::u16string());
             break;
         case 12:
             hidden = false;

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "application/TextFocus.h"
 #include "extensions/CRunExtension.h"
 #include "extensions/QxEditText.h"
 
 class CFont;
+class CFontFace;
 class CFontInfo;
 class CTextSurface;
 
@@ -61,6 +63,9 @@ public:
     // The text as shown: bullets for secure entry, the composition at the caret.
     std::u16string shownText() const;
     void loadText(const std::u16string& name);
+    // The whole text replaced (line breaks as the kind keeps them), the
+    // caret at its end.
+    void setText(const std::u16string& text);
     // What the box is painted into (null until first displayed).
     const CTextSurface* surface() const { return surface_.get(); }
     void saveText(const std::u16string& name);
@@ -92,17 +97,57 @@ private:
     // What the box was last painted with.
     struct Painted {
         std::u16string shown;
-        size_t caret, anchor;
+        size_t caret, anchor, caretLine;
         bool focused;
-        int width, height, flags, textColor, backColor;
+        int width, height, flags, textColor, backColor, scrollX, scrollY;
         bool operator==(const Painted&) const = default;
+    };
+    // What the text was last laid out for.
+    struct LaidOutFor {
+        std::u16string shown;
+        int width, height, flags;
+        const CFontFace* face;
+        bool operator==(const LaidOutFor&) const = default;
+    };
+    // Where the paragraphs are drawn (before scrolling).
+    struct Placement {
+        int left = 0, width = 0;
+        TextAlign align = TextAlign::Left;
     };
 
     CFont* drawingFont();
     void paint();
     bool hitByClick() const;
+    // The size the box is painted at.
+    std::pair<int, int> boxSize() const;
+    // The text as drawn: bullets for secure entry, the composition at the
+    // caret; and a text position's place in it, and back.
+    std::u16string drawnText() const;
+    size_t toDrawn(size_t position) const;
+    size_t fromDrawn(size_t position) const;
+    // The drawn text laid out in the box, made again when it changed.
+    const EditLayout& laidOut();
+    // The caret (extend: its end of the selection) where the pointer is.
+    void pointAt(bool extend);
+    // The caret a line up (-1) or down (1), or to its line's start or end.
+    void moveByLine(int direction, bool extend);
+    void moveInLine(bool toEnd, bool extend);
+    void moveCaret(size_t drawnPosition, bool extend, bool atLineEnd);
+    void forgetLinePlace();
 
     std::unique_ptr<CFont> drawFont_;
     std::unique_ptr<CTextSurface> surface_;
     std::optional<Painted> painted_;
+    EditLayout layout_;
+    std::optional<LaidOutFor> laidOutFor_;
+    Placement placement_;
+    // The text moves under the box only to keep the caret in view.
+    int scrollX_ = 0, scrollY_ = 0;
+    // Where one line ends as the next begins, the caret shows at the end of
+    // the first.
+    bool atLineEnd_ = false;
+    // The x that lines up and down aim at, kept while they repeat.
+    std::optional<int> goalX_;
+    // A press in the box while it has the keyboard, not yet released.
+    bool dragging_ = false;
 };

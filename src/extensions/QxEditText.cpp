@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "services/CRect.h"
@@ -11,6 +12,11 @@ namespace {
 bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029'; }
+
+// In a text view CR LF and a lone CR become LF; in a single line every
+// break (U+2028 and U+2029 too) becomes a space, so that the words of
+// pasted lines stay apart.
 std::u16string cleaned(const std::u16string& s, bool multiline) {
     std::u16string out;
     out.reserve(s.size());
@@ -21,12 +27,129 @@ std::u16string cleaned(const std::u16string& s, bool multiline) {
             if (i + 1 < s.size() && s[i + 1] == u'\n') continue;
             c = u'\n';
         }
-        if (c == u'\n' && !multiline) continue;
+        if (!multiline && isBreak(c)) c = u' ';
         out.push_back(c);
     }
     return out;
 }
+
+// Where TextLayout wraps, the spaces between two lines are left out of both.
+bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000'; }
+
+// The lines of one paragraph, starting at from in the whole text.
+void addLines(const std::u16string& p, size_t from, const TextLayout& layout, EditLines& out) {
+    if (layout.lines().empty()) {
+        EditLines::Line empty;
+        empty.start = empty.end = from;
+        empty.stops = {{from, 0}};
+        out.lines.push_back(std::move(empty));
+        return;
+    }
+    size_t pos = 0;
+    for (const TextLayout::Line& l : layout.lines()) {
+        // The line's text follows the one before, past the spaces a wrap
+        // left out; a text found nowhere is taken to follow at once.
+        size_t at = pos;
+        while (at < p.size() && isSpace(p[at]) && p.compare(at, l.text.size(), l.text) != 0) at++;
+        if (p.compare(at, l.text.size(), l.text) != 0) at = pos;
+        const size_t end = std::min(p.size(), at + l.text.size());
+        EditLines::Line line;
+        line.start = from + at;
+        line.end = from + end;
+        line.width = l.width;
+        line.rightToLeft = l.rightToLeft;
+        // A cluster's place is the pen before its first glyph, rounded up
+        // as the line's width is.
+        auto pixels = [](long pen) { return static_cast<int>((std::max(pen, 0L) + 63) >> 6); };
+        long pen = 0;
+        line.stops.emplace_back(line.start, 0);
+        for (const TextLayout::Glyph& g : l.shaped.glyphs) {
+            size_t k = from + at + g.cluster;
+            if (k > line.start && k < line.end) line.stops.emplace_back(k, pixels(pen));
+            pen += g.advance;
+        }
+        // A cluster of several glyphs stands at its first.
+        std::stable_sort(line.stops.begin(), line.stops.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        line.stops.erase(std::unique(line.stops.begin(), line.stops.end(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
+                         line.stops.end());
+        if (line.end > line.start) line.stops.emplace_back(line.end, pixels(pen));
+        out.lines.push_back(std::move(line));
+        pos = end;
+    }
+}
 }  // namespace
+
+void EditLines::place(int left, int top, int width, TextAlign align) {
+    for (size_t i = 0; i < lines.size(); i++) {
+        Line& l = lines[i];
+        l.left = left;
+        if (align == TextAlign::Center)
+            l.left = left + (width - l.width) / 2;
+        else if (align == TextAlign::Right || (l.width > width && l.rightToLeft))
+            l.left = left + width - l.width;
+        l.top = top + static_cast<int>(i) * lineHeight;
+    }
+}
+
+size_t EditLines::lineOf(size_t position, bool atLineEnd) const {
+    size_t i = 0;
+    while (i + 1 < lines.size() && lines[i + 1].start <= position) i++;
+    if (atLineEnd && i > 0 && lines[i].start == position && lines[i - 1].end == position) i--;
+    return i;
+}
+
+int EditLines::xOf(size_t line, size_t position) const {
+    if (line >= lines.size()) return 0;
+    const Line& l = lines[line];
+    int x = 0;
+    for (const auto& [at, sx] : l.stops)
+        if (at <= position) x = sx;
+    return l.left + x;
+}
+
+size_t EditLines::nearest(size_t line, int x) const {
+    if (line >= lines.size()) return 0;
+    const Line& l = lines[line];
+    size_t best = l.start;
+    long long bestDistance = -1;
+    for (const auto& [at, sx] : l.stops) {
+        long long d = std::llabs(static_cast<long long>(l.left) + sx - x);
+        if (bestDistance < 0 || d < bestDistance) {
+            best = at;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+size_t EditLines::lineAt(int y) const {
+    if (lines.empty() || lineHeight <= 0) return 0;
+    long long i = (static_cast<long long>(y) - lines.front().top) / lineHeight;
+    if (y < lines.front().top) i = 0;
+    return static_cast<size_t>(std::min<long long>(i, static_cast<long long>(lines.size()) - 1));
+}
+
+bool EditLines::endsBeforeNext(size_t line, size_t position) const {
+    return line + 1 < lines.size() && lines[line].end == position && lines[line + 1].start == position;
+}
+
+EditLayout layOutEditText(const std::u16string& text, CFontFace* face, int width, bool wrap) {
+    EditLayout out;
+    size_t start = 0;
+    while (true) {
+        size_t end = start;
+        while (end < text.size() && !isBreak(text[end])) end++;
+        const std::u16string p = text.substr(start, end - start);
+        out.paragraphs.emplace_back(p, face, width, wrap ? LineBreakMode::WordWrap : LineBreakMode::Clip);
+        addLines(p, start, out.paragraphs.back(), out.lines);
+        if (end >= text.size()) break;
+        start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+    }
+    out.lines.lineHeight = out.paragraphs.front().lineHeight();
+    return out;
+}
 
 void EditText::set(const std::u16string& s) {
     text = cleaned(s, multiline);

@@ -6,7 +6,25 @@
 #include <string>
 
 // Editing keys, as the host reads them from its keyboard.
-enum class TextKey { Backspace, Delete, Left, Right, Home, End, Return, Tab, Escape, SelectAll, Copy, Cut, Paste };
+// Up and Down move a line (past the first or last, to the text's start or
+// end); Home and End to the start and end of the caret's line.
+enum class TextKey {
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Return,
+    Tab,
+    Escape,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste,
+    Up,
+    Down
+};
 
 class TextReceiver {
 public:

@@ -330,6 +330,12 @@ private:
             case SDLK_RIGHT:
                 *key = TextKey::Right;
                 return true;
+            case SDLK_UP:
+                *key = TextKey::Up;
+                return true;
+            case SDLK_DOWN:
+                *key = TextKey::Down;
+                return true;
             case SDLK_HOME:
                 *key = TextKey::Home;
                 return true;

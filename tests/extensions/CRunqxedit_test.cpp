@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,13 +23,17 @@
 #include "events/LoadedProgram.h"
 #include "extensions/CActExtension.h"
 #include "extensions/CExtension.h"
+#include "graphics/CBitmap.h"
+#include "graphics/CFont.h"
 #include "graphics/CFontInfo.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CTextSurface.h"
+#include "graphics/TextLayout.h"
 #include "host/Clipboard.h"
 #include "host/GLTestContext.h"
 #include "runtime/CObjInfo.h"
 #include "runtime/CRun.h"
+#include "services/Strings.h"
 
 namespace extensions_CRunqxedit_test {
 
@@ -252,6 +257,201 @@ TEST(CRunqxedit, AClickInAScrolledFrameHitsTheBoxWhereItIsShown) {
     }
 }
 
+// The box's own font, to measure its text with.
+struct Measure {
+    std::unique_ptr<CFont> font;
+    CFontFace* face;
+    explicit Measure(const CRunqxedit& q) : font(CFont::createFromFontInfo(*q.font)), face(font->createFont()) {}
+    int px(const std::u16string& s) const { return static_cast<int>((TextLayout::shapedWidth(face, s) + 63) / 64); }
+    int lineHeight() const { return TextLayout(u"M", face, 0, LineBreakMode::Clip).lineHeight(); }
+};
+
+// A box at the frame's corner that has the keyboard and stays where it is
+// while edited, holding the text; its text starts 2 pixels in.
+struct Edited : Box {
+    Edited(const std::u16string& text, EditBoxDef d) : Box({{editbox::activate, {}}}, d) {
+        act(0);
+        q->bGoto = false;  // no slide
+        q->edit.set(text);
+    }
+    // The pointer at a frame point in one frame loop: pressed there (held
+    // or let go in the same tick), or moved or let go there.
+    void pointer(int x, int y, bool press, bool held) {
+        app.mouseClick = press ? 1 : 0;
+        app.bMouseDown = held;
+        run.rh2MouseX = x - run.rhWindowX;
+        run.rh2MouseY = y - run.rhWindowY;
+        q->handleRunObject();
+        app.mouseClick = 0;
+    }
+    void type(TextKey key, bool shift = false) { q->textKey(key, shift); }
+};
+
+TEST(CRunqxedit, AClickInABoxThatHasTheKeyboardPlacesTheCaretThere) {
+    const struct {
+        const char* name;
+        int32_t flags;
+        std::u16string text;
+        size_t line;            // clicked on
+        std::u16string before;  // what the line shows left of the click
+        std::u16string result;  // after typing "#" there
+    } cases[] = {
+        {"a field's middle", 0, u"abcdef", 0, u"abc", u"abc#def"},
+        {"a field's start", 0, u"abcdef", 0, u"", u"#abcdef"},
+        {"a centred field", 0x10000, u"abc", 0, u"a", u"a#bc"},
+        {"a text view's second line", 0x20, u"one\ntwo\nthree", 1, u"t", u"one\nt#wo\nthree"},
+        {"below a text view's last line", 0x20, u"one\ntwo\nthree", 5, u"thr", u"one\ntwo\nthr#ee"},
+    };
+    for (const auto& c : cases) {
+        Edited b(c.text, {.width = 100, .height = 80, .flags = c.flags});
+        Measure m(*b.q);
+        // Centred in 96 pixels of room, the line starts at half what it leaves.
+        int left = 2;
+        if (c.flags & 0x10000) left += (96 - m.px(c.text)) / 2;
+        // Down the middle of a field; a text view's lines from its top (the
+        // box's bottom row at most).
+        int y = 40;
+        if ((c.flags & 0x20) != 0) y = std::min(79, 2 + static_cast<int>(c.line) * m.lineHeight() + m.lineHeight() / 2);
+        b.pointer(left + m.px(c.before), y, true, false);
+        b.q->insertText("#");
+        EXPECT_EQ(b.q->edit.text, c.result) << c.name;
+    }
+}
+
+TEST(CRunqxedit, ADragInABoxThatHasTheKeyboardSelects) {
+    Edited b(u"abcdef", {.width = 100, .height = 30});
+    b.host.hoX = 100;  // in a frame scrolled by (40, 20)
+    b.host.hoY = 50;
+    b.run.rhWindowX = 40;
+    b.run.rhWindowY = 20;
+    Measure m(*b.q);
+    auto at = [&](const std::u16string& before) { return 100 + 2 + m.px(before); };
+    b.pointer(at(u"a"), 60, true, true);
+    EXPECT_EQ(b.q->edit.caret, 1u);
+    EXPECT_FALSE(b.q->edit.hasSelection());
+    b.pointer(at(u"abcd"), 60, false, true);
+    EXPECT_EQ(b.q->edit.selected(), u"bcd") << "dragged";
+    b.pointer(at(u"abcde"), 90, false, false);
+    EXPECT_EQ(b.q->edit.selected(), u"bcde") << "let go there, below the box";
+    b.pointer(at(u"abcdef"), 60, false, false);
+    EXPECT_EQ(b.q->edit.selected(), u"bcde") << "a pointer that moves after it was let go selects nothing more";
+    b.pointer(at(u"ab"), 60, true, false);
+    EXPECT_EQ(b.q->edit.caret, 2u) << "a click";
+    EXPECT_FALSE(b.q->edit.hasSelection());
+}
+
+struct KeyStep {
+    TextKey key;
+    bool shift;
+    size_t caret, anchor;
+};
+
+TEST(CRunqxedit, LinesUpAndDownAndTheirStartsAndEnds) {
+    const std::vector<KeyStep> view = {
+        // From the end of "three", up at its x to the ends of the shorter
+        // lines, and past the first line to the start; down again at that x.
+        {TextKey::Up, false, 7, 7},   {TextKey::Up, false, 3, 3},     {TextKey::Up, false, 0, 0},
+        {TextKey::Down, false, 7, 7}, {TextKey::Down, false, 13, 13}, {TextKey::Down, false, 13, 13},
+        {TextKey::Home, false, 8, 8}, {TextKey::End, true, 13, 8},    {TextKey::Up, true, 7, 8},
+        {TextKey::Home, false, 4, 4}, {TextKey::End, false, 7, 7},    {TextKey::Home, true, 4, 7},
+    };
+    const std::vector<KeyStep> field = {{TextKey::Home, false, 0, 0},
+                                        {TextKey::End, true, 3, 0},
+                                        {TextKey::Up, false, 0, 0},
+                                        {TextKey::Down, true, 3, 0}};
+    const struct {
+        const char* name;
+        int32_t flags;
+        std::u16string text;
+        const std::vector<KeyStep>& steps;
+    } cases[] = {{"text view", 0x20, u"one\ntwo\nthree", view}, {"field", 0, u"abc", field}};
+    for (const auto& c : cases) {
+        Edited b(c.text, {.width = 200, .height = 80, .flags = c.flags});
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            b.type(c.steps[i].key, c.steps[i].shift);
+            EXPECT_EQ(b.q->edit.caret, c.steps[i].caret) << c.name << " step " << i;
+            EXPECT_EQ(b.q->edit.anchor, c.steps[i].anchor) << c.name << " step " << i;
+        }
+    }
+}
+
+TEST(CRunqxedit, HomeAndEndStayOnAWrappedLine) {
+    // "hello world" wraps after the space: the lines are "hello" and "world".
+    Edited probe(u"", {});
+    Measure m(*probe.q);
+    Edited b(u"hello world", {.width = static_cast<int16_t>(4 + m.px(u"hello wo")), .height = 80, .flags = 0x20});
+    b.type(TextKey::Home);
+    EXPECT_EQ(b.q->edit.caret, 6u);
+    b.type(TextKey::Up);
+    EXPECT_EQ(b.q->edit.caret, 0u);
+    b.type(TextKey::End);
+    EXPECT_EQ(b.q->edit.caret, 5u);
+
+    // A word longer than the line breaks inside: the end of its first line
+    // is the start of the next, and Home from there goes back to the first's.
+    Edited word(u"abcdefghijklmnopqrstuvwxyz",
+                {.width = static_cast<int16_t>(4 + m.px(u"abcdefgh")), .height = 80, .flags = 0x20});
+    word.type(TextKey::SelectAll);
+    word.type(TextKey::Left);
+    word.type(TextKey::End);
+    EXPECT_GT(word.q->edit.caret, 0u);
+    EXPECT_LT(word.q->edit.caret, 26u);
+    word.type(TextKey::Home);
+    EXPECT_EQ(word.q->edit.caret, 0u);
+}
+
+// The columns in which two paintings of a box differ.
+int differingColumns(const CBitmap& a, const std::vector<uint32_t>& before) {
+    int n = 0;
+    for (int x = 0; x < a.width; x++)
+        for (int y = 0; y < a.height; y++)
+            if (a.pixel(x, y) != before[static_cast<size_t>(a.height - 1 - y) * a.width + x]) {
+                n++;
+                break;
+            }
+    return n;
+}
+
+TEST(CRunqxedit, TextScrollsOnlyToKeepTheCaretInView) {
+    GLContext* gl = GLTestContext::get();
+    if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
+    auto renderer = renderer_construct(gl, 64, 64);
+    const std::u16string letters = u"abcdefghijklmnopqrstuvwxyz";
+
+    // A line longer than its field shows the caret at its right edge; Left
+    // moves the caret over the text, which stays where it is.
+    Edited b(u"", {.width = 60, .height = 20, .flags = 0x80});
+    Measure m(*b.q);
+    b.q->insertText(toUtf8(letters));
+    b.q->displayRunObject(renderer.get());
+    const std::vector<uint32_t> typed = b.q->surface()->textBitmap->data;
+    for (int i = 0; i < 3; i++) b.type(TextKey::Left);
+    b.q->displayRunObject(renderer.get());
+    EXPECT_LE(differingColumns(*b.q->surface()->textBitmap, typed), 2) << "only the caret moved";
+    // A click lands on the letters as shown: the field's last column inside
+    // its inset is the end of the text.
+    b.pointer(57, 10, true, false);
+    EXPECT_EQ(b.q->edit.caret, 26u);
+    // At the start, the text's start shows.
+    b.type(TextKey::Home);
+    b.q->displayRunObject(renderer.get());
+    b.pointer(2 + m.px(u"ab"), 10, true, false);
+    EXPECT_EQ(b.q->edit.caret, 2u);
+
+    // A scrolling text view with more lines than it shows keeps the
+    // caret's line in view, and moves no further.
+    Edited view(u"", {.width = 80, .height = 36, .flags = 0x20 | 0x4 | 0x80});
+    view.q->insertText("one\ntwo\nthree\nfour\nfive");
+    view.q->displayRunObject(renderer.get());
+    const std::vector<uint32_t> last = view.q->surface()->textBitmap->data;
+    view.type(TextKey::Up);
+    view.q->displayRunObject(renderer.get());
+    EXPECT_LE(differingColumns(*view.q->surface()->textBitmap, last), 2) << "the line above is in view";
+    view.type(TextKey::Down);
+    view.q->displayRunObject(renderer.get());
+    EXPECT_EQ(differingColumns(*view.q->surface()->textBitmap, last), 0) << "back at the end";
+}
+
 TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
     GLContext* gl = GLTestContext::get();
     if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
@@ -315,12 +515,12 @@ TEST(CRunqxedit, SavedAsUtf8InsideTheDocumentsAndLoadedBack) {
     fs::path dir = fs::temp_directory_path() / ("dwzqxedit-" + std::to_string(getpid()));
     fs::create_directories(dir / "docs");
     Box b({{editbox::setText, {s("caf\xC3\xA9")}},
-           {editbox::saveText, {editBoxFileName("t.txt")}},
+           {editbox::saveText, {editBoxFileName("t.txt", false)}},
            {editbox::clearText, {}},
-           {editbox::loadText, {editBoxFileName("t.txt")}},
-           {editbox::saveText, {editBoxFileName("../escape.txt")}},
-           {editbox::loadText, {editBoxFileName("missing.txt")}},
-           {editbox::saveText, {editBoxFileName("link.txt")}}});
+           {editbox::loadText, {editBoxFileName("t.txt", false)}},
+           {editbox::saveText, {editBoxFileName("../escape.txt", false)}},
+           {editbox::loadText, {editBoxFileName("missing.txt", false)}},
+           {editbox::saveText, {editBoxFileName("link.txt", false)}}});
     b.app.setDocumentsFolder((dir / "docs").string());
     b.act(0);
     b.act(1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ Application editGame() {
             .actions = {editBoxAction(type, box, editbox::activate),
                         setGlobalString(1, editBoxExpression(type, box, editbox::text)),
                         setGlobalValue(1, editBoxExpression(type, box, editbox::textAsNumber)),
-                        editBoxAction(type, box, editbox::saveText, {editBoxFileName("typed.txt")})}};
+                        editBoxAction(type, box, editbox::saveText, {editBoxFileName("typed.txt", a.unicode)})}};
     Group number{.conditions = {editBoxCondition(type, box, editbox::textIsNumber)},
                  .actions = {setGlobalValue(2, {num(1)})}};
     EventProgram p;
@@ -77,35 +78,69 @@ Application focusedBoxGame(int16_t width, int16_t height, int32_t flags) {
     return a;
 }
 
+// A game of 16-bit strings whose box, at the start, gets a text, saves it
+// under two names (one beyond Latin-1) and loads another file; its text is
+// read into a global string every loop.
+Application sixteenBitGame() {
+    Application a;
+    a.unicode = true;
+    a.header.gaCxWin = kWidth;
+    a.header.gaCyWin = kHeight;
+    a.globalStrings = {""};
+    const int16_t type = addEditBoxExtension(a);
+    const int16_t box = addEditBoxObject(a, type, {});
+    Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
+    f.objects.push_back({.oi = box, .x = 10, .y = 10});
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {
+        {.conditions = {always(), once()},
+         .actions = {editBoxAction(type, box, editbox::setText, {expression({str("saved \xCE\xA9")})}),
+                     editBoxAction(type, box, editbox::saveText, {editBoxFileName("note.txt", true)}),
+                     editBoxAction(type, box, editbox::saveText, {editBoxFileName("\xCE\xA9.txt", true)}),
+                     editBoxAction(type, box, editbox::loadText, {editBoxFileName("given.txt", true)})}},
+        {.conditions = {always()}, .actions = {setGlobalString(1, editBoxExpression(type, box, editbox::text))}}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 struct Played {
     int status = -1;
     std::string command;
     std::vector<nlohmann::json> lines;
-    std::vector<uint8_t> saved;
+    // The documents folder afterwards: each file's name and bytes.
+    std::map<std::string, std::vector<uint8_t>> documents;
 };
 
-Played play(const std::string& input, int ticks) {
+// Plays the game with the files given in its documents folder.
+Played play(const Application& game, const std::string& input, int ticks,
+            const std::map<std::string, std::string>& given = {}) {
     Played r;
     fs::path dir = fs::temp_directory_path() / ("dwzedit-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "documents");
-    fs::path game = dir / "game.dwz", trace = dir / "trace.jsonl", script = dir / "input.txt";
-    if (!editGame().writeFile(game.string())) return r;
+    for (const auto& [name, text] : given) std::ofstream(dir / "documents" / name, std::ios::binary) << text;
+    fs::path file = dir / "game.dwz", trace = dir / "trace.jsonl", script = dir / "input.txt";
+    if (!game.writeFile(file.string())) return r;
     std::ofstream(script) << input;
-    r.command = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + game.string() + "' --ticks " + std::to_string(ticks) +
+    r.command = std::string(DWZ_BINARY_DIR) + "/dwzrun '" + file.string() + "' --ticks " + std::to_string(ticks) +
                 " --input '" + script.string() + "' --trace '" + trace.string() + "' --documents '" +
                 (dir / "documents").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
     r.status = runCommand(r.command);
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
-    std::ifstream saved(dir / "documents" / "typed.txt", std::ios::binary);
-    r.saved.assign(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>());
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "documents")) {
+        std::ifstream saved(e.path(), std::ios::binary);
+        r.documents[e.path().filename().string()].assign(std::istreambuf_iterator<char>(saved),
+                                                         std::istreambuf_iterator<char>());
+    }
     fs::remove_all(dir);
     return r;
 }
 
 TEST(EditBoxGame, TypedTextIsReadIntoAGlobalAndSavedAsUtf8) {
-    Played r = play("2 text \"42 caf\"\n3 text \"\xC3\xA9\"\n", 3);
+    Played r = play(editGame(), "2 text \"42 caf\"\n3 text \"\xC3\xA9\"\n", 3);
     ASSERT_EQ(r.status, 0) << r.command;
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[0]["globalStrings"][0], "");
@@ -114,7 +149,40 @@ TEST(EditBoxGame, TypedTextIsReadIntoAGlobalAndSavedAsUtf8) {
     EXPECT_EQ(r.lines[1]["globals"][0], 42) << "read as a number";
     EXPECT_EQ(r.lines[1]["globals"][1], 1);
     EXPECT_EQ(r.lines[2]["globalStrings"][0], "42 caf\xC3\xA9");
-    EXPECT_EQ(r.saved, (std::vector<uint8_t>{'4', '2', ' ', 'c', 'a', 'f', 0xC3, 0xA9}));
+    EXPECT_EQ(r.documents["typed.txt"], (std::vector<uint8_t>{'4', '2', ' ', 'c', 'a', 'f', 0xC3, 0xA9}));
+}
+
+// A click in the box that has the keyboard puts the caret there, a drag
+// selects what typing then replaces. The box's text starts 2 pixels in: a
+// click 1 pixel further is before its first character.
+TEST(EditBoxGame, AClickPlacesTheCaretAndADragSelects) {
+    const int y = kBoxY + kBoxH / 2, start = kBoxX + 3, end = kBoxX + kBoxW - 3;
+    const std::string at = " " + std::to_string(y) + "\n";
+    Played r = play(editGame(),
+                    "2 text \"42 caf\"\n"
+                    "4 touch-began 0 " +
+                        std::to_string(start) + at + "4 touch-ended 0 " + std::to_string(start) + at +
+                        "5 text \"#\"\n"
+                        "6 touch-began 0 " +
+                        std::to_string(start) + at + "7 touch-moved 0 " + std::to_string(kBoxX + 40) + at +
+                        "8 touch-ended 0 " + std::to_string(end) + at + "9 text \"x\"\n",
+                    9);
+    ASSERT_EQ(r.status, 0) << r.command;
+    ASSERT_EQ(r.lines.size(), 9u);
+    EXPECT_EQ(r.lines[4]["globalStrings"][0], "#42 caf");
+    EXPECT_EQ(r.lines[8]["globalStrings"][0], "x");
+}
+
+// A 16-bit game's file names reach the documents folder as it gives them.
+TEST(EditBoxGame, ASixteenBitGameSavesAndLoadsByItsNames) {
+    Played r = play(sixteenBitGame(), "", 2, {{"given.txt", "from the disk"}});
+    ASSERT_EQ(r.status, 0) << r.command;
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[1]["globalStrings"][0], "from the disk") << "loaded by its name";
+    const std::vector<uint8_t> saved{'s', 'a', 'v', 'e', 'd', ' ', 0xCE, 0xA9};
+    EXPECT_EQ(r.documents.size(), 3u);
+    EXPECT_EQ(r.documents["note.txt"], saved);
+    EXPECT_EQ(r.documents["\xCE\xA9.txt"], saved) << "a name beyond 8 bits";
 }
 
 // The box over the game: white inside a grey bezel, the typed text in dark

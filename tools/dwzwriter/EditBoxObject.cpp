@@ -1,5 +1,6 @@
 #include "dwzwriter/EditBoxObject.h"
 
+#include "dwzwriter/ByteWriter.h"
 #include "dwzwriter/ExtensionObjects.h"
 
 namespace dwzw {
@@ -55,9 +56,9 @@ Event editBoxCondition(int16_t type, int16_t oi, int n) { return extensionCondit
 
 std::vector<Token> editBoxExpression(int16_t type, int16_t oi, int n) { return extensionCall(type, oi, n); }
 
-Param editBoxFileName(const std::string& name) {
-    std::vector<uint8_t> d(name.begin(), name.end());
-    d.push_back(0);
+Param editBoxFileName(const std::string& name, bool unicode) {
+    std::vector<uint8_t> d = encodeText(name, unicode);
+    d.insert(d.end(), unicode ? 2 : 1, 0);
     return rawParam(40, d);
 }
 

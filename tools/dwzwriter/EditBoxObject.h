@@ -75,7 +75,8 @@ Event editBoxAction(int16_t type, int16_t oi, int n, std::vector<Param> params =
 // Conditions are polled: asked every loop.
 Event editBoxCondition(int16_t type, int16_t oi, int n);
 std::vector<Token> editBoxExpression(int16_t type, int16_t oi, int n);
-// A file-name parameter (8-bit, zero-ended).
-Param editBoxFileName(const std::string& name);
+// A file-name parameter in the application's string mode (the player reads
+// it so), zero-ended.
+Param editBoxFileName(const std::string& name, bool unicode);
 
 }  // namespace dwzw
