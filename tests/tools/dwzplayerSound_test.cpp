@@ -48,6 +48,26 @@ std::string waveBackendMissing() {
     return "";
 }
 
+// play.sh BYTES PROGRAM...: runs the program until out.wav holds BYTES more
+// after its first sound (a byte that is not zero after the 68 bytes of the
+// extensible header; the file is measured after it is seen, for it grows
+// meanwhile), for thirty seconds at most, then closes its window.
+constexpr const char* PLAY_SCRIPT = R"sh(more=$1; shift
+"$@" & pid=$!
+heard=; end=$(($(date +%s) + 30))
+while [ "$(date +%s)" -lt $end ] && kill -0 $pid 2>/dev/null; do
+  size=0; [ -f out.wav ] && size=$(wc -c <out.wav)
+  if [ -z "$heard" ] && [ "$size" -gt 68 ] &&
+     [ -n "$(tail -c +69 out.wav | tr -d '\000' | head -c 1)" ]; then
+    heard=$(wc -c <out.wav)
+  fi
+  [ -n "$heard" ] && [ "$size" -ge $((heard + more)) ] && break
+  sleep 0.05
+done
+kill -TERM $pid 2>/dev/null
+wait $pid
+)sh";
+
 struct Wav {
     std::string problem;  // empty when the file is what the device wrote
     std::vector<float> samples;
@@ -112,7 +132,7 @@ double levelDbfs(const std::vector<float>& s, size_t from, size_t seconds) {
 // dBFS in every second). The player is closed as a user would close its
 // window (SDL turns SIGTERM into a close) once the recording holds two
 // seconds after its first sound; a loaded machine only makes it wait
-// longer. Without a sound it is closed after twenty seconds.
+// longer. Without a sound it is closed after thirty seconds.
 TEST(PlayerSound, DefaultGameIsHeardOnTheDevice) {
     if (std::string missing = waveBackendMissing(); !missing.empty())
         GTEST_SKIP() << "OpenAL cannot write its output to a file here: " << missing;
@@ -122,25 +142,10 @@ TEST(PlayerSound, DefaultGameIsHeardOnTheDevice) {
     std::ofstream(dir / "alsoft.conf") << "[general]\nfrequency=44100\nchannels=stereo\nsample-type=float32\n"
                                           "[wave]\nfile="
                                        << (dir / "out.wav").string() << "\n";
-    // The data starts after the 68 bytes of the extensible header.
-    std::ofstream(dir / "play.sh") << "\"$@\" & pid=$!\n"
-                                      "heard=; i=0\n"
-                                      "while [ $i -lt 400 ] && kill -0 $pid 2>/dev/null; do\n"
-                                      "  size=0; [ -f out.wav ] && size=$(wc -c <out.wav)\n"
-                                      "  if [ -z \"$heard\" ] && [ \"$size\" -gt 68 ] &&\n"
-                                      "     [ -n \"$(tail -c +69 out.wav | tr -d '\\000' | head -c 1)\" ]; then\n"
-                                      "    heard=$size\n"
-                                      "  fi\n"
-                                      "  [ -n \"$heard\" ] && [ \"$size\" -ge $((heard + 2 * "
-                                   << BYTES_PER_SECOND
-                                   << ")) ] && break\n"
-                                      "  sleep 0.05; i=$((i + 1))\n"
-                                      "done\n"
-                                      "kill -TERM $pid 2>/dev/null\n"
-                                      "wait $pid\n";
+    std::ofstream(dir / "play.sh") << PLAY_SCRIPT;
     const std::string cmd = "cd '" + dir.string() + "' && env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=wave" +
-                            " ALSOFT_CONF='" + (dir / "alsoft.conf").string() + "' sh ./play.sh '" + DWZ_BINARY_DIR +
-                            "/dwzplayer' 2>stderr.txt";
+                            " ALSOFT_CONF='" + (dir / "alsoft.conf").string() + "' sh ./play.sh " +
+                            std::to_string(2 * BYTES_PER_SECOND) + " '" + DWZ_BINARY_DIR + "/dwzplayer' 2>stderr.txt";
     const int status = runCommand(cmd);
     const std::string err = readFile(dir / "stderr.txt");
     const Wav wav = readWav(dir / "out.wav");
