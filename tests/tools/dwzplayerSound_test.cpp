@@ -37,12 +37,16 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// The OpenAL library the programs load, when it is OpenAL Soft with its wave
-// backend (named "Wave File Writer" in every version); empty otherwise.
+// Why OpenAL cannot write what it plays to a file here; empty when the
+// library the programs load is OpenAL Soft with its wave backend (named
+// "Wave File Writer" in every version).
 std::string waveBackendMissing() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&alcOpenDevice), &info) == 0 || info.dli_fname == nullptr)
         return "the OpenAL library cannot be found";
+    // This program holds the name too: only a library of its own is read.
+    std::error_code ec;
+    if (fs::equivalent(info.dli_fname, "/proc/self/exe", ec)) return "OpenAL is linked into the test program";
     if (readFile(info.dli_fname).find("Wave File Writer") == std::string::npos)
         return std::string(info.dli_fname) + " has no wave backend";
     return "";
