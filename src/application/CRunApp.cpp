@@ -239,6 +239,11 @@ bool CRunApp::load() {
 }
 
 void CRunApp::createALPlayer() {
+    // Loaded sounds and the players of sub-applications playing in the frame
+    // keep plain pointers to the player.
+    if (ALPlayer && ((soundBank && soundBank->nSounds > 0) || frame)) return;
+    // A device may take one client at a time: the old one closes first.
+    ALPlayer.reset();
     if (parentApp != nullptr && parentApp->soundPlayer)
         ALPlayer = std::make_unique<CALPlayer>(parentApp->ALPlayer.get());
     else

@@ -107,9 +107,10 @@ public:
     // the player take gigabytes.
     static constexpr int kMaxWindowSide = 4096;
     // Makes the OpenAL player on the audio output chosen now (a
-    // sub-application's on its parent's device). load() makes it; a program
-    // that chooses its output only after loading makes it again then,
-    // before any sound is loaded.
+    // sub-application's on its parent's device); the old player closes its
+    // device first. load() makes it; a program that chooses its output only
+    // after loading makes it again then.
+    // Keeps the current player once sounds or a frame are loaded: they point at it.
     void createALPlayer();
     // Fits the window to the screen by the view mode and sets screenRect.
     // load() does it; a caller that learns the screen only after loading

@@ -20,6 +20,10 @@ std::set<ALCdevice*>& loopbackDevices() {
     return devices;
 }
 bool toldNoDevice = false;
+int devicesOpen = 0;
+int devicesPeak = 0;
+
+void opened() { devicesPeak = std::max(devicesPeak, ++devicesOpen); }
 
 void noDevice(const char* why) {
     if (toldNoDevice) return;
@@ -54,6 +58,7 @@ bool openAudioDevice(ALCdevice** device, ALCcontext** context) {
         }
         *device = d;
         *context = c;
+        opened();
         return true;
     }
     ALCdevice* d = alcLoopbackOpenDeviceSOFT(nullptr);
@@ -81,6 +86,7 @@ bool openAudioDevice(ALCdevice** device, ALCcontext** context) {
     loopbackDevices().insert(d);
     *device = d;
     *context = c;
+    opened();
     return true;
 }
 
@@ -92,8 +98,13 @@ void closeAudioDevice(ALCdevice* device, ALCcontext* context) {
     if (device != nullptr) {
         loopbackDevices().erase(device);
         alcCloseDevice(device);
+        devicesOpen--;
     }
 }
+
+int openAudioDevices() { return devicesOpen; }
+int audioDevicesPeak() { return devicesPeak; }
+void restartAudioDevicesPeak() { devicesPeak = devicesOpen; }
 
 bool renderLoopback(ALCdevice* device, int16_t* out, size_t frames) {
     if (device == nullptr || loopbackDevices().count(device) == 0) return false;

@@ -25,6 +25,12 @@ constexpr int LOOPBACK_CHANNELS = 2;
 bool openAudioDevice(ALCdevice** device, ALCcontext** context);
 // Destroys the context (no longer current) and closes the device.
 void closeAudioDevice(ALCdevice* device, ALCcontext* context);
+// The devices open now, and the most open at once since
+// restartAudioDevicesPeak(): a player closes its device before the next
+// opens one, as a device that takes one client at a time needs (tests).
+int openAudioDevices();
+int audioDevicesPeak();
+void restartAudioDevicesPeak();
 
 // Renders `frames` stereo frames of a loopback device as 16-bit samples
 // (rounded, clipped). False for a device that is not a loopback device.

@@ -8,8 +8,15 @@
 
 #include "application/CEmbeddedFile.h"
 #include "dwzwriter/DwzWriter.h"
+#include "dwzwriter/SubApplications.h"
 #include "extensions/CExtLoader.h"
+#include "host/AudioDevice.h"
+#include "platform/AudioFixture.h"
+#include "platform/CALPlayer.h"
 #include "platform/CSoundPlayer.h"
+#include "platform/SoundBankApp.h"
+#include "runtime/CPXE.h"
+#include "runtime/PlayFixture.h"
 #include "services/Log.h"
 
 namespace application_CRunApp_test {
@@ -360,5 +367,62 @@ TEST(CRunApp, EmbeddedFilesAndExtensions) {
 }
 
 }  // namespace
+
+class CRunAppPlayer : public LoopbackAudio {};
+
+// The program chooses its output after loading and makes the player again
+// (as the player program does): the player load() made closes its device
+// before the new one opens, or a device that takes one client at a time
+// would refuse the new player and the game would play silently.
+TEST_F(CRunAppPlayer, MadeAgainOnTheOutputChosenAfterLoadingOneDeviceAtATime) {
+    setAudioOutput(AudioOutput::Silent);
+    dwzw::Application a;
+    a.frames.resize(1);
+    Loaded l(a.write());
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.app.ALPlayer->mDevice, nullptr) << "a silent output opens no device";
+    setAudioOutput(AudioOutput::Loopback);
+    l.app.createALPlayer();
+    ASSERT_NE(l.app.ALPlayer->mDevice, nullptr) << "the player is made again on the output chosen now";
+    restartAudioDevicesPeak();
+    l.app.createALPlayer();
+    EXPECT_NE(l.app.ALPlayer->mDevice, nullptr);
+    EXPECT_EQ(audioDevicesPeak(), openAudioDevices()) << "devices open at once while the player was made again";
+}
+
+// Sounds loaded against the player, and the players of sub-applications
+// that share its device, point at it: it stays, and they play on.
+TEST_F(CRunAppPlayer, KeptOnceSoundsOrSubApplicationsHoldIt) {
+    {
+        SCOPED_TRACE("a sound loaded");
+        SoundBankApp bank({{"beep", toneOf(0.1)}});
+        CALPlayer* player = bank.app().ALPlayer.get();
+        ASSERT_EQ(bank.sound(0)->ALPlayer, player);
+        bank.app().createALPlayer();
+        ASSERT_EQ(bank.app().ALPlayer.get(), player);
+        EXPECT_EQ(player->play(bank.sound(0), 1, 0), 0);
+        EXPECT_GT(energy(render(player->mDevice, 1000)), 0.05);
+    }
+    {
+        SCOPED_TRACE("a sub-application playing in the frame, no sound loaded");
+        dwzw::Application a;
+        dwzw::Frame first{.width = 320, .height = 240};
+        first.objects.push_back({.oi = a.add(dwzw::objectInfo(
+                                     dwzw::SubApplication{.name = "Sub", .width = 50, .height = 40, .startFrame = 1})),
+                                 .x = 10,
+                                 .y = 10});
+        a.frames = {first, dwzw::Frame{.width = 200, .height = 100}};
+        PlayedApp parent(a);
+        ASSERT_TRUE(parent.loaded);
+        ASSERT_TRUE(parent.tick());
+        auto* pxe = dynamic_cast<CPXE*>(parent.app.run->objectAt(0));
+        ASSERT_TRUE(pxe != nullptr && pxe->subApp);
+        CALPlayer* player = parent.app.ALPlayer.get();
+        ASSERT_EQ(parent.app.soundBank->nSounds, 0);
+        ASSERT_EQ(pxe->subApp->ALPlayer->parentPlayer, player);
+        parent.app.createALPlayer();
+        EXPECT_EQ(parent.app.ALPlayer.get(), player);
+    }
+}
 
 }  // namespace application_CRunApp_test
