@@ -52,8 +52,11 @@ public:
     // The keys as the game controller's bits (0x01 up, 0x02 down, 0x04 left,
     // 0x08 right, 0x10 fire 1, 0x20 fire 2): those held now and those pressed
     // since the last call, so that a key tapped between two readings is down
-    // for one of them. Headless: none.
+    // for one of them. A key's auto-repeat is no press. Headless: none.
     virtual int controllerBits() { return 0; }
+    // Forgets the keys pressed since the last reading (a key held now still
+    // reads down): the game paused or resumed in between.
+    virtual void dropKeyPresses() {}
     // Where pollEvents delivers the pointer. Headless: nothing is delivered.
     virtual void setPointerHandler(std::function<void(const PointerEvent&)> handler) { (void)handler; }
     // What pollEvents calls when the Pause key goes down: the keyboard's
@@ -84,7 +87,8 @@ public:
     // empty committed text with a composition is the input method composing)
     // or a key by its name ("Backspace", "Left", "A") as the desktop would
     // send it, and asks for a new window size; delivered by the next
-    // pollEvents (postKeyUp releases the key). Nothing headless.
+    // pollEvents (postKeyRepeat is the key's auto-repeat while held,
+    // postKeyUp releases it). Nothing headless.
     virtual void postWindowEvent(WindowEvent event) { (void)event; }
     virtual void postMouse(PointerEvent::Phase phase, int x, int y) {
         (void)phase;
@@ -100,6 +104,7 @@ public:
         (void)shift;
         (void)command;
     }
+    virtual void postKeyRepeat(const std::string& name) { (void)name; }
     virtual void postKeyUp(const std::string& name) { (void)name; }
     virtual void requestWindowSize(int width, int height) {
         (void)width;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace {
 GameControllers* installed = nullptr;
@@ -81,10 +82,6 @@ struct SDLGameControllers::Opened {
     SDL_GameController* controller = nullptr;
     // The pause button as last seen: a press is its going down.
     bool pauseDown = false;
-    // Pressed since they were last read, however short the press: the pause
-    // button, and the elements read.
-    bool pausePressed = false;
-    uint32_t pressedSinceRead = 0;
     std::function<void()> pauseHandler;
     ~Opened() {
         if (controller != nullptr) SDL_GameControllerClose(controller);
@@ -106,14 +103,21 @@ SDLGameControllers::~SDLGameControllers() {
 
 int SDLGameControllers::watchEvent(void* self, SDL_Event* event) {
     if (event->type != SDL_CONTROLLERBUTTONDOWN) return 0;
-    for (const auto& o : static_cast<SDLGameControllers*>(self)->opened_) {
-        if (o->id != event->cbutton.which) continue;
-        if (event->cbutton.button == SDL_CONTROLLER_BUTTON_START)
-            o->pausePressed = true;
-        else
-            o->pressedSinceRead |= elementOf(event->cbutton.button);
-    }
+    auto* controllers = static_cast<SDLGameControllers*>(self);
+    std::lock_guard<std::mutex> lock(controllers->latchMutex_);
+    Latch* l = controllers->latchOf(event->cbutton.which);
+    if (l == nullptr) return 0;
+    if (event->cbutton.button == SDL_CONTROLLER_BUTTON_START)
+        l->pausePressed = true;
+    else
+        l->pressed |= elementOf(event->cbutton.button);
     return 0;
+}
+
+SDLGameControllers::Latch* SDLGameControllers::latchOf(int id) {
+    for (Latch& l : latches_)
+        if (l.id == id) return &l;
+    return nullptr;
 }
 
 namespace {
@@ -132,6 +136,8 @@ void SDLGameControllers::refresh() {
     std::erase_if(opened_, [this](const std::unique_ptr<Opened>& o) {
         if (SDL_GameControllerGetAttached(o->controller) == SDL_TRUE) return false;
         happened(Happening::Kind::Disconnected, o->id);
+        std::lock_guard<std::mutex> lock(latchMutex_);
+        std::erase_if(latches_, [&o](const Latch& l) { return l.id == o->id; });
         return true;
     });
     int n = SDL_NumJoysticks();
@@ -146,12 +152,20 @@ void SDLGameControllers::refresh() {
         if (o->controller == nullptr) continue;
         o->id = id;
         opened_.push_back(std::move(o));
+        {
+            std::lock_guard<std::mutex> lock(latchMutex_);
+            latches_.push_back(Latch{id});
+        }
         happened(Happening::Kind::Connected, id);
     }
     for (const auto& o : opened_) {
         bool down = SDL_GameControllerGetButton(o->controller, SDL_CONTROLLER_BUTTON_START) != 0;
-        if (o->pausePressed || (down && !o->pauseDown)) happened(Happening::Kind::Paused, o->id);
-        o->pausePressed = false;
+        bool pressed = false;
+        {
+            std::lock_guard<std::mutex> lock(latchMutex_);
+            if (Latch* l = latchOf(o->id)) pressed = std::exchange(l->pausePressed, false);
+        }
+        if (pressed || (down && !o->pauseDown)) happened(Happening::Kind::Paused, o->id);
         o->pauseDown = down;
     }
 }
@@ -161,10 +175,17 @@ void SDLGameControllers::readAll(std::vector<GamepadReading>* out) {
     out->clear();
     for (const auto& o : opened_) {
         GamepadReading r = read(o->controller);
-        r.pressed |= o->pressedSinceRead;
-        o->pressedSinceRead = 0;
+        {
+            std::lock_guard<std::mutex> lock(latchMutex_);
+            if (Latch* l = latchOf(o->id)) r.pressed |= std::exchange(l->pressed, 0u);
+        }
         out->push_back(r);
     }
+}
+
+void SDLGameControllers::dropPresses() {
+    std::lock_guard<std::mutex> lock(latchMutex_);
+    for (Latch& l : latches_) l.pressed = 0;
 }
 
 bool SDLGameControllers::anyConnected() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     // button pressed since the last call reads as pressed, however short
     // the press.
     virtual void readAll(std::vector<GamepadReading>* out) = 0;
+    // Forgets the buttons pressed since the last reading (a button held now
+    // still reads as pressed): the game paused or resumed in between.
+    virtual void dropPresses() = 0;
     virtual bool anyConnected() = 0;
     // The ids of the connected controllers, in the same order.
     virtual void connectedIds(std::vector<int>* out) = 0;
@@ -76,6 +80,7 @@ public:
 class NoGameControllers : public GameControllers {
 public:
     void readAll(std::vector<GamepadReading>* out) override { out->clear(); }
+    void dropPresses() override {}
     bool anyConnected() override { return false; }
     void connectedIds(std::vector<int>* out) override { out->clear(); }
     void setPauseHandler(int, std::function<void()>) override {}
@@ -94,6 +99,7 @@ public:
     SDLGameControllers& operator=(const SDLGameControllers&) = delete;
 
     void readAll(std::vector<GamepadReading>* out) override;
+    void dropPresses() override;
     bool anyConnected() override;
     void connectedIds(std::vector<int>* out) override;
     void setPauseHandler(int id, std::function<void()> handler) override;
@@ -105,7 +111,7 @@ private:
     // these and the pause buttons newly pressed.
     void refresh();
     // Notes the presses of the opened controllers' buttons (an SDL event
-    // watch).
+    // watch, which SDL may call on any thread).
     static int watchEvent(void* self, union SDL_Event* event);
     struct Opened;
     struct Happening {
@@ -114,10 +120,24 @@ private:
         int id;
     };
     void happened(Happening::Kind kind, int id);
+    // The presses an opened controller made since they were last taken,
+    // however short: the pause button, and the elements read.
+    struct Latch {
+        int id = -1;
+        bool pausePressed = false;
+        uint32_t pressed = 0;
+    };
+    // A controller's latch, null for an unknown id; latchMutex_ is held.
+    Latch* latchOf(int id);
     bool up_ = false;
     bool virtualOnly_ = false;
     std::vector<std::unique_ptr<Opened>> opened_;
     std::vector<Happening> pending_;
+    // All the watch touches. Never held across an SDL call: SDL runs the
+    // watch from inside its own calls (SDL_GameControllerUpdate among them),
+    // holding its lock of the watches.
+    std::mutex latchMutex_;
+    std::vector<Latch> latches_;
 };
 
 // The buttons and axes a virtual controller is driven by: SDL's game

@@ -63,8 +63,10 @@ public:
             if (event.type == SDL_WINDOWEVENT) window(event, &open);
             pointer(event);
             text(event);
-            // Pressed since the last reading: down for it, however short.
-            if (event.type == SDL_KEYDOWN && !textInput_) keysPressed_ |= controllerBit(event.key.keysym.scancode);
+            // Pressed since the last reading: down for it, however short. A
+            // repeat is the key held, which the reading sees by itself.
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && !textInput_)
+                keysPressed_ |= controllerBit(event.key.keysym.scancode);
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_PAUSE && event.key.repeat == 0 &&
                 pauseKeyHandler_)
                 pauseKeyHandler_();
@@ -164,8 +166,10 @@ public:
     void postKey(const std::string& name, bool shift, bool command) override {
         postKeyEvent(SDL_KEYDOWN, name, static_cast<Uint16>((shift ? KMOD_LSHIFT : 0) | (command ? KMOD_LCTRL : 0)));
     }
+    void postKeyRepeat(const std::string& name) override { postKeyEvent(SDL_KEYDOWN, name, 0, true); }
     void postKeyUp(const std::string& name) override { postKeyEvent(SDL_KEYUP, name, 0); }
     void requestWindowSize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+    void dropKeyPresses() override { keysPressed_ = 0; }
     int controllerBits() override {
         int bits = keysPressed_;
         keysPressed_ = 0;
@@ -183,11 +187,12 @@ private:
             if (k.key == key) return k.bit;
         return 0;
     }
-    void postKeyEvent(Uint32 type, const std::string& name, Uint16 mod) {
+    void postKeyEvent(Uint32 type, const std::string& name, Uint16 mod, bool repeat = false) {
         SDL_Event event{};
         event.type = type;
         event.key.windowID = SDL_GetWindowID(window_);
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
         event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
         event.key.keysym.mod = mod;

@@ -137,8 +137,10 @@ bool CRunView::timerEntry() {
     // A tick skipped keeps its touches for the next.
     if (usesDisplayLink && frameSkip.skipTick(period)) return true;
     const double start = now();
-    if (keyboard && app->joystickGamepad) app->joystickGamepad->bits = keyboard();
     replayTouches();
+    // Read once a touch has resumed the frame: the keys pressed during the
+    // pause are gone by then.
+    if (keyboard && app->joystickGamepad) app->joystickGamepad->bits = keyboard();
     prepareRenderer();
     // The texture timers share the main loop with the ticks; the context is
     // current for their deletions.
@@ -201,6 +203,11 @@ void CRunView::deliverControllerEvents() {
         else
             lostDevice(n.id);
     });
+}
+
+void CRunView::dropPresses() {
+    systemGameControllers().dropPresses();
+    if (dropKeyboardPresses) dropKeyboardPresses();
 }
 
 void CRunView::drawNoUpdate() {

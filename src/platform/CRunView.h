@@ -136,6 +136,11 @@ public:
     // Hands out what the controllers did since the last tick (arrivals,
     // departures and pause buttons); the tick does it first.
     void deliverControllerEvents();
+    // The frame pauses or resumes: the presses of the keyboard and of the
+    // controllers that wait for a tick to play are forgotten, so that none
+    // made before the pause or during it reaches the frame. Keys and buttons
+    // held stay down.
+    void dropPresses();
 
     // The application played; null before initApplication and after it ended.
     CRunApp* app;
@@ -151,8 +156,11 @@ public:
     // Told once, inside the tick, that the application has ended.
     std::function<void(CRunApp*)> applicationEnded;
     // The keyboard as the game controller's bits, read by each tick that
-    // plays (a skipped tick leaves the keys pressed meanwhile to the next).
+    // plays once its touches are replayed (a skipped tick leaves the keys
+    // pressed meanwhile to the next), and what forgets the keys it pressed
+    // since it was last read.
     std::function<int()> keyboard;
+    std::function<void()> dropKeyboardPresses;
     bool ended = false;
     bool frameRateChanged = false;
     bool multiTouch = false;

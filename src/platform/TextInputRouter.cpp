@@ -9,6 +9,8 @@
 TextInputRouter::TextInputRouter(std::function<CRunApp*()> application) : application_(std::move(application)) {}
 
 TextReceiver* TextInputRouter::gameField() const {
+    // An alert that is up takes the keyboard, fields or not.
+    if (CAlertView::frontmost() != nullptr) return nullptr;
     CRunApp* app = application_ ? application_() : nullptr;
     return app != nullptr ? app->textReceiver : nullptr;
 }

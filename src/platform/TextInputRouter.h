@@ -1,7 +1,8 @@
 #pragma once
 // The window's one text receiver: typed text goes to the alert in front while
-// it has text fields, otherwise to the game's text field that has the
-// keyboard. The window's text input is on only while one of them takes text.
+// it has text fields, otherwise, while no alert is up, to the game's text
+// field that has the keyboard. The window's text input is on only while one
+// of them takes text.
 #include <functional>
 #include <string>
 

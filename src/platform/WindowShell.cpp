@@ -11,7 +11,10 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
     window_.setPauseKeyHandler([this] {
         if (CRunView* view = delegate_.runView()) view->pauseButtonPressed();
     });
-    if (CRunView* view = delegate_.runView()) view->keyboard = [this] { return window_.controllerBits(); };
+    if (CRunView* view = delegate_.runView()) {
+        view->keyboard = [this] { return window_.controllerBits(); };
+        view->dropKeyboardPresses = [this] { window_.dropKeyPresses(); };
+    }
     window_.setTextReceiver(&text_);
     window_.setWindowEventHandler([this](WindowEvent e) { windowEvent(e); });
     windowEvent(WindowEvent::Resized);
@@ -20,7 +23,10 @@ WindowShell::WindowShell(RuntimeIPhoneAppDelegate& delegate, GLContext& window)
 WindowShell::~WindowShell() {
     window_.setPointerHandler(nullptr);
     window_.setPauseKeyHandler(nullptr);
-    if (CRunView* view = delegate_.runView()) view->keyboard = nullptr;
+    if (CRunView* view = delegate_.runView()) {
+        view->keyboard = nullptr;
+        view->dropKeyboardPresses = nullptr;
+    }
     window_.setWindowEventHandler(nullptr);
     window_.setTextInputActive(false);
     window_.setTextReceiver(nullptr);

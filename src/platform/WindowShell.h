@@ -4,8 +4,8 @@
 // the main view's, and its pointer and fingers touches of the run view,
 // mapped back through the main view's scale (a tap goes to a question or
 // alert shown in front instead). The keyboard stands in for a game
-// controller, read by each tick that plays; the Pause key is its pause
-// button.
+// controller, read by each tick that plays (the frame's pausing or resuming
+// forgets the keys tapped meanwhile); the Pause key is its pause button.
 //
 //   focus lost      resign active
 //   minimised       resign active, then enter background
@@ -28,7 +28,8 @@ public:
 
     // Delivers the window's pending events; false once the window was closed
     // (the application is then terminated). Typed text goes to the alert in
-    // front or to the game's text field that has the keyboard.
+    // front, or while none is up to the game's text field that has the
+    // keyboard.
     bool pollEvents();
     void windowEvent(WindowEvent event);
     void pointer(const PointerEvent& event);

@@ -190,7 +190,9 @@ public:
     // pause; the last resume raises the end-of-pause event). pause/resume
     // pause the sounds in the frame's mode, pause2/resume2 in the
     // interruption mode, pausePlay/resumePlay leave them playing. A resume
-    // without a pause does nothing.
+    // without a pause does nothing. In a top-level application the first
+    // pause and the last resume also forget the presses of the keyboard and
+    // the controllers not yet read by a loop.
     void pause();
     void resume();
     void pause2();
@@ -441,6 +443,9 @@ public:
 private:
     void pauseWithSounds(int soundMode);
     void resumeWithSounds(int soundMode);
+    // Forgets the presses of the keyboard and the controllers that wait for
+    // the next loop: none made before a pause or during it reaches the frame.
+    void dropPlayerPresses();
     // The start of a frame's run, shared by its first start and a restart in
     // place.
     int startRunLoop(bool fade, int redrawFlags);

@@ -12,6 +12,7 @@
 #include "graphics/CRenderToTexture.h"
 #include "graphics/CRenderer.h"
 #include "graphics/CSpriteGen.h"
+#include "platform/CRunView.h"
 #include "platform/CSoundPlayer.h"
 #include "runtime/CLayer.h"
 #include "runtime/CObject.h"
@@ -34,6 +35,7 @@ void CRun::resumePlay() { resumeWithSounds(0); }
 
 void CRun::pauseWithSounds(int soundMode) {
     if (rh2PauseCompteur++ != 0) return;
+    dropPlayerPresses();
     for (CPXE* sub : subApps)
         if (sub != nullptr) sub->pause();
     rh2PauseTimer = getAbsoluteTime();
@@ -45,6 +47,7 @@ void CRun::pauseWithSounds(int soundMode) {
 void CRun::resumeWithSounds(int soundMode) {
     if (rh2PauseCompteur <= 0) return;
     if (--rh2PauseCompteur != 0) return;
+    dropPlayerPresses();
     for (CPXE* sub : subApps)
         if (sub != nullptr) sub->resume();
     if (soundMode != 0 && rhApp->soundPlayer) rhApp->soundPlayer->resume(soundMode);
@@ -58,6 +61,12 @@ void CRun::resumeWithSounds(int soundMode) {
 }
 
 bool CRun::isPaused() const { return rh2PauseCompteur > 0; }
+
+void CRun::dropPlayerPresses() {
+    // The top-level application's devices are the players' input; a
+    // sub-application pausing leaves them to the frames that go on playing.
+    if (rhApp->parentApp == nullptr && rhApp->runView != nullptr) rhApp->runView->dropPresses();
+}
 
 namespace {
 

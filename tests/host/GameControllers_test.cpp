@@ -5,7 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host_GameControllers_test {
@@ -122,6 +126,80 @@ TEST(GameControllers, APressBetweenTwoReadingsIsNotLost) {
     EXPECT_EQ(readings[0].pressed, 0u) << "released: the next reading sees it up";
     controllers.deliverEvents(nullptr);
     EXPECT_EQ(pauses, 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// Runs `body` on a thread of SDL's, which frees what SDL keeps for the
+// thread when it ends.
+class SDLThread {
+public:
+    explicit SDLThread(std::function<void()> body) : body_(std::move(body)) {
+        thread_ = SDL_CreateThread(
+            [](void* self) {
+                static_cast<SDLThread*>(self)->body_();
+                return 0;
+            },
+            "test", this);
+    }
+    ~SDLThread() { join(); }
+    SDLThread(const SDLThread&) = delete;
+    SDLThread& operator=(const SDLThread&) = delete;
+    bool started() const { return thread_ != nullptr; }
+    void join() {
+        if (thread_ != nullptr) SDL_WaitThread(thread_, nullptr);
+        thread_ = nullptr;
+    }
+
+private:
+    std::function<void()> body_;
+    SDL_Thread* thread_ = nullptr;
+};
+
+// SDL may call the event watch on any thread: presses pushed from another
+// thread while controllers come and go (and the lists the watch reads grow
+// and shrink) are read safely, and a press from another thread is read once.
+TEST(GameControllers, PressesFromAnotherThreadWhileControllersComeAndGo) {
+    SDLGameControllers controllers(true);
+    ASSERT_TRUE(controllers.started());
+    std::string error;
+    auto pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+    ASSERT_NE(pad, nullptr) << error;
+    std::vector<int> ids;
+    controllers.connectedIds(&ids);
+    ASSERT_EQ(ids.size(), 1u);
+    SDL_Event press{};
+    press.type = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.which = ids[0];
+    press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    press.cbutton.state = SDL_PRESSED;
+    std::atomic<bool> stop{false};
+    SDLThread presser([&stop, press]() mutable {
+        while (!stop.load()) SDL_PushEvent(&press);
+    });
+    ASSERT_TRUE(presser.started()) << SDL_GetError();
+    std::vector<GamepadReading> readings;
+    for (int round = 0; round < 100; round++) {
+        // Each round's controllers start with empty lists, which grow as the
+        // others come.
+        SDLGameControllers churned(true);
+        std::vector<std::unique_ptr<VirtualGamepad>> others;
+        for (int i = 0; i < 4; i++) {
+            others.push_back(VirtualGamepad::attach(GamepadProfile::None, &error));
+            churned.readAll(&readings);
+        }
+        others.clear();
+        churned.readAll(&readings);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    stop.store(true);
+    presser.join();
+    controllers.readAll(&readings);
+    SDLThread([press]() mutable { SDL_PushEvent(&press); }).join();
+    for (uint32_t expected : {uint32_t{kButtonA}, 0u}) {
+        controllers.readAll(&readings);
+        ASSERT_EQ(readings.size(), 1u);
+        EXPECT_EQ(readings[0].pressed, expected);
+    }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

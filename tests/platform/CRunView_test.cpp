@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application/CRunApp.h"
@@ -244,6 +245,25 @@ TEST(CRunView, ASkippedTickPlaysNothingAndKeepsItsTouches) {
     EXPECT_EQ(t.p.app.mouseX, 12);
 }
 
+// The keyboard's latch is read by the tick that plays: a tap that a skipped
+// tick passes over is down for the next tick, then up.
+TEST(CRunView, ASkippedTickKeepsAKeyTapForTheNextTick) {
+    TickedApp t(0x1000);
+    ASSERT_TRUE(t.p.loaded);
+    int latched = 0;
+    t.view->keyboard = [&latched] { return std::exchange(latched, 0); };
+    ASSERT_TRUE(t.tick());
+    ASSERT_EQ(t.p.app.run->rhPlayer, 0);
+    latched = 0x10;
+    t.view->frameSkip.carriedWorkTime = 1.5 * t.view->tickPeriod();
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.run->rhPlayer, 0) << "the skipped tick played";
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.run->rhPlayer, 0x10) << "the tap was lost in the skipped tick";
+    ASSERT_TRUE(t.tick());
+    EXPECT_EQ(t.p.app.run->rhPlayer, 0);
+}
+
 TEST(CRunView, TimerModeNeverSkips) {
     TickedApp t(0);
     ASSERT_TRUE(t.p.loaded);
@@ -339,6 +359,53 @@ TEST(CRunViewControllers, ThePauseButtonTogglesThePause) {
         ASSERT_TRUE(l.tick());
         EXPECT_EQ(l.pauses(), s.pauses) << "step " << ++n;
     }
+}
+
+// A press made before the pause button paused the frame, or while it stood
+// paused, is gone when the frame plays again; a press between two ticks
+// that play still counts once.
+TEST(CRunViewControllers, APauseLeavesNoPressBehind) {
+    ScopedGameControllers scoped;
+    std::string error;
+    auto pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+    ASSERT_NE(pad, nullptr) << error;
+    LaunchedApp l(plainFrames(1));
+    ASSERT_NE(l.app, nullptr);
+    ASSERT_TRUE(l.tick());
+    // Pressed and released between two ticks; the controllers are looked at
+    // in between, as the window's event poll does.
+    auto tapA = [&] {
+        ASSERT_TRUE(pad->setButton(0, true));
+        scoped.controllers.anyConnected();
+        ASSERT_TRUE(pad->setButton(0, false));
+    };
+    auto pauseButton = [&] {
+        ASSERT_TRUE(pad->setButton(6, true));
+        ASSERT_TRUE(l.tick());
+        ASSERT_TRUE(pad->setButton(6, false));
+    };
+    struct Case {
+        const char* name;
+        bool tapBefore, tapDuring;
+    } cases[] = {{"before the pause", true, false}, {"during the pause", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tapBefore) tapA();
+        pauseButton();
+        ASSERT_EQ(l.pauses(), 1);
+        if (c.tapDuring) tapA();
+        for (int i = 0; i < 30; i++) ASSERT_TRUE(l.tick());
+        pauseButton();
+        ASSERT_EQ(l.pauses(), 0);
+        EXPECT_EQ(l.app->run->rhPlayer, 0) << "the first tick after the pause";
+        ASSERT_TRUE(l.tick());
+        EXPECT_EQ(l.app->run->rhPlayer, 0);
+    }
+    tapA();
+    ASSERT_TRUE(l.tick());
+    EXPECT_EQ(l.app->run->rhPlayer, 0x10) << "a tap while the frame plays";
+    ASSERT_TRUE(l.tick());
+    EXPECT_EQ(l.app->run->rhPlayer, 0);
 }
 
 // The screen stays on while a controller is connected; when the last one

@@ -36,13 +36,17 @@ TEST(TextInputRouter, TheAlertInFrontWithFieldsComesBeforeTheGamesField) {
     router.typeString("ab\bc\n");
     EXPECT_EQ(field.got, (std::vector<std::string>{"composing ka", "text ab", "key 0", "text c", "key 6"}));
 
-    // A question without fields takes no text: the field still does.
+    // A question without fields takes the keyboard all the same: neither
+    // text, nor composition, nor a key reaches the game's field.
     CAlertView question(u"Which?", u"", nullptr);
     question.addButtonWithTitle(u"This");
     question.show();
     field.got.clear();
+    EXPECT_FALSE(router.takesText()) << "the question has no field to type into";
     router.insertText("x");
-    EXPECT_EQ(field.got, std::vector<std::string>{"text x"});
+    router.setComposition("ka");
+    router.textKey(TextKey::Return, false);
+    EXPECT_EQ(field.got, std::vector<std::string>{}) << "the game's field under the question";
 
     {
         auto input = ModalInput::initStringWithTitle(u"Name?", u"", nullptr, u"Cancel", u"OK");

@@ -19,6 +19,7 @@
 #include "dwzwriter/Routines.h"
 #include "host/Clipboard.h"
 #include "host/Clock.h"
+#include "platform/CAlertView.h"
 #include "platform/CRunView.h"
 #include "platform/MainView.h"
 #include "runtime/CRun.h"
@@ -183,8 +184,9 @@ TEST(WindowShell, MinimisingPausesAndRestoringResumes) {
 }
 
 // An edit box 100 x 24 at (110, 108) that takes the keyboard at once (or
-// when clicked); its text is copied into global string 1 every loop.
-dwzw::Application editBoxGame(bool activate = true) {
+// when clicked); its text is copied into global string 1 every loop. With
+// `asks`, a question is asked at the start of the frame.
+dwzw::Application editBoxGame(bool activate = true, bool asks = false) {
     using namespace dwzw;
     Application a = redGame();
     a.globalStrings = {""};
@@ -198,6 +200,13 @@ dwzw::Application editBoxGame(bool activate = true) {
     if (activate)
         p.groups.push_back(
             {.conditions = {always(), once()}, .actions = {editBoxAction(type, box, editbox::activate)}});
+    if (asks) {
+        const int16_t q =
+            a.add(Question{.name = "Quiz", .paragraphs = {"Which?", "This one"}, .oeFlags = oe::notCreatedAtStart});
+        a.frames[0].objects.push_back({.oi = q, .x = 0, .y = 0});
+        p.groups.push_back({.conditions = {condition(cnd::startOfFrame)},
+                            .actions = {action(act::askQuestion, q, {createParam(q, -1, 0, 20, 20)})}});
+    }
     a.frames[0].events = eventChunk(p, a.unicode);
     return a;
 }
@@ -248,6 +257,108 @@ TEST(WindowShell, AKeyTappedBetweenTwoTicksIsDownForOneTick) {
     EXPECT_EQ(w.app->run->rhPlayer, 0x18);
     w.tick();
     EXPECT_EQ(w.app->run->rhPlayer, 0);
+}
+
+// A key tapped before the game paused, or while it stood paused, is not
+// down when it plays again: the game paused by a focus loss that came with
+// the tap, or by the Pause key and resumed together with a tap, by the
+// Pause key or by a click.
+TEST(WindowShell, APauseLeavesNoKeyTapBehind) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    auto tapZ = [&w] {
+        w.window->postKey("Z", false, false);
+        w.window->postKeyUp("Z");
+    };
+    enum class Do { FocusLost, FocusGained, PauseKey, Click };
+    auto act = [&w, &tapZ](bool tapFirst, Do what) {
+        if (tapFirst) tapZ();
+        switch (what) {
+            case Do::FocusLost:
+                w.window->postWindowEvent(WindowEvent::FocusLost);
+                break;
+            case Do::FocusGained:
+                w.window->postWindowEvent(WindowEvent::FocusGained);
+                break;
+            case Do::PauseKey:
+                w.window->postKey("Pause", false, false);
+                break;
+            case Do::Click:
+                w.window->postMouse(PointerEvent::Phase::Began, 20, 20);
+                w.window->postMouse(PointerEvent::Phase::Ended, 20, 20);
+                break;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool tapAway;
+        Do away;
+        bool tapBack;
+        Do back;
+    } cases[] = {
+        {"focus lost with the tap", true, Do::FocusLost, false, Do::FocusGained},
+        {"the Pause key pressed after the tap", true, Do::PauseKey, false, Do::PauseKey},
+        {"resumed by the Pause key after the tap", false, Do::PauseKey, true, Do::PauseKey},
+        {"resumed by a click after the tap", false, Do::PauseKey, true, Do::Click},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        act(c.tapAway, c.away);
+        for (int i = 0; i < 3; i++) w.tick();
+        ASSERT_EQ(w.app->run->rh2PauseCompteur, 1);
+        act(c.tapBack, c.back);
+        w.tick();
+        ASSERT_EQ(w.app->run->rh2PauseCompteur, 0);
+        EXPECT_EQ(w.app->run->rhPlayer, 0) << "the first tick after the pause";
+        w.tick();
+        EXPECT_EQ(w.app->run->rhPlayer, 0);
+    }
+    tapZ();
+    w.tick();
+    EXPECT_EQ(w.app->run->rhPlayer, 0x10) << "a tap while the game plays";
+}
+
+// Only a key's first press is latched: a key that repeated and was
+// released before the next tick is up for it.
+TEST(WindowShell, AKeysRepeatIsNotATap) {
+    WindowedApp w(redGame(), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    w.tick();
+    w.window->postKey("Z", false, false);
+    w.tick();
+    EXPECT_EQ(w.app->run->rhPlayer, 0x10);
+    w.window->postKeyRepeat("Z");
+    w.window->postKeyUp("Z");
+    w.tick();
+    EXPECT_EQ(w.app->run->rhPlayer, 0);
+}
+
+// While a question is up the game stands paused and the keyboard is the
+// question's: typing and return reach no edit box; once it is answered the
+// box that had the keyboard types again.
+TEST(WindowShell, AQuestionTakesTheKeyboard) {
+    WindowedApp w(editBoxGame(true, true), 320, 240);
+    SKIP_WITHOUT_WINDOW(w);
+    for (int i = 0; i < 3; i++) w.tick();
+    ASSERT_NE(CAlertView::frontmost(), nullptr) << "the question is up";
+    ASSERT_NE(w.app->textReceiver, nullptr) << "the box has the keyboard";
+    ASSERT_EQ(w.app->run->rh2PauseCompteur, 1);
+    w.window->postTyping("UNDE", "");
+    w.window->postTyping("", "k");
+    w.window->postKey("Backspace", false, false);
+    w.window->postKey("Return", false, false);
+    w.tick();
+    ASSERT_TRUE(CAlertView::answerFrontmost(1));
+    w.tick();
+    w.tick();
+    EXPECT_EQ(w.app->run->rh2PauseCompteur, 0);
+    EXPECT_NE(w.app->textReceiver, nullptr) << "return under the question ended the editing";
+    EXPECT_EQ((*w.app->getGlobalStrings())[0], u"") << "typing under the question reached the box";
+    w.window->postTyping("ok", "");
+    w.tick();
+    w.tick();
+    EXPECT_EQ((*w.app->getGlobalStrings())[0], u"ok");
 }
 
 TEST(WindowShell, AClickOnTheEditBoxGivesItTheKeyboard) {
