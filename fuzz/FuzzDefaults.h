@@ -18,13 +18,20 @@
 
 namespace fuzz {
 
-inline void addDefaultFlags(int* argc, char*** argv, int rssLimitMb) {
+// With quietStderr what the target itself writes on standard error goes
+// nowhere (-close_fd_mask=2), the libraries' lines and InputMemory's alike:
+// libFuzzer's lines and the sanitizers' reports, with the stack of an abort,
+// still come out, through a copy of standard error libFuzzer keeps for them.
+inline void addDefaultFlags(int* argc, char*** argv, int rssLimitMb, bool quietStderr = false) {
     static std::string rssLimit;
     static char mallocLimit[] = "-malloc_limit_mb=64";
+    static char closeStderr[] = "-close_fd_mask=2";
     static std::vector<char*> args;
     rssLimit = "-rss_limit_mb=" + std::to_string(rssLimitMb);
     args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), {rssLimit.data(), mallocLimit});
+    std::vector<char*> defaults = {rssLimit.data(), mallocLimit};
+    if (quietStderr) defaults.push_back(closeStderr);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), defaults.begin(), defaults.end());
     args.push_back(nullptr);
     *argc = static_cast<int>(args.size()) - 1;
     *argv = args.data();

@@ -5,8 +5,11 @@
 // checked by the driver; the driver only skips filling in the pixels (see
 // LLVMFuzzerInitialize).
 #include <GLES2/gl2.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +38,30 @@ bool linked(const CShader* shader) {
     return status == GL_TRUE;
 }
 
+// A crash or a timeout ends the run at once, with no destructor: a child
+// process removes the folder when the end of a pipe that only this process
+// holds closes, however this process ends. The child leaves the process
+// group, which a harness may kill together.
+void removeWhenThisProcessEnds(const char* folder) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        char rm[] = "rm", rf[] = "-rf", end[] = "--";
+        char* argv[] = {rm, rf, end, const_cast<char*>(folder), nullptr};
+        execv("/bin/rm", argv);
+        _exit(1);
+    }
+    close(ends[0]);
+    if (child < 0) close(ends[1]);
+    // Otherwise ends[1] stays open as long as this process lives.
+}
+
 struct Process {
     std::unique_ptr<GLContext> gl;
     // One renderer for the whole run, reset for each input: building one
@@ -43,6 +70,14 @@ struct Process {
     std::string documents;
 
     Process() {
+        // Games may save files: into a folder of this run only. Made before
+        // the GL driver starts its threads, so that the child forked here is
+        // a copy of this thread alone.
+        char folder[] = "/tmp/dwz_fuzz_play_XXXXXX";
+        if (mkdtemp(folder) != nullptr) {
+            documents = folder;
+            removeWhenThisProcessEnds(folder);
+        }
         setLogSink([](const std::string&) {});
         std::string error;
         gl = createHeadlessGLContext(256, 256, &error);
@@ -60,9 +95,6 @@ struct Process {
                              CShader::bundlePath().c_str());
                 std::abort();
             }
-        // Games may save files: into a folder of this run only.
-        char folder[] = "/tmp/dwz_fuzz_play_XXXXXX";
-        if (mkdtemp(folder) != nullptr) documents = folder;
     }
     ~Process() {
         renderer.reset();

@@ -12,7 +12,9 @@
 #include "platform/SoundFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::addDefaultFlags(argc, argv, 1024);
+    // The decoders report every damaged frame on standard error (libmpg123
+    // alone hundreds of megabytes an hour): quiet.
+    fuzz::addDefaultFlags(argc, argv, 1024, true);
     return 0;
 }
 

@@ -66,6 +66,12 @@ void CRunApp::setScreenSizePixels(int width, int height, double scale) {
     gScreenScale = scale > 0 ? scale : 1.0;
 }
 
+void CRunApp::getScreenSizePixels(int& width, int& height, double& scale) {
+    width = gScreenWidth;
+    height = gScreenHeight;
+    scale = gScreenScale;
+}
+
 namespace {
 bool landscape(int actualOrientation) {
     return actualOrientation == 1 || actualOrientation == 2 || actualOrientation == 4;

@@ -70,6 +70,7 @@ public:
     // The screen's size in pixels and its scale, as the host reports them
     // (a fixed size without a display; tests set their own).
     static void setScreenSizePixels(int width, int height, double scale = 1.0);
+    static void getScreenSizePixels(int& width, int& height, double& scale);
     static constexpr int kFallbackScreenWidth = 1280;
     static constexpr int kFallbackScreenHeight = 720;
     int screenWidth() const;

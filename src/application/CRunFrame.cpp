@@ -87,6 +87,8 @@ bool CRunFrame::loadFullFrame(int index) {
     if (!app->events) app->events = std::make_unique<CEventProgram>(app);
     hasEvents = false;
     if (!readSubChunks()) return false;
+    // The layers and the level objects come in chunks of either order.
+    for (auto& layer : layers) layer->fitLevelObjectRange(LOList->nIndex);
     // A frame without events runs none: the previous frame's program would
     // name object infos of another frame.
     if (!hasEvents) app->events = std::make_unique<CEventProgram>(app);

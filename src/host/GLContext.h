@@ -44,7 +44,8 @@ public:
     virtual int drawableHeight() const = 0;
     // Asks for a drawable of that size; a window keeps the size it has.
     virtual void setDrawableSize(int width, int height) = 0;
-    // Shows what was drawn: a swap for a window, nothing headless.
+    // Shows what was drawn: a swap for a window; headless, the drawing is
+    // finished and nothing shown.
     virtual void present() = 0;
     // Delivers the window's pending events; answers false once the user closed
     // the window. Headless: always true.

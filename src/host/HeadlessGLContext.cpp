@@ -1,5 +1,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <string>
 
@@ -27,7 +28,10 @@ public:
         width_ = width > 0 ? width : 1;
         height_ = height > 0 ? height : 1;
     }
-    void present() override {}
+    // Nothing shows the frame, but it is finished as a window's swap finishes
+    // it: else the software driver queues every tick's drawing, and its
+    // memory, without end.
+    void present() override { glFinish(); }
     bool pollEvents() override { return true; }
 
 private:

@@ -79,6 +79,12 @@ std::pair<int, int> CLayer::levelObjectRange(int nLevelObjects) const {
     return {static_cast<int>(first), static_cast<int>(end)};
 }
 
+void CLayer::fitLevelObjectRange(int nLevelObjects) {
+    auto [first, end] = levelObjectRange(nLevelObjects);
+    nFirstLOIndex = backUp_nFirstLOIndex = first;
+    nBkdLOs = backUp_nBkdLOs = end - first;
+}
+
 int CLayer::zoneIndex(int64_t v, int n) {
     if (v < 0) return 0;
     return static_cast<int>(std::min<int64_t>(v / kZoneSize + 1, n + 1));

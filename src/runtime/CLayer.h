@@ -4,8 +4,10 @@
 // grid of collision zones over its background objects, and the rectangles
 // derived from the window position.
 //
-// The level-object range read from the file is never trusted: every user goes
-// through levelObjectRange(), which keeps it within the frame's level objects.
+// The level-object range read from the file is never trusted: once the
+// frame's level objects are read, fitLevelObjectRange() narrows it (and its
+// backup) to them, and the loops over it go through levelObjectRange(),
+// which keeps it within the list they walk.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +81,10 @@ public:
     // The layer's backdrop level objects as list indexes [first, end), within
     // 0 .. nLevelObjects; empty when the file's range lies outside.
     std::pair<int, int> levelObjectRange(int nLevelObjects) const;
+    // Narrows nFirstLOIndex and nBkdLOs, and their backups, to that range,
+    // so that an index within the layer is one of a level object of the
+    // frame: a range outside the list becomes 0 objects from index 0.
+    void fitLevelObjectRange(int nLevelObjects);
 
     // The collision zone grid of the layer, built on first use: null for a
     // frame under 1024 x 1024 or one too large for a grid. frameWidth and

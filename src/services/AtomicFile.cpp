@@ -32,15 +32,15 @@ int writeAll(int fd, const uint8_t* p, size_t size) {
     return 0;
 }
 
-// A new file beside the path, made as an ordinary create makes a file (0666
-// less the umask, or the folder's default ACL), not private as mkstemp's.
-int createBeside(const std::string& path, std::string* name) {
+// A new file beside the path, of the mode given less the umask (or the
+// folder's default ACL), not private as mkstemp's.
+int createBeside(const std::string& path, mode_t mode, std::string* name) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::minstd_rand random(static_cast<unsigned>(std::random_device{}()) ^ static_cast<unsigned>(getpid()));
     for (int attempt = 0; attempt < 100; attempt++) {
         *name = path + ".";
         for (int i = 0; i < 6; i++) *name += letters[random() % (sizeof letters - 1)];
-        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -49,15 +49,21 @@ int createBeside(const std::string& path, std::string* name) {
 
 }  // namespace
 
-std::string writeFileAtomically(const std::string& path, const void* data, size_t size) {
-    // A file that is replaced keeps its permissions; a link is not followed.
+std::string writeFileAtomically(const std::string& path, const std::function<int(int fd)>& fill) {
+    // A file that is replaced keeps its permission bits, and its new bytes
+    // are never readable more widely than its old ones: the new file has them
+    // (or fewer, under the umask) from the start and gets them exactly before
+    // the first byte. A new one is made as an ordinary create makes a file.
+    // A link is not followed.
     struct stat old {};
     const bool replacing = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
     std::string name;
-    int fd = createBeside(path, &name);
+    int fd = createBeside(path, mode, &name);
     if (fd < 0) return failure(errno, path);
-    int err = writeAll(fd, static_cast<const uint8_t*>(data), size);
-    if (!err && replacing && fchmod(fd, old.st_mode & 0777) != 0) err = errno;
+    int err = 0;
+    if (replacing && fchmod(fd, mode) != 0) err = errno;
+    if (!err) err = fill(fd);
     if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     // rename replaces a link at the path rather than writing through it.
@@ -72,4 +78,8 @@ std::string writeFileAtomically(const std::string& path, const void* data, size_
     if (fsync(dir) != 0 && errno != EINVAL) err = errno;
     close(dir);
     return err ? failure(err, path) : std::string();
+}
+
+std::string writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    return writeFileAtomically(path, [&](int fd) { return writeAll(fd, static_cast<const uint8_t*>(data), size); });
 }

@@ -273,7 +273,8 @@ TEST(CLayer, LevelObjectRangeFromTheFileIsCheckedAgainstTheList) {
 }
 
 // Starting a frame walks each layer's level objects: a range from the file
-// reaching past the list must neither overflow nor run through it.
+// reaching past the list must neither overflow nor run through it, and is
+// narrowed to none.
 TEST(CLayer, FrameStartWalksOnlyLevelObjectsInTheList) {
     Frame f;
     f.objects = {{.oi = 1, .handle = 1}};
@@ -287,7 +288,8 @@ TEST(CLayer, FrameStartWalksOnlyLevelObjectsInTheList) {
     ASSERT_NE(p.app.run, nullptr);
     ASSERT_NE(p.app.run->rhFrame, nullptr);
     CLayer* layer = p.app.run->rhFrame->layers.at(0).get();
-    EXPECT_EQ(layer->nFirstLOIndex, 2147483647 - 1);
+    EXPECT_EQ(layer->nFirstLOIndex, 0);
+    EXPECT_EQ(layer->nBkdLOs, 0);
     EXPECT_EQ(layer->levelObjectRange(p.app.run->rhFrame->LOList->nIndex), (std::pair<int, int>{0, 0}));
 }
 

@@ -107,6 +107,41 @@ TEST(CRunBackdrops, FrameStartMakesSpritesAndLadders) {
     EXPECT_EQ(none.right - none.left, 0) << "the right edge of a ladder is outside it";
 }
 
+// A damaged layer whose range starts far below the list and reaches into it
+// holds the level objects it covers, numbered from the first of them: their
+// sprites take z-orders from 0, and a restart keeps the narrowed range.
+TEST(CRunBackdrops, ALayerRangeFromFarBelowTheListIsKeptInsideTheFrame) {
+    Application a;
+    a.header.gaCxWin = 200;
+    a.header.gaCyWin = 100;
+    int16_t box = a.add(QuickBackdrop{.name = "Box", .width = 10, .height = 10, .color1 = 0xFF});
+    a.frames.push_back(
+        {.width = 200,
+         .height = 100,
+         .layers = {Layer{.nBkdLOs = (1 << 29) + 2, .firstLOIndex = -(1 << 29)}},
+         .objects = {{.oi = box, .x = 10, .y = 10}, {.oi = box, .x = 50, .y = 10}, {.oi = box, .x = 90, .y = 10}}});
+    PlayedApp p(a);
+    ASSERT_TRUE(p.loaded);
+    p.tick();
+    for (int restart = 0; restart < 2; restart++) {
+        SCOPED_TRACE(restart ? "after a restart of the frame" : "at the frame's start");
+        CLayer* layer = p.app.run->layerAt(0);
+        EXPECT_EQ(layer->nFirstLOIndex, 0);
+        EXPECT_EQ(layer->nBkdLOs, 2);
+        EXPECT_EQ(layer->backUp_nFirstLOIndex, 0);
+        EXPECT_EQ(layer->backUp_nBkdLOs, 2);
+        CLOList& los = *p.app.frame->LOList;
+        for (int i = 0; i < 2; i++) {
+            CSprite* s = los.getLOFromIndex(i)->loSpr[0];
+            ASSERT_NE(s, nullptr) << "level object " << i << " has no sprite";
+            EXPECT_EQ(s->sprZOrder, 4 * i) << "z-order of level object " << i;
+        }
+        EXPECT_EQ(los.getLOFromIndex(2)->loSpr[0], nullptr) << "the level object past the layer's range";
+        p.requestQuit(101);
+        p.tick();
+    }
+}
+
 TEST(CRunBackdrops, PastedBackdropPaintsAndLeaves) {
     PlayedApp p(backdropsGame());
     ASSERT_TRUE(p.loaded);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,8 +93,10 @@ TEST(AtomicFile, ReplacesWhatStandsAtThePathOrLeavesItAsItWas) {
     }
 }
 
-// A replaced file keeps its permissions; a new one (and one that replaces a
-// link) gets what an ordinary create gives under the umask.
+// A replaced file keeps its permission bits, and only those; a new one (and
+// one that replaces a link) gets what an ordinary create gives under the
+// umask. While the bytes are written the new file is readable by no more
+// than it will be.
 TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     struct ModeCase {
         const char* name;
@@ -106,6 +110,8 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
         {"private file replaced", 022, 0600, 0600},
         {"shared file replaced under a strict umask", 077, 0664, 0664},
         {"read-only file replaced", 022, 0444, 0444},
+        {"set-user-id file replaced", 022, 04755, 0755},
+        {"sticky file replaced", 022, 01640, 0640},
         {"link replaced", 022, -2, 0644},
     };
     const mode_t saved = umask(022);
@@ -123,13 +129,20 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
             ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.before)), 0);
         }
         umask(c.umask);
-        std::string error = writeFileAtomically(path.string(), "new", 3);
+        struct stat writing {};
+        std::string error = writeFileAtomically(path.string(), [&](int fd) {
+            if (fstat(fd, &writing) != 0) return errno;
+            return write(fd, "new", 3) == 3 ? 0 : EIO;
+        });
         umask(022);
         EXPECT_EQ(error, "") << c.name;
+        EXPECT_EQ(writing.st_mode & 07777 & ~c.after, 0u)
+            << c.name << ": mode " << std::oct << (writing.st_mode & 07777) << " while writing, " << c.after
+            << " after";
         struct stat st {};
         ASSERT_EQ(lstat(path.c_str(), &st), 0) << c.name;
         EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
-        EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.after) << c.name << ": mode " << std::oct << (st.st_mode & 07777);
         EXPECT_EQ(contents(path), "new") << c.name;
         fs::remove_all(dir);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 
 extern char** environ;
 
-int runCommand(const std::string& command, double limitSeconds) {
+int runCommand(const std::string& command, double limitSeconds, long* peakKiB) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A process group of its own, so that the shell and what it started go
@@ -33,14 +34,17 @@ int runCommand(const std::string& command, double limitSeconds) {
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     int status = 0;
+    // The shell's usage takes in that of the processes it waited for.
+    struct rusage usage {};
     while (true) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) return -1;
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(-pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
             }
+            if (peakKiB != nullptr) *peakKiB = usage.ru_maxrss;
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", limitSeconds);
             ADD_FAILURE() << "still running after " << limit << " s: killed\n  " << command;
@@ -48,5 +52,6 @@ int runCommand(const std::string& command, double limitSeconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (peakKiB != nullptr) *peakKiB = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -10,5 +10,6 @@
 constexpr double kCommandLimitSeconds = 60;
 
 // The command's exit status; -1 when it did not exit by itself (killed at
-// the limit, or by a signal).
-int runCommand(const std::string& command, double limitSeconds = kCommandLimitSeconds);
+// the limit, or by a signal). peakKiB, when given, receives the largest
+// resident size in KiB that the shell or a process it waited for reached.
+int runCommand(const std::string& command, double limitSeconds = kCommandLimitSeconds, long* peakKiB = nullptr);

@@ -1,6 +1,6 @@
 // Every test leaves the process as it found it: the clipboard, the devices
 // and services installed, the audio output, the current application, the
-// array bound, the shaders' folder, the environment, the working folder and
+// screen's size, the array bound, the shaders' folder, the environment, the working folder and
 // the umask. A test that changes one of them and does not put it back fails
 // here, whatever order the tests run in, and the state is put back so that
 // the tests after it start from the same process.
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct State {
     const ReachabilityService* reachability = nullptr;
     AudioOutput audio = AudioOutput::Silent;
     const CRunApp* runApp = nullptr;
+    int screenWidth = 0, screenHeight = 0;
+    double screenScale = 0;
     bool idleTimerDisabled = false;
     uint64_t arrayLimit = 0;
     std::string shaderFolder;
@@ -86,6 +89,7 @@ struct State {
         s.reachability = &reachabilityService();
         s.audio = audioOutput();
         s.runApp = CRunApp::getRunApp();
+        CRunApp::getScreenSizePixels(s.screenWidth, s.screenHeight, s.screenScale);
         s.idleTimerDisabled = idleTimer().disabled();
         s.arrayLimit = QxArrayData::memoryLimit();
         s.shaderFolder = CShader::bundlePath();
@@ -95,6 +99,12 @@ struct State {
         s.folder = std::filesystem::current_path(ec).string();
         s.umask = currentUmask();
         return s;
+    }
+
+    std::string screenText() const {
+        std::ostringstream s;
+        s << screenWidth << " x " << screenHeight << " pixels at scale " << screenScale;
+        return s.str();
     }
 
     // What differs from `before`, one line each.
@@ -109,6 +119,9 @@ struct State {
         if (reachability != before.reachability) d.push_back("another reachability service is installed");
         if (audio != before.audio) d.push_back("the audio output was changed");
         if (runApp != before.runApp) d.push_back("the current application was changed");
+        if (screenWidth != before.screenWidth || screenHeight != before.screenHeight ||
+            screenScale != before.screenScale)
+            d.push_back("the screen is " + screenText() + " (it was " + before.screenText() + ")");
         if (idleTimerDisabled != before.idleTimerDisabled) d.push_back("the idle timer was changed");
         if (arrayLimit != before.arrayLimit) d.push_back("the arrays' memory bound was changed");
         if (shaderFolder != before.shaderFolder)
@@ -134,6 +147,7 @@ struct State {
         else
             memoryClipboard().clear();
         setAudioOutput(audio);
+        CRunApp::setScreenSizePixels(screenWidth, screenHeight, screenScale);
         idleTimer().setDisabled(idleTimerDisabled);
         setEnvironment(environment);
         std::error_code ec;
@@ -155,15 +169,20 @@ class SharedStateCheck : public testing::EmptyTestEventListener {
     State before_;
 };
 
-// Ahead of the result printer, so that a failure found here is printed with
-// its test.
-[[maybe_unused]] const bool installed = [] {
-    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
-    testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
-    listeners.Append(new SharedStateCheck);
-    if (printer != nullptr) listeners.Append(printer);
-    return true;
-}();
+// GoogleTest tells its listeners of a test's end in the reverse order of
+// their appending. The check is appended after every printer, once the flags
+// have chosen them (an environment is set up then), so that a change it finds
+// fails the test before a printer reports the test's result.
+class InstallSharedStateCheck : public testing::Environment {
+    void SetUp() override {
+        if (installed_) return;
+        installed_ = true;
+        testing::UnitTest::GetInstance()->listeners().Append(new SharedStateCheck);
+    }
+    bool installed_ = false;
+};
+
+[[maybe_unused]] testing::Environment* const installer = testing::AddGlobalTestEnvironment(new InstallSharedStateCheck);
 
 }  // namespace
 

@@ -27,6 +27,7 @@ struct Ran {
     int status = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0;  // the largest resident size the program reached
 };
 
 // A temporary folder holding the games, scripts and outputs of one test.
@@ -62,7 +63,7 @@ public:
         std::string cmd = "cd '" + dir.string() + "' && env " + environment + " '" + std::string(DWZ_BINARY_DIR) + "/" +
                           program + "' " + args + " >'" + out + "' 2>'" + err + "'";
         Ran r;
-        r.status = runCommand(cmd);
+        r.status = runCommand(cmd, kCommandLimitSeconds, &r.peakKiB);
         r.out = read(out);
         r.err = read(err);
         return r;
@@ -375,6 +376,25 @@ TEST(RunnerInput, PictureOfAGoodRunIsWritten) {
     Ran r = p.run("dwzrun", "game.dwz --ticks 2 --png out.png");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_regular_file(p.dir / "out.png")) << r.err;
+}
+
+// A headless run finishes each tick's drawing as a window's swap does, so
+// its memory does not grow with the ticks it plays: the software driver
+// would otherwise queue the drawing of every tick. The sanitizers keep no
+// freed memory aside here, which would grow a run's size by itself.
+TEST(RunnerMemory, ThousandsOfTicksTakeNoMoreThanAHundred) {
+    ProgramRun p;
+    ASSERT_FALSE(p.dir.empty());
+    const std::string environment =
+        "SDL_VIDEODRIVER=offscreen \"ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0\"";
+    const std::string game = "'" + std::string(DWZ_BINARY_DIR) + "/Application.dwz' --ticks ";
+    Ran few = p.run("dwzrun", game + "100", environment);
+    Ran many = p.run("dwzrun", game + "3000", environment);
+    ASSERT_EQ(few.status, 0) << few.err;
+    ASSERT_EQ(many.status, 0) << many.err;
+    ASSERT_GT(few.peakKiB, 0);
+    EXPECT_LT(many.peakKiB - few.peakKiB, 32 * 1024)
+        << "100 ticks took " << few.peakKiB << " KiB, 3000 ticks " << many.peakKiB << " KiB";
 }
 
 }  // namespace
