@@ -34,29 +34,27 @@ void BM_DrawCounterText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCounterText);
 
-void BM_DrawWrappedParagraph(benchmark::State& state) {
+// A paragraph wrapped in a box of fixed width, drawn again and again.
+void drawWrapped(benchmark::State& state, const std::u16string& text) {
     auto bitmap = CBitmap::initWithWidth(240, 200);
-    const std::u16string text =
-        u"A paragraph of several words is wrapped in a box of fixed width, one line after another, "
-        u"each line shaped and drawn.";
     for (auto _ : state) {
         bitmap->fillRect(0, 0, 240, 200, 0);
         benchmark::DoNotOptimize(
             CServices::drawText(bitmap.get(), text, 0x1, crect_make(0, 0, 240, 200), 0xFFFFFF, &benchFont(), 0, 0));
     }
 }
+
+void BM_DrawWrappedParagraph(benchmark::State& state) {
+    drawWrapped(state,
+                u"A paragraph of several words is wrapped in a box of fixed width, one line after another, "
+                u"each line shaped and drawn.");
+}
 BENCHMARK(BM_DrawWrappedParagraph);
 
 void BM_DrawWrappedMixedParagraph(benchmark::State& state) {
-    auto bitmap = CBitmap::initWithWidth(240, 200);
-    const std::u16string text =
-        u"A paragraph of \u65E5\u672C\u8A9E words is wrapped in a box of fixed width, \u4E00\u884C "
-        u"after another, each line cut in runs of one face, \u5F62\u3068\u63CF\u304D.";
-    for (auto _ : state) {
-        bitmap->fillRect(0, 0, 240, 200, 0);
-        benchmark::DoNotOptimize(
-            CServices::drawText(bitmap.get(), text, 0x1, crect_make(0, 0, 240, 200), 0xFFFFFF, &benchFont(), 0, 0));
-    }
+    drawWrapped(state,
+                u"A paragraph of \u65E5\u672C\u8A9E words is wrapped in a box of fixed width, \u4E00\u884C "
+                u"after another, each line cut in runs of one face, \u5F62\u3068\u63CF\u304D.");
 }
 BENCHMARK(BM_DrawWrappedMixedParagraph);
 

@@ -96,20 +96,42 @@ TEST(GameControllers, ArrivalsDeparturesAndPausePressesWaitForDelivery) {
     EXPECT_EQ(firstPauses, 2);
 }
 
+// SDL's virtual controllers with one standard pad attached.
+struct OnePad {
+    SDLGameControllers controllers{true};
+    std::unique_ptr<VirtualGamepad> pad;
+    int id = -1;
+    std::string error;
+
+    // False, with error set, when SDL cannot make them.
+    bool attach() {
+        if (!controllers.started()) {
+            error = "the game controllers did not start";
+            return false;
+        }
+        pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
+        if (pad == nullptr) return false;
+        std::vector<int> ids;
+        controllers.connectedIds(&ids);
+        if (ids.size() != 1) {
+            error = std::to_string(ids.size()) + " controllers connected, 1 expected";
+            return false;
+        }
+        id = ids[0];
+        return true;
+    }
+};
+
 // A button pressed and released between two readings, while the window's
 // event poll runs SDL's joystick updates, reads as pressed once; the pause
 // button pauses once.
 TEST(GameControllers, APressBetweenTwoReadingsIsNotLost) {
-    SDLGameControllers controllers(true);
-    ASSERT_TRUE(controllers.started());
-    std::string error;
-    auto pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
-    ASSERT_NE(pad, nullptr) << error;
-    std::vector<int> ids;
-    controllers.connectedIds(&ids);
-    ASSERT_EQ(ids.size(), 1u);
+    OnePad one;
+    ASSERT_TRUE(one.attach()) << one.error;
+    SDLGameControllers& controllers = one.controllers;
+    VirtualGamepad* pad = one.pad.get();
     int pauses = 0;
-    controllers.setPauseHandler(ids[0], [&pauses] { pauses++; });
+    controllers.setPauseHandler(one.id, [&pauses] { pauses++; });
     controllers.deliverEvents(nullptr);
     for (int button : {0, 6, 14}) {  // A, start, the pad's right
         ASSERT_TRUE(pad->setButton(button, true));
@@ -159,17 +181,12 @@ private:
 // thread while controllers come and go (and the lists the watch reads grow
 // and shrink) are read safely, and a press from another thread is read once.
 TEST(GameControllers, PressesFromAnotherThreadWhileControllersComeAndGo) {
-    SDLGameControllers controllers(true);
-    ASSERT_TRUE(controllers.started());
-    std::string error;
-    auto pad = VirtualGamepad::attach(GamepadProfile::Standard, &error);
-    ASSERT_NE(pad, nullptr) << error;
-    std::vector<int> ids;
-    controllers.connectedIds(&ids);
-    ASSERT_EQ(ids.size(), 1u);
+    OnePad one;
+    ASSERT_TRUE(one.attach()) << one.error;
+    SDLGameControllers& controllers = one.controllers;
     SDL_Event press{};
     press.type = SDL_CONTROLLERBUTTONDOWN;
-    press.cbutton.which = ids[0];
+    press.cbutton.which = one.id;
     press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
     press.cbutton.state = SDL_PRESSED;
     std::atomic<bool> stop{false};
@@ -184,7 +201,7 @@ TEST(GameControllers, PressesFromAnotherThreadWhileControllersComeAndGo) {
         SDLGameControllers churned(true);
         std::vector<std::unique_ptr<VirtualGamepad>> others;
         for (int i = 0; i < 4; i++) {
-            others.push_back(VirtualGamepad::attach(GamepadProfile::None, &error));
+            others.push_back(VirtualGamepad::attach(GamepadProfile::None, &one.error));
             churned.readAll(&readings);
         }
         others.clear();
