@@ -12,8 +12,10 @@
 #include "graphics/CBitmap.h"
 #include "graphics/CFont.h"
 #include "graphics/CFontInfo.h"
+#include "graphics/CSprite.h"
 #include "graphics/CTextSurface.h"
 #include "graphics/TextLayout.h"
+#include "runtime/CRCom.h"
 #include "runtime/CRun.h"
 #include "services/AtomicFile.h"
 #include "services/CFile.h"
@@ -106,6 +108,18 @@ bool CRunqxedit::hitByClick() const {
            y < int64_t{ho->hoY} + ho->hoImgHeight;
 }
 
+bool CRunqxedit::coveredAtPointer() const {
+    CSprite* mine = ho->roc ? ho->roc->rcSprite : nullptr;
+    if (mine == nullptr) return false;
+    // The display list runs from back to front.
+    for (CSprite* s = mine->objNext; s != nullptr; s = s->objNext) {
+        auto* host = dynamic_cast<CExtension*>(s->sprExtraInfo);
+        auto* box = host != nullptr ? dynamic_cast<CRunqxedit*>(host->ext.get()) : nullptr;
+        if (box != nullptr && box != this && !box->hidden && box->hitByClick()) return true;
+    }
+    return false;
+}
+
 int CRunqxedit::handleRunObject() {
     CRunApp* app = rh != nullptr ? rh->rhApp : nullptr;
     // No platform control takes the taps on the box: a click on it gives it
@@ -113,7 +127,7 @@ int CRunqxedit::handleRunObject() {
     // from there selects); a click elsewhere ends a text view's editing.
     if (app != nullptr && app->mouseClick > 0) {
         dragging_ = false;
-        if (!hidden && hitByClick()) {
+        if (!hidden && hitByClick() && !coveredAtPointer()) {
             if (firstResponder) {
                 pointAt(false);
                 dragging_ = app->bMouseDown;

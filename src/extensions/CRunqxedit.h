@@ -118,6 +118,9 @@ private:
     CFont* drawingFont();
     void paint();
     bool hitByClick() const;
+    // Another shown box drawn in front of this one lies under the pointer:
+    // the click is that box's.
+    bool coveredAtPointer() const;
     // The size the box is painted at.
     std::pair<int, int> boxSize() const;
     // The text as drawn: bullets for secure entry, the composition at the

@@ -105,6 +105,34 @@ Application sixteenBitGame() {
     return a;
 }
 
+// A text view that has the keyboard in front of a field: clicks on it are
+// its own, wherever the field lies behind. Its text and the field's are read
+// into global strings 1 and 2 every loop.
+Application overlappingBoxesGame() {
+    Application a;
+    a.header.gaCxWin = kWidth;
+    a.header.gaCyWin = kHeight;
+    a.globalStrings = {"", ""};
+    const int16_t type = addEditBoxExtension(a);
+    const int16_t field = addEditBoxObject(a, type, {.width = 100, .height = 24});
+    const int16_t view = addEditBoxObject(a, type, {.width = 100, .height = 60, .flags = 0x20});
+    Frame f{.width = kWidth, .height = kHeight, .background = kBackground};
+    // The view where it slides to while edited: centred across, its centre a
+    // quarter down.
+    f.objects = {{.oi = field, .x = 10, .y = 10}, {.oi = view, .x = 30, .y = 0}};
+    EventProgram p;
+    p.nConditions.fill(40);
+    p.groups = {{.conditions = {always(), once()},
+                 .actions = {editBoxAction(type, view, editbox::setText, {expression({str("ab\ncd")})}),
+                             editBoxAction(type, view, editbox::activate)}},
+                {.conditions = {always()},
+                 .actions = {setGlobalString(1, editBoxExpression(type, view, editbox::text)),
+                             setGlobalString(2, editBoxExpression(type, field, editbox::text))}}};
+    f.events = eventChunk(p, a.unicode);
+    a.frames.push_back(f);
+    return a;
+}
+
 struct Played {
     int status = -1;
     std::string command;
@@ -171,6 +199,19 @@ TEST(EditBoxGame, AClickPlacesTheCaretAndADragSelects) {
     ASSERT_EQ(r.lines.size(), 9u);
     EXPECT_EQ(r.lines[4]["globalStrings"][0], "#42 caf");
     EXPECT_EQ(r.lines[8]["globalStrings"][0], "x");
+}
+
+// The click lands on the view's second line and on the field behind it:
+// the view keeps the keyboard and its caret goes to that line's start.
+TEST(EditBoxGame, AClickOnABoxInFrontOfAnotherIsTheFrontOnes) {
+    Played r = play(overlappingBoxesGame(),
+                    "3 touch-began 0 33 22\n3 touch-ended 0 33 22\n"
+                    "4 text \"#\"\n",
+                    4);
+    ASSERT_EQ(r.status, 0) << r.command;
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[3]["globalStrings"][0], "ab\n#cd");
+    EXPECT_EQ(r.lines[3]["globalStrings"][1], "") << "the field behind took nothing";
 }
 
 // A 16-bit game's file names reach the documents folder as it gives them.
