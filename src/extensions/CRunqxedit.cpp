@@ -368,12 +368,23 @@ const EditLayout& CRunqxedit::laidOut() {
     auto [w, h] = surface_ ? std::pair{surface_->width, surface_->height} : boxSize();
     CFont* f = drawingFont();
     CFontFace* face = f != nullptr ? f->createFont() : nullptr;
-    LaidOutFor now{drawnText(), w, h, flags, face};
-    if (laidOutFor_ && *laidOutFor_ == now) return layout_;
+    // Compared with what it was made from, field by field: nothing is copied
+    // while the text stays as it was.
+    const bool composing = firstResponder && !composition.empty();
+    const size_t composedAt = composing ? edit.caret : 0;
+    static const std::u16string none;
+    const std::u16string& composed = composing ? composition : none;
+    if (laidOutFor_ && laidOutFor_->text == edit.text && laidOutFor_->composition == composed &&
+        laidOutFor_->composedAt == composedAt && laidOutFor_->width == w && laidOutFor_->height == h &&
+        laidOutFor_->flags == flags && laidOutFor_->face == face)
+        return layout_;
+    LaidOutFor now{edit.text, composed, composedAt, w, h, flags, face};
+    laidOutText_ = drawnText();
+    layouts_++;
     const int room = std::max(1, w - 2 * kInset);
     const int align = alignment();
     placement_ = {kInset, room, align == 1 ? TextAlign::Center : align == 2 ? TextAlign::Right : TextAlign::Left};
-    layout_ = layOutEditText(now.shown, face, room, isMultiline());
+    layout_ = layOutEditText(laidOutText_, face, room, isMultiline());
     EditLines& lines = layout_.lines;
     int top = kInset;
     if (!isMultiline()) {
@@ -420,7 +431,7 @@ void CRunqxedit::moveByLine(int direction, bool extend) {
     if (direction < 0 && line == 0)
         moveCaret(0, extend, false);
     else if (direction > 0 && line + 1 >= lines.lines.size())
-        moveCaret(laidOutFor_->shown.size(), extend, false);
+        moveCaret(laidOutText_.size(), extend, false);
     else {
         const size_t to = line + (direction < 0 ? -1 : 1);
         const size_t at = lines.nearest(to, x);
@@ -443,7 +454,6 @@ void CRunqxedit::paint() {
     const int w = surface_->width, h = surface_->height;
     const EditLayout& layout = laidOut();
     const EditLines& lines = layout.lines;
-    const std::u16string& shown = laidOutFor_->shown;
     // The composition shows before the caret, not yet in the text, and
     // nothing is selected meanwhile.
     size_t caret = toDrawn(edit.caret), anchor = toDrawn(edit.anchor);
@@ -471,7 +481,8 @@ void CRunqxedit::paint() {
     }
 
     // Laying text out costs more than drawing the box: only a change paints.
-    Painted now{shown, caret, anchor, caretLine, firstResponder, w, h, flags, textColor, backColor, scrollX_, scrollY_};
+    Painted now{layouts_, caret, anchor,    caretLine, firstResponder, w,
+                h,        flags, textColor, backColor, scrollX_,       scrollY_};
     if (painted_ && *painted_ == now) return;
     painted_ = now;
 

@@ -5,6 +5,7 @@
 // while edited and back after, and is drawn with the game's font and
 // colours. The game reads and sets its text, loads and saves it, shows,
 // hides, enables and moves it.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,18 +97,19 @@ public:
 private:
     // What the box was last painted with.
     struct Painted {
-        std::u16string shown;
+        uint64_t layout;  // which layout of the text
         size_t caret, anchor, caretLine;
         bool focused;
         int width, height, flags, textColor, backColor, scrollX, scrollY;
         bool operator==(const Painted&) const = default;
     };
-    // What the text was last laid out for.
+    // What the text was last laid out for: the text, the composition and
+    // the caret it shows at (none without the keyboard).
     struct LaidOutFor {
-        std::u16string shown;
+        std::u16string text, composition;
+        size_t composedAt;
         int width, height, flags;
         const CFontFace* face;
-        bool operator==(const LaidOutFor&) const = default;
     };
     // Where the paragraphs are drawn (before scrolling).
     struct Placement {
@@ -143,6 +145,9 @@ private:
     std::optional<Painted> painted_;
     EditLayout layout_;
     std::optional<LaidOutFor> laidOutFor_;
+    // The text as laid out (drawnText()), and how many layouts were made.
+    std::u16string laidOutText_;
+    uint64_t layouts_ = 0;
     Placement placement_;
     // The text moves under the box only to keep the caret in view.
     int scrollX_ = 0, scrollY_ = 0;

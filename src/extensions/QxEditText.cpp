@@ -33,11 +33,8 @@ std::u16string cleaned(const std::u16string& s, bool multiline) {
     return out;
 }
 
-// Where TextLayout wraps, the spaces between two lines are left out of both.
-bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000'; }
-
 // The lines of one paragraph, starting at from in the whole text.
-void addLines(const std::u16string& p, size_t from, const TextLayout& layout, EditLines& out) {
+void addLines(size_t from, const TextLayout& layout, EditLines& out) {
     if (layout.lines().empty()) {
         EditLines::Line empty;
         empty.start = empty.end = from;
@@ -45,14 +42,9 @@ void addLines(const std::u16string& p, size_t from, const TextLayout& layout, Ed
         out.lines.push_back(std::move(empty));
         return;
     }
-    size_t pos = 0;
     for (const TextLayout::Line& l : layout.lines()) {
-        // The line's text follows the one before, past the spaces a wrap
-        // left out; a text found nowhere is taken to follow at once.
-        size_t at = pos;
-        while (at < p.size() && isSpace(p[at]) && p.compare(at, l.text.size(), l.text) != 0) at++;
-        if (p.compare(at, l.text.size(), l.text) != 0) at = pos;
-        const size_t end = std::min(p.size(), at + l.text.size());
+        const size_t at = l.start;
+        const size_t end = at + l.text.size();
         EditLines::Line line;
         line.start = from + at;
         line.end = from + end;
@@ -76,7 +68,6 @@ void addLines(const std::u16string& p, size_t from, const TextLayout& layout, Ed
                          line.stops.end());
         if (line.end > line.start) line.stops.emplace_back(line.end, pixels(pen));
         out.lines.push_back(std::move(line));
-        pos = end;
     }
 }
 }  // namespace
@@ -84,11 +75,7 @@ void addLines(const std::u16string& p, size_t from, const TextLayout& layout, Ed
 void EditLines::place(int left, int top, int width, TextAlign align) {
     for (size_t i = 0; i < lines.size(); i++) {
         Line& l = lines[i];
-        l.left = left;
-        if (align == TextAlign::Center)
-            l.left = left + (width - l.width) / 2;
-        else if (align == TextAlign::Right || (l.width > width && l.rightToLeft))
-            l.left = left + width - l.width;
+        l.left = TextLayout::alignedLeft(left, width, l.width, align, l.rightToLeft);
         l.top = top + static_cast<int>(i) * lineHeight;
     }
 }
@@ -143,7 +130,7 @@ EditLayout layOutEditText(const std::u16string& text, CFontFace* face, int width
         while (end < text.size() && !isBreak(text[end])) end++;
         const std::u16string p = text.substr(start, end - start);
         out.paragraphs.emplace_back(p, face, width, wrap ? LineBreakMode::WordWrap : LineBreakMode::Clip);
-        addLines(p, start, out.paragraphs.back(), out.lines);
+        addLines(start, out.paragraphs.back(), out.lines);
         if (end >= text.size()) break;
         start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
     }

@@ -306,7 +306,7 @@ void TextLayout::layText(const std::u16string& text, int width, LineBreakMode mo
             end++;
         // A break at the very end opens no further line.
         if (end == text.size() && start == end && start > 0) break;
-        layParagraph(text.substr(start, end - start), width, mode);
+        layParagraph(text.substr(start, end - start), start, width, mode);
         if (end >= text.size()) break;
         start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
     }
@@ -322,9 +322,11 @@ long TextLayout::shapedWidth(CFontFace* face, const std::u16string& text) {
     return shapeLine(face, text, UBIDI_DEFAULT_LTR).advance;
 }
 
-void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode mode) {
+void TextLayout::layParagraph(const std::u16string& p, size_t start, int width, LineBreakMode mode) {
     if (p.empty()) {
-        lines_.push_back({});
+        Line empty;
+        empty.start = start;
+        lines_.push_back(std::move(empty));
         return;
     }
     const ParagraphBidi bidi(p, UBIDI_DEFAULT_LTR);
@@ -333,20 +335,21 @@ void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode 
     auto addRange = [&](int32_t a, int32_t b) {
         Shaped shaped = shapeLine(face_, p, bidi, a, b);
         int w = toPixels(shaped.advance);
-        lines_.push_back({p.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)), w, std::move(shaped), rtl});
+        lines_.push_back({p.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)), w, std::move(shaped), rtl,
+                          start + static_cast<size_t>(a)});
     };
     // A line cut with an ellipsis, in the paragraph's direction.
     auto addCut = [&](std::u16string s) {
         Shaped shaped = shapeLine(face_, s, bidi.level());
         int w = toPixels(shaped.advance);
-        lines_.push_back({std::move(s), w, std::move(shaped), rtl});
+        lines_.push_back({std::move(s), w, std::move(shaped), rtl, start});
     };
     const long limit = static_cast<long>(width) * 64;
     const int32_t n = static_cast<int32_t>(p.size());
     Shaped whole = shapeLine(face_, p, bidi, 0, n);
     if (width <= 0 || whole.advance <= limit || mode == LineBreakMode::Clip) {
         int w = toPixels(whole.advance);
-        lines_.push_back({p, w, std::move(whole), rtl});
+        lines_.push_back({p, w, std::move(whole), rtl, start});
         return;
     }
     std::vector<long> sums = advanceSums(whole, p.size());
@@ -404,6 +407,12 @@ void TextLayout::layParagraph(const std::u16string& p, int width, LineBreakMode 
     }
 }
 
+int TextLayout::alignedLeft(int left, int width, int lineWidth, TextAlign align, bool rightToLeft) {
+    if (align == TextAlign::Center) return left + (width - lineWidth) / 2;
+    if (align == TextAlign::Right || (lineWidth > width && rightToLeft)) return left + width - lineWidth;
+    return left;
+}
+
 void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const {
     if (face_ == nullptr) return;
     int baseline = top + ascent_;
@@ -411,12 +420,7 @@ void TextLayout::draw(CBitmap& bitmap, int left, int top, int width, TextAlign a
         if (!line.text.empty() && baseline - ascent_ < bitmap.clipY2 &&
             baseline - ascent_ + lineHeight_ > bitmap.clipY1) {
             const Shaped& shaped = line.shaped;
-            const int w = line.width;
-            int x = left;
-            if (align == TextAlign::Center)
-                x = left + (width - w) / 2;
-            else if (align == TextAlign::Right || (w > width && line.rightToLeft))
-                x = left + width - w;
+            const int x = alignedLeft(left, width, line.width, align, line.rightToLeft);
             for (const Glyph& g : shaped.glyphs)
                 drawGlyph(bitmap, (g.face != nullptr ? g.face : face_)->ftFace(), g.id,
                           x + static_cast<int>((g.x + 32) >> 6), baseline - static_cast<int>((g.y + 32) >> 6), color);

@@ -12,6 +12,7 @@
 // face when that face has it. A character no face has is the face's .notdef.
 //
 // A null face lays out nothing (no lines, height 0).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
         int width = 0;        // pixels, rounded up
         Shaped shaped;
         bool rightToLeft = false;  // its paragraph's direction
+        // Where its text starts in the text laid out; a line cut with an
+        // ellipsis gives its paragraph's start.
+        size_t start = 0;
     };
 
     // width <= 0 lays every paragraph on one line, uncut.
@@ -65,6 +69,10 @@ public:
     // left, so that its start stays in the width.
     void draw(CBitmap& bitmap, int left, int top, int width, TextAlign align, int color) const;
 
+    // Where draw() starts a line of lineWidth pixels aligned in
+    // [left, left + width).
+    static int alignedLeft(int left, int width, int lineWidth, TextAlign align, bool rightToLeft);
+
     // The width of one line of text shaped as drawn, in 26.6 pixels.
     static long shapedWidth(CFontFace* face, const std::u16string& text);
 
@@ -72,7 +80,8 @@ public:
 
 private:
     void layText(const std::u16string& text, int width, LineBreakMode mode);
-    void layParagraph(const std::u16string& p, int width, LineBreakMode mode);
+    // start: where the paragraph starts in the whole text.
+    void layParagraph(const std::u16string& p, size_t start, int width, LineBreakMode mode);
 
     CFontFace* face_ = nullptr;
     int lineHeight_ = 0;

@@ -452,6 +452,29 @@ TEST(CRunqxedit, TextScrollsOnlyToKeepTheCaretInView) {
     EXPECT_EQ(differingColumns(*view.q->surface()->textBitmap, last), 0) << "back at the end";
 }
 
+// The input method's text shows at the caret as it changes, and goes when
+// the composition ends: the box as it was before.
+TEST(CRunqxedit, TheCompositionShowsAtTheCaretAsItChanges) {
+    GLContext* gl = GLTestContext::get();
+    if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
+    auto renderer = renderer_construct(gl, 64, 64);
+    Edited b(u"", {.width = 60, .height = 20, .flags = 0x80});
+    b.q->insertText("ab");
+    b.q->displayRunObject(renderer.get());
+    const std::vector<uint32_t> plain = b.q->surface()->textBitmap->data;
+    b.q->setComposition("k");
+    b.q->displayRunObject(renderer.get());
+    const std::vector<uint32_t> one = b.q->surface()->textBitmap->data;
+    EXPECT_GT(differingColumns(*b.q->surface()->textBitmap, plain), 2) << "more than the caret moved";
+    b.q->setComposition("ka");
+    b.q->displayRunObject(renderer.get());
+    EXPECT_GT(differingColumns(*b.q->surface()->textBitmap, one), 2) << "the second letter shows";
+    b.q->setComposition("");
+    b.q->displayRunObject(renderer.get());
+    EXPECT_EQ(differingColumns(*b.q->surface()->textBitmap, plain), 0);
+    EXPECT_EQ(b.q->edit.text, u"ab");
+}
+
 TEST(CRunqxedit, AHugeBoxPaintsNoMoreThanAWindowsWorth) {
     GLContext* gl = GLTestContext::get();
     if (gl == nullptr) GTEST_SKIP() << GLTestContext::error();
