@@ -17,17 +17,29 @@ TextReceiver* TextInputRouter::gameField() const {
 
 bool TextInputRouter::takesText() const { return CAlertView::frontmostTakesText() || gameField() != nullptr; }
 
+void TextInputRouter::endCompositionUnderAlert() {
+    if (!composing_ || CAlertView::frontmost() == nullptr) return;
+    composing_ = false;
+    CRunApp* app = application_ ? application_() : nullptr;
+    if (app != nullptr && app->textReceiver != nullptr) app->textReceiver->setComposition("");
+}
+
 void TextInputRouter::insertText(const std::string& text) {
-    if (CAlertView::frontmostTakesText())
+    if (CAlertView::frontmostTakesText()) {
         CAlertView::typeIntoFrontmost(fromUtf8(text));
-    else if (TextReceiver* field = gameField())
+    } else if (TextReceiver* field = gameField()) {
+        composing_ = false;
         field->insertText(text);
+    }
 }
 
 void TextInputRouter::setComposition(const std::string& text) {
     // An alert's fields show only committed text.
     if (CAlertView::frontmostTakesText()) return;
-    if (TextReceiver* field = gameField()) field->setComposition(text);
+    if (TextReceiver* field = gameField()) {
+        composing_ = !text.empty();
+        field->setComposition(text);
+    }
 }
 
 void TextInputRouter::textKey(TextKey key, bool shift) {

@@ -17,6 +17,10 @@ public:
 
     // True while an alert's field or a game's text field takes text.
     bool takesText() const;
+    // Once an alert is up, the composition the game's field was showing
+    // ends: the window's input method stops under the alert, and what it
+    // was composing is gone.
+    void endCompositionUnderAlert();
     // A string as a keyboard would type it: "\b" backspace, "\t" tab, "\n"
     // return, "\x1b" escape, everything else as text.
     void typeString(const std::string& typed);
@@ -31,4 +35,6 @@ private:
     TextReceiver* gameField() const;
 
     std::function<CRunApp*()> application_;
+    // The game's field shows a composition.
+    bool composing_ = false;
 };

@@ -34,6 +34,7 @@ WindowShell::~WindowShell() {
 
 bool WindowShell::pollEvents() {
     // Text input follows the focus the last tick left.
+    text_.endCompositionUnderAlert();
     window_.setTextInputActive(text_.takesText());
     if (window_.pollEvents()) return true;
     windowEvent(WindowEvent::Closed);

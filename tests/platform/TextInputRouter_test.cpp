@@ -37,10 +37,16 @@ TEST(TextInputRouter, TheAlertInFrontWithFieldsComesBeforeTheGamesField) {
     EXPECT_EQ(field.got, (std::vector<std::string>{"composing ka", "text ab", "key 0", "text c", "key 6"}));
 
     // A question without fields takes the keyboard all the same: neither
-    // text, nor composition, nor a key reaches the game's field.
+    // text, nor composition, nor a key reaches the game's field, and what it
+    // was composing ends there.
+    router.setComposition("ki");
     CAlertView question(u"Which?", u"", nullptr);
     question.addButtonWithTitle(u"This");
     question.show();
+    field.got.clear();
+    router.endCompositionUnderAlert();
+    router.endCompositionUnderAlert();
+    EXPECT_EQ(field.got, std::vector<std::string>{"composing "}) << "ended once";
     field.got.clear();
     EXPECT_FALSE(router.takesText()) << "the question has no field to type into";
     router.insertText("x");
